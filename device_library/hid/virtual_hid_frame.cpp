@@ -1,0 +1,94 @@
+#include "virtual_hid_frame.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace quoll::hid {
+
+namespace {
+
+void put_u16(std::vector<uint8_t>& out, uint16_t v) {
+    out.push_back(static_cast<uint8_t>(v & 0xFF));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+uint16_t get_u16(std::span<const uint8_t> in, size_t at) {
+    return static_cast<uint16_t>(in[at] | (in[at + 1] << 8));
+}
+
+bool write_all(int fd, const uint8_t* data, size_t size) {
+    while (size > 0) {
+        // MSG_NOSIGNAL: a peer that went away must not kill us with SIGPIPE.
+        ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool read_all(int fd, uint8_t* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::recv(fd, data, size, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<uint8_t> encode_frame(FrameKind kind, std::span<const uint8_t> payload) {
+    std::vector<uint8_t> out;
+    out.reserve(kFrameHeaderSize + payload.size());
+    out.push_back(static_cast<uint8_t>(kind));
+    out.push_back(0);
+    put_u16(out, static_cast<uint16_t>(payload.size()));
+    out.insert(out.end(), payload.begin(), payload.end());
+    return out;
+}
+
+std::vector<uint8_t> encode_descriptor(const DescriptorInfo& info) {
+    std::vector<uint8_t> out;
+    put_u16(out, info.vendor_id);
+    put_u16(out, info.product_id);
+    put_u16(out, info.feature_report_length);
+    put_u16(out, info.input_report_length);
+    out.insert(out.end(), info.product_name.begin(), info.product_name.end());
+    return out;
+}
+
+std::optional<DescriptorInfo> decode_descriptor(std::span<const uint8_t> payload) {
+    if (payload.size() < 8) return std::nullopt;
+    DescriptorInfo info;
+    info.vendor_id = get_u16(payload, 0);
+    info.product_id = get_u16(payload, 2);
+    info.feature_report_length = get_u16(payload, 4);
+    info.input_report_length = get_u16(payload, 6);
+    info.product_name.assign(payload.begin() + 8, payload.end());
+    return info;
+}
+
+bool write_frame(int fd, FrameKind kind, std::span<const uint8_t> payload) {
+    if (payload.size() > 0xFFFF) return false;
+    auto bytes = encode_frame(kind, payload);
+    return write_all(fd, bytes.data(), bytes.size());
+}
+
+std::optional<Frame> read_frame(int fd) {
+    uint8_t header[kFrameHeaderSize];
+    if (!read_all(fd, header, sizeof header)) return std::nullopt;
+    Frame frame;
+    frame.kind = static_cast<FrameKind>(header[0]);
+    frame.payload.resize(header[2] | (header[3] << 8));
+    if (!frame.payload.empty() && !read_all(fd, frame.payload.data(), frame.payload.size()))
+        return std::nullopt;
+    return frame;
+}
+
+}  // namespace quoll::hid

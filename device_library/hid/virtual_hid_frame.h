@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace quoll::hid {
+
+// Frames of the virtual HID bus: kind letter, a zero byte, payload length
+// (u16 little-endian), payload. Shared by the host backend and the device
+// simulators.
+enum class FrameKind : uint8_t {
+    Descriptor = 'D',
+    Answer = 'A',
+    Notify = 'N',
+    SetFeature = 'S',
+    GetFeature = 'G',
+    Listen = 'L',
+};
+
+struct Frame {
+    FrameKind kind{};
+    std::vector<uint8_t> payload;
+};
+
+struct DescriptorInfo {
+    uint16_t vendor_id = 0;
+    uint16_t product_id = 0;
+    uint16_t feature_report_length = 0;
+    uint16_t input_report_length = 0;
+    std::string product_name;
+};
+
+constexpr size_t kFrameHeaderSize = 4;
+
+std::vector<uint8_t> encode_frame(FrameKind kind, std::span<const uint8_t> payload);
+std::vector<uint8_t> encode_descriptor(const DescriptorInfo& info);
+std::optional<DescriptorInfo> decode_descriptor(std::span<const uint8_t> payload);
+
+// Writes a whole frame to a stream socket; false on any error.
+bool write_frame(int fd, FrameKind kind, std::span<const uint8_t> payload);
+// Reads one whole frame; nullopt on end of file or error.
+std::optional<Frame> read_frame(int fd);
+
+}  // namespace quoll::hid

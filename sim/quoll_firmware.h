@@ -1,0 +1,110 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <span>
+#include <vector>
+
+namespace quoll::sim {
+
+constexpr size_t kConfigMemorySize = 2048;
+using ConfigMemory = std::array<uint8_t, kConfigMemorySize>;
+
+enum class Layout : int { Classic = 0, Strip = 1 };
+
+// A register write the controller received (command 0x01).
+struct RegisterWrite {
+    uint8_t page = 0;
+    uint8_t reg = 0;
+    uint8_t value = 0;
+    bool operator==(const RegisterWrite&) const = default;
+};
+
+// One feature report as it crossed the wire, for tests and traces.
+struct ReportRecord {
+    bool from_host = true;  // false: the answer of a get
+    bool accepted = true;
+    std::vector<uint8_t> bytes;
+};
+
+// Faults a test or a person can inject.
+struct FaultPlan {
+    // Refuse every Nth feature report, set or get, counted from 1 (0 = never).
+    int refuse_every_nth_report = 0;
+    // Accept but throw away every Nth data report of a block transfer
+    // (0 = never): a write loses those 7 bytes, a read answers zeros.
+    int drop_every_nth_data_report = 0;
+};
+
+// The Quoll controller's firmware, as far as the host can see it: 2048 bytes
+// of configuration memory behind 8-byte feature reports 0x40 (command) and
+// 0x41 (data), and input report 0x42 for changes made with the mouse's own
+// buttons. Thread-safe: every member takes the model's lock.
+class QuollFirmware {
+public:
+    QuollFirmware(const ConfigMemory& memory, Layout layout);
+
+    // Host sets a feature report (byte 0 = report ID). False = refused.
+    bool set_feature(std::span<const uint8_t> report);
+    // Host gets a feature report: report[0] names the ID on entry. False = refused.
+    bool get_feature(std::span<uint8_t> report);
+
+    ConfigMemory memory() const;
+    void set_memory(const ConfigMemory& memory);
+    Layout layout() const;
+    // The three payload bytes the identify command answers with.
+    void set_identify_answer(std::array<uint8_t, 3> answer);
+    void set_faults(const FaultPlan& faults);
+
+    std::vector<RegisterWrite> register_writes() const;
+    std::vector<ReportRecord> report_log() const;
+    void clear_logs();
+
+    // The mouse's own buttons: change the active profile (0-2) or the current
+    // DPI level (counted from 1), keep the state block's checksum valid, and
+    // return the input report the device sends to its listeners.
+    std::vector<uint8_t> press_profile_button(int profile);
+    std::vector<uint8_t> press_dpi_button(int level);
+
+    // Called, outside the lock, after a reset command has been accepted: the
+    // device is about to re-enumerate.
+    void on_reset(std::function<void()> handler);
+    // Called, outside the lock, whenever configuration memory changed.
+    void on_memory_changed(std::function<void()> handler);
+
+    static constexpr uint8_t kCommandReport = 0x40;
+    static constexpr uint8_t kDataReport = 0x41;
+    static constexpr uint8_t kNotifyReport = 0x42;
+    static constexpr size_t kReportLength = 8;
+    static constexpr size_t kInputReportLength = 8;
+
+private:
+    // (implementation detail: the transfer in progress, counters, logs)
+    struct Transfer {
+        uint8_t command = 0;
+        uint16_t address = 0;
+        uint16_t length = 0;
+        uint16_t done = 0;  // bytes moved so far
+    };
+
+    mutable std::mutex mutex_;
+    ConfigMemory memory_{};
+    Layout layout_;
+    std::array<uint8_t, 3> identify_{};
+    FaultPlan faults_{};
+    Transfer transfer_{};
+    std::vector<uint8_t> pending_answer_;  // data report for the next get
+    long report_count_ = 0;
+    long data_report_count_ = 0;
+    std::vector<RegisterWrite> register_writes_;
+    std::vector<ReportRecord> log_;
+    std::function<void()> reset_handler_;
+    std::function<void()> memory_changed_handler_;
+};
+
+// The identify answer a controller of this layout gives by default.
+std::array<uint8_t, 3> default_identify_answer(Layout layout);
+
+}  // namespace quoll::sim
