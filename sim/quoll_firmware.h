@@ -22,7 +22,9 @@ struct RegisterWrite {
     bool operator==(const RegisterWrite&) const = default;
 };
 
-// One feature report as it crossed the wire, for tests and traces.
+// One feature report as it crossed the wire, for tests and traces. A set is
+// logged with the bytes the host sent; a get with the bytes answered (or, when
+// refused, the buffer as the host prepared it).
 struct ReportRecord {
     bool from_host = true;  // false: the answer of a get
     bool accepted = true;
@@ -36,6 +38,9 @@ struct FaultPlan {
     // Accept but throw away every Nth data report of a block transfer
     // (0 = never): a write loses those 7 bytes, a read answers zeros.
     int drop_every_nth_data_report = 0;
+    // A refused set has no effect, so the host's retry lands on the same
+    // chunk. A refused get of a read chunk still uses the chunk up: the answer
+    // was lost on its way, and the host moves on to the next one.
 };
 
 // The Quoll controller's firmware, as far as the host can see it: 2048 bytes
@@ -56,11 +61,14 @@ public:
     Layout layout() const;
     // The three payload bytes the identify command answers with.
     void set_identify_answer(std::array<uint8_t, 3> answer);
+    // Setting a plan starts its counts afresh.
     void set_faults(const FaultPlan& faults);
 
     std::vector<RegisterWrite> register_writes() const;
     std::vector<ReportRecord> report_log() const;
     void clear_logs();
+    // A long-running simulator turns the logs off so they do not grow forever.
+    void set_logging(bool enabled);
 
     // The mouse's own buttons: change the active profile (0-2) or the current
     // DPI level (counted from 1), keep the state block's checksum valid, and
@@ -81,13 +89,30 @@ public:
     static constexpr size_t kInputReportLength = 8;
 
 private:
-    // (implementation detail: the transfer in progress, counters, logs)
+    // What a report set in motion that must run after the lock is released.
+    struct Effects {
+        bool memory_changed = false;
+        bool reset = false;
+    };
     struct Transfer {
-        uint8_t command = 0;
+        uint8_t command = 0;  // 0 = none pending
         uint16_t address = 0;
         uint16_t length = 0;
-        uint16_t done = 0;  // bytes moved so far
+        uint16_t done = 0;    // bytes moved so far
+        bool stored = false;  // a write has changed memory
     };
+
+    bool handle_set(std::span<const uint8_t> report, Effects& effects);
+    bool handle_get(std::span<uint8_t> report);
+    bool handle_command(std::span<const uint8_t> report, Effects& effects);
+    bool handle_data_set(std::span<const uint8_t> report, Effects& effects);
+    // Moves the next chunk of a read into report[1..7]; an empty span throws
+    // the chunk away.
+    void next_read_chunk(std::span<uint8_t> report);
+    bool refuse_this_report();
+    bool drop_this_data_report();
+    void end_transfer(Effects& effects);
+    void run(const Effects& effects);
 
     mutable std::mutex mutex_;
     ConfigMemory memory_{};
@@ -95,9 +120,9 @@ private:
     std::array<uint8_t, 3> identify_{};
     FaultPlan faults_{};
     Transfer transfer_{};
-    std::vector<uint8_t> pending_answer_;  // data report for the next get
     long report_count_ = 0;
     long data_report_count_ = 0;
+    bool logging_ = true;
     std::vector<RegisterWrite> register_writes_;
     std::vector<ReportRecord> log_;
     std::function<void()> reset_handler_;

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "quoll_device_ids.h"
+#include "quoll_firmware.h"
+#include "virtual_hid_device.h"
+
+namespace quoll::sim {
+
+struct SimulatedQuollOptions {
+    std::filesystem::path dir;
+    std::string name = "quoll";  // sockets <name>.0.sock (pointer), <name>.1.sock (configuration)
+    uint16_t vendor_id = kDefaultVendorId;
+    uint16_t product_id = kDefaultProductId;
+    std::string product_name = kDefaultProductName;
+    Layout layout = Layout::Classic;
+    std::optional<std::array<uint8_t, 3>> identify;  // default: the layout's answer
+    // Memory at start when no image file is given or it does not exist yet;
+    // default: the generated default image carrying the VID and PID above.
+    std::optional<ConfigMemory> image;
+    // Loaded at start, created when missing, saved after every change.
+    std::filesystem::path image_file;
+    std::chrono::milliseconds restart_delay{300};
+    FaultPlan faults;
+    bool never_return = false;  // a reset unplugs the mouse for good
+    std::filesystem::path trace_file;
+    bool keep_logs = true;  // the firmware's report and register-write logs
+};
+
+// One Quoll mouse on the virtual HID bus: the firmware model behind a pointer
+// collection (no feature reports) and a configuration collection. A reset
+// command unplugs both, waits the restart delay and plugs them in again.
+class SimulatedQuoll {
+public:
+    // Throws std::runtime_error when the image file cannot be read or made.
+    explicit SimulatedQuoll(SimulatedQuollOptions options);
+    ~SimulatedQuoll();
+    SimulatedQuoll(const SimulatedQuoll&) = delete;
+    SimulatedQuoll& operator=(const SimulatedQuoll&) = delete;
+
+    bool plug();
+    void unplug();
+    bool plugged() const;
+
+    // The mouse's own buttons: state change plus an input report to listeners.
+    void press_profile_button(int profile);
+    void press_dpi_button(int level);
+
+    QuollFirmware& firmware() { return firmware_; }
+    std::filesystem::path pointer_socket() const { return pointer_.socket_path(); }
+    std::filesystem::path config_socket() const { return config_.socket_path(); }
+
+private:
+    static ConfigMemory initial_memory(const SimulatedQuollOptions& options);
+    void save_image();
+    void trace(const std::string& collection, int connection, bool to_device,
+               std::span<const uint8_t> frame);
+    VirtualHidDevice::Handlers handlers(const std::string& collection, bool features);
+    void restart_loop();
+
+    const SimulatedQuollOptions options_;
+    QuollFirmware firmware_;
+
+    std::mutex save_mutex_;
+    std::mutex trace_mutex_;
+    std::ofstream trace_;
+
+    VirtualHidDevice pointer_;
+    VirtualHidDevice config_;
+
+    std::mutex restart_mutex_;
+    std::condition_variable restart_cv_;
+    bool restart_pending_ = false;
+    bool stopping_ = false;
+    std::thread restart_thread_;
+};
+
+}  // namespace quoll::sim

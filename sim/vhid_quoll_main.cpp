@@ -1,0 +1,237 @@
+// vhid-quoll: one Quoll mouse on the virtual HID bus, driven from stdin.
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "simulated_quoll.h"
+
+namespace {
+
+using quoll::sim::Layout;
+using quoll::sim::SimulatedQuoll;
+using quoll::sim::SimulatedQuollOptions;
+
+const char kUsage[] =
+    "usage: vhid-quoll [options]\n"
+    "Plays one Quoll mouse on the virtual HID bus: NAME.0.sock (pointer) and\n"
+    "NAME.1.sock (configuration) in DIR. Prints 'ready' once both exist.\n"
+    "\n"
+    "  --dir DIR            socket directory (default: $VORTELIN_VHID_DIR)\n"
+    "  --name NAME          socket base name (default: quoll)\n"
+    "  --vid N, --pid N     vendor and product ID (default: 0x3151, 0x4010)\n"
+    "  --product NAME       product name announced to hosts\n"
+    "  --layout classic|strip\n"
+    "  --identify HEX6      the three identify bytes, e.g. 453a80\n"
+    "  --image FILE         2048-byte image: loaded at start, created from the\n"
+    "                       default image when missing, saved on every change\n"
+    "  --restart-delay MS   time unplugged after a reset (default: 300)\n"
+    "  --refuse-every N     refuse every Nth feature report\n"
+    "  --drop-every N       throw away every Nth data report of a transfer\n"
+    "  --never-return       after a reset, stay unplugged\n"
+    "  --trace FILE         append every frame, both ways, in hex\n"
+    "  --help\n"
+    "\n"
+    "Commands on stdin, one per line: unplug, plug, profile N (0-2),\n"
+    "dpi N (1-8), quit. End of input quits too.\n";
+
+std::optional<long> parse_number(std::string_view text, long min, long max) {
+    std::string s(text);
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(s.c_str(), &end, 0);
+    if (s.empty() || *end != '\0' || errno != 0 || v < min || v > max) return std::nullopt;
+    return v;
+}
+
+std::optional<std::array<uint8_t, 3>> parse_identify(std::string_view text) {
+    if (text.size() != 6) return std::nullopt;
+    std::array<uint8_t, 3> bytes{};
+    for (size_t i = 0; i < 3; ++i) {
+        auto v = parse_number("0x" + std::string(text.substr(2 * i, 2)), 0, 255);
+        if (!v) return std::nullopt;
+        bytes[i] = static_cast<uint8_t>(*v);
+    }
+    return bytes;
+}
+
+// Fills the options from the command line; prints the problem and returns
+// false on a bad one.
+bool parse_arguments(int argc, char** argv, SimulatedQuollOptions& o, bool& help) {
+    if (const char* env = std::getenv("VORTELIN_VHID_DIR")) o.dir = env;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::optional<std::string> inline_value;
+        if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            inline_value = arg.substr(eq + 1);
+            arg.resize(eq);
+        }
+        auto value = [&]() -> std::optional<std::string> {
+            if (inline_value) return inline_value;
+            if (i + 1 < argc) return std::string(argv[++i]);
+            return std::nullopt;
+        };
+        auto fail = [&](const char* what) {
+            std::fprintf(stderr, "vhid-quoll: %s: %s\n", arg.c_str(), what);
+            return false;
+        };
+
+        if (arg == "--help" || arg == "-h") {
+            help = true;
+            return true;
+        } else if (arg == "--never-return") {
+            o.never_return = true;
+            continue;
+        }
+        auto v = value();
+        if (!v) return fail("needs a value");
+        if (arg == "--dir") {
+            o.dir = *v;
+        } else if (arg == "--name") {
+            if (v->empty() || v->find('/') != std::string::npos) return fail("not a file name");
+            o.name = *v;
+        } else if (arg == "--vid" || arg == "--pid") {
+            auto n = parse_number(*v, 0, 0xFFFF);
+            if (!n) return fail("expects a number 0..0xFFFF");
+            (arg == "--vid" ? o.vendor_id : o.product_id) = static_cast<uint16_t>(*n);
+        } else if (arg == "--product") {
+            o.product_name = *v;
+        } else if (arg == "--layout") {
+            if (*v == "classic") o.layout = Layout::Classic;
+            else if (*v == "strip") o.layout = Layout::Strip;
+            else return fail("expects classic or strip");
+        } else if (arg == "--identify") {
+            o.identify = parse_identify(*v);
+            if (!o.identify) return fail("expects six hex digits");
+        } else if (arg == "--image") {
+            o.image_file = *v;
+        } else if (arg == "--restart-delay") {
+            auto n = parse_number(*v, 0, 3'600'000);
+            if (!n) return fail("expects milliseconds");
+            o.restart_delay = std::chrono::milliseconds(*n);
+        } else if (arg == "--refuse-every" || arg == "--drop-every") {
+            auto n = parse_number(*v, 0, 1'000'000'000);
+            if (!n) return fail("expects a count");
+            (arg == "--refuse-every" ? o.faults.refuse_every_nth_report
+                                     : o.faults.drop_every_nth_data_report) = static_cast<int>(*n);
+        } else if (arg == "--trace") {
+            o.trace_file = *v;
+        } else {
+            std::fprintf(stderr, "vhid-quoll: unknown option %s\n%s", arg.c_str(), kUsage);
+            return false;
+        }
+    }
+    if (o.dir.empty()) {
+        std::fprintf(stderr, "vhid-quoll: no --dir and no VORTELIN_VHID_DIR\n");
+        return false;
+    }
+    return true;
+}
+
+// Runs one stdin command; false = quit.
+bool run_command(const std::string& line, SimulatedQuoll& mouse) {
+    std::istringstream in(line);
+    std::string word, number, extra;
+    in >> word >> number >> extra;
+    if (word.empty()) return true;
+    if (!extra.empty()) {
+        std::fprintf(stderr, "vhid-quoll: too many words: %s\n", line.c_str());
+    } else if (word == "quit" && number.empty()) {
+        return false;
+    } else if (word == "unplug" && number.empty()) {
+        mouse.unplug();
+    } else if (word == "plug" && number.empty()) {
+        if (!mouse.plug()) std::fprintf(stderr, "vhid-quoll: cannot plug in\n");
+    } else if (word == "profile" && parse_number(number, 0, 2)) {
+        mouse.press_profile_button(static_cast<int>(*parse_number(number, 0, 2)));
+    } else if (word == "dpi" && parse_number(number, 1, 8)) {
+        mouse.press_dpi_button(static_cast<int>(*parse_number(number, 1, 8)));
+    } else {
+        std::fprintf(stderr, "vhid-quoll: unknown command: %s\n", line.c_str());
+    }
+    return true;
+}
+
+// Reads commands until quit, end of input or SIGINT/SIGTERM.
+void command_loop(int signal_fd, SimulatedQuoll& mouse) {
+    std::string pending;
+    for (;;) {
+        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signal_fd, POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        if (fds[1].revents != 0) return;
+        if (fds[0].revents == 0) continue;
+        char buffer[512];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        pending.append(buffer, static_cast<size_t>(n));
+        for (size_t eol; (eol = pending.find('\n')) != std::string::npos;) {
+            std::string line = pending.substr(0, eol);
+            pending.erase(0, eol + 1);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (!run_command(line, mouse)) return;
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    SimulatedQuollOptions options;
+    options.keep_logs = false;
+    bool help = false;
+    if (!parse_arguments(argc, argv, options, help)) return 2;
+    if (help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+
+    // The signals arrive through a descriptor the command loop waits on; they
+    // are blocked before any thread starts, so every thread inherits that.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+    const int signal_fd = ::signalfd(-1, &signals, SFD_CLOEXEC);
+    if (signal_fd < 0) {
+        std::perror("vhid-quoll: signalfd");
+        return 1;
+    }
+
+    std::error_code ignored;
+    std::filesystem::create_directories(options.dir, ignored);
+    try {
+        SimulatedQuoll mouse(options);
+        if (!mouse.plug()) {
+            std::fprintf(stderr, "vhid-quoll: cannot create the sockets in %s\n",
+                         options.dir.c_str());
+            return 1;
+        }
+        std::fputs("ready\n", stdout);
+        std::fflush(stdout);
+        command_loop(signal_fd, mouse);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "vhid-quoll: %s\n", e.what());
+        return 1;
+    }
+    ::close(signal_fd);
+    return 0;
+}
