@@ -1,0 +1,114 @@
+#include "device_context.h"
+
+#include <algorithm>
+
+#include "hid/hid_device_finder.h"
+
+namespace quoll {
+
+DeviceContext::DeviceContext(BackendFactory backends, Sleeper& sleeper)
+    : backends_(std::move(backends)),
+      sleeper_(sleeper),
+      notifier_(protocol_, sleeper_, callbacks_) {}
+
+bool DeviceContext::open_device() {
+    protocol_.detach();
+    std::unique_ptr<hid::HidBackend> backend = backends_();
+    std::optional<hid::OpenedInterface> opened =
+        backend ? hid::open_matching_interface(*backend, image_.derived.vendor_id,
+                                               image_.derived.product_id)
+                : std::nullopt;
+    if (!opened) {
+        notifier_.stop();
+        notifier_.detach();
+        return false;
+    }
+    protocol_.attach(std::move(opened->command));
+    notifier_.attach(std::move(opened->notification), opened->input_report_length);
+    return true;
+}
+
+HResult DeviceContext::open_and_identify(int option_flag) {
+    if (!open_device()) return kEFail;
+    HResult hr = protocol_.identify(layout_);
+    option_flag_ = option_flag;
+    return hr;
+}
+
+HResult DeviceContext::init(int vid, int pid, int option_flag) {
+    // Stored before the search: a later reopen searches for these.
+    image_.derived.vendor_id = vid;
+    image_.derived.product_id = pid;
+    return open_and_identify(option_flag);
+}
+
+HResult DeviceContext::read(int* layout_out) {
+    BlockReadResult read = protocol_.block_read(0, raw_image_);
+    // An image that was not read must not be judged: stale or zero bytes
+    // would look like a damaged configuration and invite a reset to defaults.
+    if (failed(read.result)) return read.result;
+    if (layout_out) *layout_out = static_cast<int>(layout_);
+    if (read.refused_chunks) return kEFail;
+
+    HResult hr = image_.load(raw_image_, layout_);
+    if (failed(hr)) return hr;
+    image_.unpack();
+    macros_ = parse_macro_area(image_.macro_area(layout_), map::macro_area_address(layout_));
+    notifier_.start();
+    return read.result;
+}
+
+HResult DeviceContext::get_change_data(int* out) {
+    std::shared_ptr<hid::HidDevice> handle = notifier_.handle();
+    if (!handle) return kEHandle;
+    std::vector<uint8_t> report(static_cast<size_t>(std::max(notifier_.input_report_length(), 4)));
+    if (!handle->read_input_report(report)) return kEFail;
+    if (out) *out = report[0] | (report[1] << 8) | (report[2] << 16) | (report[3] << 24);
+    return kOk;
+}
+
+HResult DeviceContext::get_data_by_address(int* out, int address) {
+    if (!protocol_.is_open()) return kEHandle;
+    raw_image_.fill(0);
+    BlockReadResult read =
+        protocol_.block_read(static_cast<uint16_t>(address), std::span(raw_image_).first(6));
+    if (failed(read.result)) return read.result;
+    if (read.refused_chunks) return kEFail;  // the byte would read as a plain 0
+    if (out) *out = raw_image_[0];
+    return kOk;
+}
+
+void DeviceContext::set_change_callback(QuollChangeCallback fn, void* user) {
+    callbacks_.change = fn;
+    callbacks_.user = user;
+}
+
+HResult DeviceContext::set_reset_callback_and_reconnect(QuollResetCallback fn, void* user) {
+    callbacks_.reset = fn;
+    callbacks_.user = user;
+
+    sleeper_.sleep_for(waits::kReconnectInterval);
+    bool back = false;
+    for (int attempt = 0; attempt < waits::kReconnectAttempts && !back; ++attempt) {
+        back = !failed(open_and_identify(option_flag_));
+        if (!back) sleeper_.sleep_for(waits::kReconnectInterval);
+    }
+    int reopen_failed = back ? 0 : 1;
+    if (QuollResetCallback callback = callbacks_.reset.load())
+        callback(&reopen_failed, callbacks_.user.load());
+    return kOk;
+}
+
+HResult DeviceContext::restart() {
+    sleeper_.sleep_for(waits::kBeforeReset);
+    HResult hr = protocol_.reset();
+    open_and_identify(option_flag_);  // the device may still be on its way down; the caller reconnects
+    return hr;
+}
+
+DeviceContext& library_context() {
+    static DeviceContext context(hid::make_default_backend, real_sleeper());
+    return context;
+}
+
+}  // namespace quoll

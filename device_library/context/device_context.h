@@ -1,0 +1,75 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "context/callback_registry.h"
+#include "context/notification_thread.h"
+#include "hid/hid_device.h"
+#include "image/config_image.h"
+#include "image/macro_area.h"
+#include "protocol/command_protocol.h"
+#include "protocol/sleeper.h"
+
+namespace quoll {
+
+using BackendFactory = std::function<std::unique_ptr<hid::HidBackend>()>;
+
+// Everything the library knows about the one device it talks to: the open
+// handles, the cached configuration image, the macro list, the notification
+// thread and the callbacks.
+class DeviceContext {
+public:
+    DeviceContext(BackendFactory backends, Sleeper& sleeper);
+    ~DeviceContext() = default;
+    DeviceContext(const DeviceContext&) = delete;
+    DeviceContext& operator=(const DeviceContext&) = delete;
+
+    // Opening, identifying, reading.
+    HResult init(int vid, int pid, int option_flag);
+    HResult read(int* layout_out);
+    HResult get_change_data(int* out);
+    HResult get_data_by_address(int* out, int address);
+    void set_change_callback(QuollChangeCallback fn, void* user);
+    // Registers the reset callback and waits, in the caller's thread, for a
+    // restarted device to come back.
+    HResult set_reset_callback_and_reconnect(QuollResetCallback fn, void* user);
+    // Asks the controller to restart and reopens it.
+    HResult restart();
+
+    // The pieces the accessors work on.
+    CommandProtocol& protocol() { return protocol_; }
+    ConfigImage& image() { return image_; }
+    MemoryImage& raw_image() { return raw_image_; }
+    std::vector<AreaMacro>& macros() { return macros_; }
+    Layout layout() const { return layout_; }
+    int option_flag() const { return option_flag_; }
+    Sleeper& sleeper() { return sleeper_; }
+    NotificationThread& notifications() { return notifier_; }
+
+private:
+    // Search and open with the context's VID and PID; when nothing matches
+    // the notification thread is told to stop.
+    bool open_device();
+    // Open, identify, and keep the option flag.
+    HResult open_and_identify(int option_flag);
+
+    BackendFactory backends_;
+    Sleeper& sleeper_;
+    CallbackRegistry callbacks_;
+    CommandProtocol protocol_;
+    // Declared after the protocol it reads through, so it is stopped first.
+    NotificationThread notifier_;
+
+    ConfigImage image_;
+    MemoryImage raw_image_{};
+    std::vector<AreaMacro> macros_;
+    Layout layout_ = Layout::Classic;
+    int option_flag_ = 0;
+};
+
+// The context of this loaded library.
+DeviceContext& library_context();
+
+}  // namespace quoll

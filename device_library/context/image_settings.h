@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+
+#include "context/device_context.h"
+
+namespace quoll {
+
+// Getters and setters of the settings block, the state block and the
+// light-strip regions. Setters change the cache and send the change at once.
+// The region caches follow every byte sent, so that a later block write of a
+// region never takes back a change made with a short write.
+class ImageSettings {
+public:
+    explicit ImageSettings(DeviceContext& context) : ctx_(context) {}
+
+    HResult get_vid(int* out);
+    HResult set_vid(int vid);
+    HResult get_pid(int* out);
+    HResult set_pid(int pid);
+
+    HResult get_cpi_count(int* out);
+    HResult set_cpi_count(int count);
+    HResult get_current_cpi_level(int* out);
+    HResult set_current_cpi_level(int level);
+    HResult get_cpi_step(int level, int* out);
+    HResult set_cpi_step(int level, int step);
+    HResult get_cpi_colour(int level, uint8_t* r, uint8_t* g, uint8_t* b);
+    HResult set_cpi_colour(int level, uint8_t r, uint8_t g, uint8_t b);
+    HResult get_user_colour(int index, uint8_t* r, uint8_t* g, uint8_t* b);
+    HResult set_user_colour(int index, uint8_t r, uint8_t g, uint8_t b);
+    HResult get_product_string(char* out);
+    HResult set_product_string(const char* text);
+
+    HResult get_report_rate(int* out);
+    HResult set_report_rate(int code);
+    HResult get_sensor_angle(int* out);
+    HResult set_sensor_angle(int degrees);
+    HResult get_led_effect(int* out);
+    HResult set_led_effect(int effect);
+    HResult get_led_power(int* out);
+    HResult set_led_power(int on);
+    HResult get_key_mode(int* out);
+    HResult set_key_mode(int mode);
+
+    HResult get_strip_rate(int* speed, int* direction);
+    HResult set_strip_rate(int speed, int direction);
+    HResult get_voice_control(uint8_t* value, uint8_t* bit6, uint8_t* bit7);
+    HResult set_voice_control(uint8_t value, uint8_t bit6, uint8_t bit7);
+    HResult get_strip_led(int index, uint8_t* r, uint8_t* g, uint8_t* b);
+    HResult set_strip_led(int index, uint8_t r, uint8_t g, uint8_t b);
+    HResult get_led_mode_data(uint8_t* out);
+    HResult set_led_mode_data(const uint8_t* in);
+
+private:
+    // Short write of `count` bytes at a settings- or state-block address,
+    // mirrored into the region cache.
+    HResult write_cached(uint16_t address, uint8_t d0, uint8_t d1 = 0, uint8_t d2 = 0,
+                         uint8_t count = 1);
+    HResult write_settings_block();
+    HResult write_state_block();
+    HResult write_strip_control_block();
+
+    DeviceContext& ctx_;
+};
+
+}  // namespace quoll

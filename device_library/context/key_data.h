@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+
+#include "context/device_context.h"
+
+namespace quoll {
+
+// Key tables, rapid-fire data and the macro area.
+class KeyData {
+public:
+    explicit KeyData(DeviceContext& context) : ctx_(context) {}
+
+    HResult get_key(int table, int key, uint8_t* b0, uint8_t* b1, uint8_t* b2, uint8_t* b3);
+    HResult set_key(int table, int key, uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3);
+
+    HResult get_fire_key(int entry, int* count, int* time);
+    HResult set_fire_key(int entry, int count, int time);
+
+    HResult get_fire_macro(int index, uint8_t* record, int* p1, int* p2, int* c0, int* c1,
+                           int* c2);
+    HResult set_fire_macro(int index, const uint8_t* record, int p1, int p2, int c0, int c1,
+                           int c2);
+
+    HResult get_macro(int index, uint8_t* header, uint8_t* data, int* address, int* length);
+    // index -1 appends; a valid index deletes that macro.
+    HResult set_macro(int index, const uint8_t* header, const uint8_t* data, int length);
+
+private:
+    HResult write_key_tables();
+    HResult write_macro_area();
+    bool fire_entry_valid(int index) const;
+
+    DeviceContext& ctx_;
+};
+
+}  // namespace quoll

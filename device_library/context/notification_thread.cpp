@@ -1,0 +1,127 @@
+#include "notification_thread.h"
+
+#include <array>
+#include <vector>
+
+#include "image/memory_map.h"
+
+namespace quoll {
+
+namespace {
+// How long to rest on a handle whose reads fail before trying it again; a new
+// handle wakes the thread at once. Keeps a gone device from costing CPU.
+constexpr std::chrono::milliseconds kFailedReadPause{1000};
+}  // namespace
+
+NotificationThread::NotificationThread(CommandProtocol& protocol, Sleeper& sleeper,
+                                       CallbackRegistry& callbacks)
+    : protocol_(protocol), sleeper_(sleeper), callbacks_(callbacks) {}
+
+NotificationThread::~NotificationThread() {
+    std::shared_ptr<hid::HidDevice> handle;
+    {
+        std::lock_guard lock(mutex_);
+        running_ = false;
+        handle = handle_;
+    }
+    if (handle) handle->interrupt();
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+}
+
+void NotificationThread::attach(std::shared_ptr<hid::HidDevice> handle, int input_report_length) {
+    std::shared_ptr<hid::HidDevice> old;
+    {
+        std::lock_guard lock(mutex_);
+        old = std::move(handle_);
+        handle_ = std::move(handle);
+        input_report_length_ = input_report_length;
+        ++generation_;
+    }
+    if (old) old->interrupt();
+    wake_.notify_all();
+}
+
+void NotificationThread::detach() { attach(nullptr, 0); }
+
+std::shared_ptr<hid::HidDevice> NotificationThread::handle() const {
+    std::lock_guard lock(mutex_);
+    return handle_;
+}
+
+int NotificationThread::input_report_length() const {
+    std::lock_guard lock(mutex_);
+    return input_report_length_;
+}
+
+void NotificationThread::start() {
+    std::lock_guard lock(mutex_);
+    running_ = true;
+    if (alive_) return;
+    // A thread that ended after a failed open is joined and replaced, so that
+    // notifications resume once the device is read again.
+    if (thread_.joinable()) thread_.join();
+    alive_ = true;
+    thread_ = std::thread(&NotificationThread::run, this);
+}
+
+void NotificationThread::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        running_ = false;
+    }
+    wake_.notify_all();
+}
+
+bool NotificationThread::running() const {
+    std::lock_guard lock(mutex_);
+    return running_;
+}
+
+void NotificationThread::run() {
+    std::vector<uint8_t> report;
+    for (;;) {
+        std::shared_ptr<hid::HidDevice> handle;
+        uint64_t generation;
+        {
+            std::unique_lock lock(mutex_);
+            if (!running_) {
+                alive_ = false;
+                return;
+            }
+            handle = handle_;
+            generation = generation_;
+            report.assign(static_cast<size_t>(std::max(input_report_length_, 0)), 0);
+            if (!handle) {
+                wake_.wait(lock, [&] { return !running_ || generation_ != generation; });
+                continue;
+            }
+        }
+
+        if (!handle->read_input_report(report)) {
+            std::unique_lock lock(mutex_);
+            wake_.wait_for(lock, kFailedReadPause,
+                           [&] { return !running_ || generation_ != generation; });
+            continue;
+        }
+        if (report.size() > 3 && report[0] == kNotifyReportId && report[3] == 0) on_change_report();
+    }
+}
+
+void NotificationThread::on_change_report() {
+    // The controller needs a moment before its state block shows the change.
+    sleeper_.sleep_for(waits::kAfterChangeNotification);
+    std::array<uint8_t, 7> bytes{};
+    // A refused data report would read as profile 0 / level 1: report
+    // nothing rather than a change that did not happen.
+    BlockReadResult read = protocol_.block_read(map::kKeyModeByte, bytes);
+    if (failed(read.result) || read.refused_chunks) return;
+    int profile = bytes[0] & 0x0F;
+    read = protocol_.block_read(map::kCurrentCpiLevel, bytes);
+    if (failed(read.result) || read.refused_chunks) return;
+    int level = bytes[0] + 1;
+    QuollChangeCallback callback = callbacks_.change.load();
+    if (callback) callback(&profile, &level, callbacks_.user.load());
+}
+
+}  // namespace quoll

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "context/callback_registry.h"
+#include "hid/hid_device.h"
+#include "protocol/command_protocol.h"
+#include "protocol/sleeper.h"
+
+namespace quoll {
+
+// Waits for the controller's change reports (the mouse's own profile and DPI
+// buttons), reads the new state and tells the registered change callback.
+class NotificationThread {
+public:
+    NotificationThread(CommandProtocol& protocol, Sleeper& sleeper, CallbackRegistry& callbacks);
+    // Wakes the thread and joins it: its code must not outlive the library.
+    ~NotificationThread();
+
+    NotificationThread(const NotificationThread&) = delete;
+    NotificationThread& operator=(const NotificationThread&) = delete;
+
+    // The handle input reports are read from; replacing it wakes the thread.
+    void attach(std::shared_ptr<hid::HidDevice> handle, int input_report_length);
+    // Drops the handle and wakes a reader blocked on it.
+    void detach();
+    std::shared_ptr<hid::HidDevice> handle() const;
+    int input_report_length() const;
+
+    // Wants the thread running; starts one when none is alive.
+    void start();
+    // The thread ends at its next look at the flag.
+    void stop();
+    bool running() const;
+
+private:
+    void run();
+    void on_change_report();
+
+    CommandProtocol& protocol_;
+    Sleeper& sleeper_;
+    CallbackRegistry& callbacks_;
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::shared_ptr<hid::HidDevice> handle_;
+    int input_report_length_ = 0;
+    uint64_t generation_ = 0;  // bumped by every attach or detach
+    bool running_ = false;
+    bool alive_ = false;
+    std::thread thread_;
+};
+
+}  // namespace quoll
