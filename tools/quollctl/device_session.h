@@ -1,0 +1,48 @@
+#pragma once
+
+#include "quoll_library.h"
+
+#include <cstdint>
+#include <string>
+
+namespace quollctl {
+
+enum ExitCode : int { kExitOk = 0, kExitDeviceError = 1, kExitUsageError = 2 };
+
+// The one device the library serves, opened with the IDs the user chose.
+class DeviceSession {
+public:
+    DeviceSession(const QuollLibrary& lib, uint16_t vid, uint16_t pid) : lib_(lib), vid_(vid), pid_(pid) {}
+
+    // Opens the device. On failure `error` says why: no such device, or a
+    // device this user may not open (then naming the udev rule).
+    bool open(std::string& error);
+
+    enum class ReadResult { Ok, Damaged, Failed };
+    // Reads the whole configuration and reports the memory layout; Damaged
+    // means a block checksum in the device did not match (the layout is still
+    // known then).
+    ReadResult read(int& layout);
+    // open() then read(); anything but Ok is an error with a message here.
+    bool open_and_read(int& layout, std::string& error);
+
+    // After an operation that restarts the device: blocks until the device is
+    // back (true) or the library gave up (false).
+    bool wait_for_restart();
+
+    const QuollLibrary& lib() const { return lib_; }
+    uint16_t vid() const { return vid_; }
+    uint16_t pid() const { return pid_; }
+
+private:
+    const QuollLibrary& lib_;
+    uint16_t vid_;
+    uint16_t pid_;
+};
+
+// "3151:4010"
+std::string id_pair(uint16_t vid, uint16_t pid);
+// The virtual bus directory when one is selected, else empty.
+std::string virtual_bus_directory();
+
+}  // namespace quollctl

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quollctl {
+
+// A macro the device holds, as key slots of type 0x10 refer to it: by the
+// address of its first event byte.
+struct MacroRef {
+    int address = 0;
+    std::string name;
+};
+
+// What a key slot's meaning can depend on besides its own four bytes.
+struct KeyMeaningContext {
+    std::vector<MacroRef> macros;
+    // Repeat field of fire-key entries 1-3; a fire-key slot names the first
+    // entry whose field matches its own.
+    std::array<int, 3> fire_key_counts{-1, -1, -1};
+};
+
+// A readable meaning of a key slot's four bytes (type, p1, p2, p3).
+std::string describe_key_action(const std::array<uint8_t, 4>& action, const KeyMeaningContext& context);
+
+// Name of a one-byte key code; empty when the code has no name.
+std::string key_code_name(uint8_t code);
+
+}  // namespace quollctl
