@@ -106,9 +106,34 @@ int macro_add(const NewMacro& m, DeviceSession& session, const DeviceSnapshot& s
     return kExitOk;
 }
 
-int macro_delete(int index, DeviceSession& session, const DeviceSnapshot& s) {
+// Key slots that name a macro by the address of its events.
+std::vector<std::string> slots_using(const DeviceSnapshot& s, int address) {
+    std::vector<std::string> slots;
+    for (size_t t = 0; t < s.key_tables.size(); ++t) {
+        for (int k = 0; k < kKeysPerTable; ++k) {
+            const auto& b = s.key_tables[t][k];
+            if (b[0] == 0x10 && (b[1] << 8 | b[2]) == address) {
+                slots.push_back("key table " + std::to_string(t + 1) + " key " + std::to_string(k + 1));
+            }
+        }
+    }
+    return slots;
+}
+
+int macro_delete(int index, bool force, DeviceSession& session, const DeviceSnapshot& s) {
     if (index > static_cast<int>(s.macros.size())) {
         return fail(kExitUsageError, "the device holds " + std::to_string(s.macros.size()) + " macros");
+    }
+    // Once deleted, its address soon holds another macro, which such a key
+    // would then play.
+    const auto users = slots_using(s, s.macros[index - 1].address);
+    if (!users.empty() && !force) {
+        std::string list;
+        for (const std::string& slot : users) {
+            list += (list.empty() ? "" : ", ") + slot;
+        }
+        return fail(kExitUsageError, "macro " + std::to_string(index) + " is assigned to " + list +
+                                         "; assign other functions first, or delete it with --force");
     }
     const QuollLibrary& lib = session.lib();
     const uint8_t none[kMacroHeaderSize] = {};
@@ -128,23 +153,20 @@ int macro_delete(int index, DeviceSession& session, const DeviceSnapshot& s) {
             moved[s.macros[i].address] = now[i - 1].address;
         }
     }
-    const int deleted = s.macros[index - 1].address;
     int code = kExitOk;
+    for (const std::string& slot : users) {
+        fail(kExitOk, "warning: " + slot + " still names the deleted macro's address");
+    }
     for (size_t t = 0; t < s.key_tables.size(); ++t) {
         for (int k = 0; k < kKeysPerTable; ++k) {
             const auto& b = s.key_tables[t][k];
-            if (b[0] != 0x10) {
+            const auto it = b[0] == 0x10 ? moved.find(b[1] << 8 | b[2]) : moved.end();
+            if (it == moved.end()) {
                 continue;
             }
-            const int address = b[1] << 8 | b[2];
-            const std::string slot = "key table " + std::to_string(t + 1) + " key " + std::to_string(k + 1);
-            if (address == deleted) {
-                fail(kExitOk, "warning: " + slot + " still refers to the deleted macro; assign it anew");
-            } else if (const auto it = moved.find(address); it != moved.end()) {
-                if (lib.SetMacroKey(static_cast<int>(t + 1), k + 1, 0x10, it->second >> 8, it->second & 0xFF,
-                                    b[3]) != 0) {
-                    code = fail(kExitDeviceError, "cannot point " + slot + " at its moved macro");
-                }
+            if (lib.SetMacroKey(static_cast<int>(t + 1), k + 1, 0x10, it->second >> 8, it->second & 0xFF, b[3]) != 0) {
+                code = fail(kExitDeviceError, "cannot point key table " + std::to_string(t + 1) + " key " +
+                                                  std::to_string(k + 1) + " at its moved macro");
             }
         }
     }
@@ -162,11 +184,11 @@ int run_macro(ToolContext& tool) {
     const bool remove = sub == "delete" && line.words.size() == 3;
     if (!list && !add && !remove) {
         return fail(kExitUsageError, "usage: quollctl macro list | macro add NAME FILE.hex [--record N] | "
-                                     "macro delete INDEX");
+                                     "macro delete INDEX [--force]");
     }
     if (!only_options(line, list ? std::initializer_list<std::string_view>{"--json"}
                                  : add ? std::initializer_list<std::string_view>{"--record"}
-                                       : std::initializer_list<std::string_view>{},
+                                       : std::initializer_list<std::string_view>{"--force"},
                       error)) {
         return fail(kExitUsageError, error);
     }
@@ -193,7 +215,7 @@ int run_macro(ToolContext& tool) {
         return kExitOk;
     }
     const DeviceSnapshot snapshot = take_snapshot(*lib, layout);
-    return add ? macro_add(*macro, session, snapshot) : macro_delete(*index, session, snapshot);
+    return add ? macro_add(*macro, session, snapshot) : macro_delete(*index, line.has("--force"), session, snapshot);
 }
 
 }  // namespace quollctl
