@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "hid/hid_device_finder.h"
+#include "hid/virtual_hid_backend.h"
+#include "simulated_quoll.h"
+#include "support/child_process.h"
+
+namespace quoll::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class VirtualHidBackendTest : public ::testing::Test {
+protected:
+    std::unique_ptr<sim::SimulatedQuoll> start_mouse(const std::string& name) {
+        sim::SimulatedQuollOptions options;
+        options.dir = dir.path();
+        options.name = name;
+        auto mouse = std::make_unique<sim::SimulatedQuoll>(options);
+        EXPECT_TRUE(mouse->plug());
+        return mouse;
+    }
+
+    TempDir dir;
+};
+
+TEST_F(VirtualHidBackendTest, ListsOnlySocketFilesInBytewiseOrder) {
+    auto b = start_mouse("b");
+    auto a = start_mouse("a");
+    std::ofstream(dir.path() + "/notes.txt") << "not an interface";
+    hid::VirtualHidBackend backend(dir.path());
+    EXPECT_EQ(backend.enumerate(),
+              (std::vector<std::string>{dir.path() + "/a.0.sock", dir.path() + "/a.1.sock",
+                                        dir.path() + "/b.0.sock", dir.path() + "/b.1.sock"}));
+}
+
+TEST_F(VirtualHidBackendTest, CapabilitiesComeFromTheDescriptorFrame) {
+    auto mouse = start_mouse("m");
+    hid::VirtualHidBackend backend(dir.path());
+    auto pointer = backend.open(dir.path() + "/m.0.sock");
+    auto config = backend.open(dir.path() + "/m.1.sock");
+    ASSERT_TRUE(pointer && config);
+    EXPECT_EQ(pointer->caps()->feature_report_length, 0);
+    EXPECT_EQ(config->caps()->feature_report_length, 8);
+    EXPECT_EQ(config->caps()->input_report_length, 8);
+    EXPECT_EQ(config->caps()->vendor_id, sim::kDefaultVendorId);
+    EXPECT_FALSE(backend.open(dir.path() + "/missing.sock"));
+}
+
+TEST_F(VirtualHidBackendTest, FeatureReportsAndInputReportsOnTwoConnections) {
+    auto mouse = start_mouse("m");
+    hid::VirtualHidBackend backend(dir.path());
+    auto opened = hid::open_matching_interface(backend, sim::kDefaultVendorId,
+                                               sim::kDefaultProductId);
+    ASSERT_TRUE(opened && opened->notification);
+
+    // Identify: command, then the answer in a data report.
+    const uint8_t identify[8] = {0x40, 0x0D, 0, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(opened->command->send_feature_report(identify));
+    uint8_t answer[8] = {0x41};
+    ASSERT_TRUE(opened->command->get_feature_report(answer));
+    EXPECT_EQ(answer[2], 0x3A);
+
+    std::vector<uint8_t> report(8);
+    std::thread press([&] {
+        std::this_thread::sleep_for(50ms);
+        mouse->press_profile_button(2);
+    });
+    ASSERT_TRUE(opened->notification->read_input_report(report));
+    press.join();
+    EXPECT_EQ(report[0], 0x42);
+    EXPECT_EQ(report[3], 0x00);
+    // The listening connection takes no requests any more.
+    EXPECT_FALSE(opened->notification->send_feature_report(identify));
+}
+
+TEST_F(VirtualHidBackendTest, InterruptAndUnplugEndABlockedRead) {
+    auto mouse = start_mouse("m");
+    hid::VirtualHidBackend backend(dir.path());
+    auto first = backend.open(dir.path() + "/m.1.sock");
+    auto second = backend.open(dir.path() + "/m.1.sock");
+    std::vector<uint8_t> report(8);
+
+    std::thread waker([&] {
+        std::this_thread::sleep_for(50ms);
+        first->interrupt();
+    });
+    EXPECT_FALSE(first->read_input_report(report));
+    waker.join();
+
+    std::thread unplugger([&] {
+        std::this_thread::sleep_for(50ms);
+        mouse->unplug();
+    });
+    EXPECT_FALSE(second->read_input_report(report));
+    unplugger.join();
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/m.1.sock"));
+}
+
+TEST_F(VirtualHidBackendTest, EnvironmentSelectsTheBusAtEveryCall) {
+    auto mouse = start_mouse("m");
+    ::setenv("VORTELIN_VHID_DIR", dir.path().c_str(), 1);
+    EXPECT_EQ(hid::make_default_backend()->enumerate().size(), 2u);
+    TempDir other;
+    ::setenv("VORTELIN_VHID_DIR", other.path().c_str(), 1);
+    EXPECT_TRUE(hid::make_default_backend()->enumerate().empty());
+    ::unsetenv("VORTELIN_VHID_DIR");
+}
+
+}  // namespace
+}  // namespace quoll::test
