@@ -86,6 +86,12 @@ bool QuollFirmware::handle_command(std::span<const uint8_t> report, Effects& eff
             const size_t count = report[7];
             if (count < 1 || count > 3) return false;
             std::copy_n(report.begin() + 4, count, memory_.begin() + address);
+            // Short writes carry no checksum: the controller keeps the
+            // checksum of the block they land in right by itself.
+            for (ChecksumBlock block : {kSettingsBlock, kStateBlock})
+                if (address <= block.checksum && address + count > block.first &&
+                    address + count - 1 != block.checksum)
+                    seal_block(memory_, block);
             effects.memory_changed = true;
             return true;
         }
