@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds the project and shows it working: a simulated Quoll mouse on a
+# private virtual HID bus (its configuration kept under the user's data
+# folder), read whole through the device library and printed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/install-deps.sh
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$(nproc)" --target HalvaneIT_Quoll vhid-quoll quollctl
+
+data_dir=${XDG_DATA_HOME:-$HOME/.local/share}/vortelin
+mkdir -p "$data_dir"
+bus=$(mktemp -d "${TMPDIR:-/tmp}/vortelin-bus.XXXXXX")
+
+# The simulated mouse reads its commands from a pipe we keep open.
+fifo=$bus/control
+mkfifo "$fifo"
+build/bin/vhid-quoll --dir "$bus" --layout classic --image "$data_dir/demo-quoll.bin" \
+  <"$fifo" >"$bus/mouse.log" 2>&1 &
+mouse=$!
+exec 3>"$fifo"
+cleanup() {
+  echo quit >&3 || true
+  exec 3>&-
+  wait "$mouse" 2>/dev/null || true
+  rm -rf "$bus"
+}
+trap cleanup EXIT
+
+for _ in $(seq 100); do
+  grep -q '^ready$' "$bus/mouse.log" 2>/dev/null && break
+  sleep 0.05
+done
+
+export VORTELIN_VHID_DIR=$bus
+echo "Simulated Quoll mouse on $bus (configuration kept in $data_dir/demo-quoll.bin)"
+build/bin/quollctl show
