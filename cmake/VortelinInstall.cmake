@@ -1,0 +1,102 @@
+# Install layout: a self-contained program folder plus the pieces the desktop
+# needs.
+#
+#   <prefix>/lib/vortelin/        executables, device libraries, the three
+#                                 default configuration files, res/Skin
+#   <prefix>/bin/quollctl         -> ../lib/vortelin/quollctl
+#   <prefix>/bin/vortelin         -> ../lib/vortelin/Vortelin (with the GUI)
+#   <prefix>/lib/udev/rules.d/70-vortelin.rules
+#   <prefix>/share/applications/vortelin.desktop, share/icons/.../vortelin.svg
+#
+# The programs load their device libraries from their own folder, so the
+# folder is what must stay together; the links on PATH point into it.
+
+set(VORTELIN_PROGRAM_DIR lib/vortelin)
+set(VORTELIN_DEFAULT_IMAGE_LAYOUT "classic" CACHE STRING
+    "Memory layout of the default configuration files (classic or strip)")
+if(NOT DEFINED VORTELIN_QUOLL_VID)
+  set(VORTELIN_QUOLL_VID "3151")
+endif()
+if(NOT DEFINED VORTELIN_QUOLL_PID)
+  set(VORTELIN_QUOLL_PID "4010")
+endif()
+
+# --- default configuration files ----------------------------------------------
+# Generated from readable settings at build time, beside the programs, where
+# both the desktop program and an installed tree expect them.
+set(vortelin_default_images "")
+if(TARGET quoll-image-gen AND NOT TARGET vortelin_default_images)
+  foreach(variant 1 2 3)
+    set(image ${CMAKE_BINARY_DIR}/bin/RHMZQuollBData_Cfg${variant}.bin)
+    add_custom_command(OUTPUT ${image}
+      COMMAND quoll-image-gen --layout ${VORTELIN_DEFAULT_IMAGE_LAYOUT} --variant ${variant} ${image}
+      DEPENDS quoll-image-gen
+      COMMENT "Default configuration file ${variant}")
+    list(APPEND vortelin_default_images ${image})
+  endforeach()
+  add_custom_target(vortelin_default_images ALL DEPENDS ${vortelin_default_images})
+endif()
+
+# --- udev rule ----------------------------------------------------------------
+# The rule in the source tree names the default IDs; a build for other IDs
+# gets its own copy. The kernel names HID devices in uppercase hexadecimal.
+file(READ ${PROJECT_SOURCE_DIR}/res/linux/70-vortelin.rules vortelin_rule)
+string(TOUPPER "${VORTELIN_QUOLL_VID}:${VORTELIN_QUOLL_PID}" vortelin_rule_ids)
+string(REPLACE "????:3151:4010." "????:${vortelin_rule_ids}." vortelin_rule "${vortelin_rule}")
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/res/linux/70-vortelin.rules CONTENT "${vortelin_rule}")
+
+# --- program folder -----------------------------------------------------------
+set(vortelin_programs "")
+foreach(program Vortelin quollctl)
+  if(TARGET ${program})
+    list(APPEND vortelin_programs ${program})
+  endif()
+endforeach()
+set(vortelin_libraries "")
+foreach(library HalvaneIT_Quoll HalvaneIT_Plenn HalvaneIT_Corvix HalvaneIT_Corvix_Driver
+                HalvaneIT_Tarsel HalvaneIT_Vimbra)
+  if(TARGET ${library})
+    list(APPEND vortelin_libraries ${library})
+  endif()
+endforeach()
+
+foreach(target ${vortelin_programs} ${vortelin_libraries})
+  # Anything they link at run time lives in the same folder.
+  set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
+endforeach()
+install(TARGETS ${vortelin_programs} ${vortelin_libraries}
+  RUNTIME DESTINATION ${VORTELIN_PROGRAM_DIR}
+  LIBRARY DESTINATION ${VORTELIN_PROGRAM_DIR}
+  # Only the shared libraries are loaded at run time.
+  ARCHIVE EXCLUDE_FROM_ALL)
+if(vortelin_default_images)
+  install(FILES ${vortelin_default_images} DESTINATION ${VORTELIN_PROGRAM_DIR})
+endif()
+if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/res/Skin)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/res/Skin DESTINATION ${VORTELIN_PROGRAM_DIR}/res)
+endif()
+
+# --- links on PATH ------------------------------------------------------------
+# Relative links, so that a staged install (DESTDIR) can be moved as a whole.
+function(vortelin_install_link name target)
+  install(CODE "
+    set(link \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/${name}\")
+    file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")
+    file(REMOVE \"\${link}\")
+    file(CREATE_LINK \"../${VORTELIN_PROGRAM_DIR}/${target}\" \"\${link}\" SYMBOLIC)
+    message(STATUS \"Installing: \${link} -> ../${VORTELIN_PROGRAM_DIR}/${target}\")")
+endfunction()
+if(TARGET quollctl)
+  vortelin_install_link(quollctl quollctl)
+endif()
+if(TARGET Vortelin)
+  vortelin_install_link(vortelin Vortelin)
+endif()
+
+# --- desktop integration ------------------------------------------------------
+install(FILES ${CMAKE_BINARY_DIR}/res/linux/70-vortelin.rules DESTINATION lib/udev/rules.d)
+# The menu entry starts the desktop program, so it comes only with it.
+if(TARGET Vortelin)
+  install(FILES ${PROJECT_SOURCE_DIR}/res/linux/vortelin.desktop DESTINATION share/applications)
+  install(FILES ${PROJECT_SOURCE_DIR}/res/linux/vortelin.svg DESTINATION share/icons/hicolor/scalable/apps)
+endif()
