@@ -1,0 +1,62 @@
+#pragma once
+// CDialogBuilder: builds a control tree from an XML layout. Element names are
+// matched without regard to case; names the kit does not know are offered to
+// the callback. A layout that is not well-formed builds nothing and leaves
+// "file:line: message" in GetLastError().
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kit/core/control_ui.h"
+
+namespace kit {
+
+class CPaintManagerUI;
+
+class IDialogBuilderCallback {
+public:
+    // nullptr when the name is not one of the callback's controls.
+    virtual std::unique_ptr<CControlUI> CreateControl(std::string_view className) = 0;
+
+protected:
+    ~IDialogBuilderCallback() = default;
+};
+
+// A control of the kit's own by layout element name, or nullptr.
+std::unique_ptr<CControlUI> CreateBuiltinControl(std::string_view className);
+
+class CDialogBuilder {
+public:
+    CDialogBuilder();
+    ~CDialogBuilder();
+
+    // path is resolved against the manager's resource root (or used as it is
+    // without a manager). Window, Font and Default elements go to the manager.
+    std::unique_ptr<CControlUI> Create(std::string_view path, IDialogBuilderCallback* callback = nullptr,
+                                       CPaintManagerUI* manager = nullptr);
+    std::unique_ptr<CControlUI> CreateFromString(std::string_view xml, IDialogBuilderCallback* callback = nullptr,
+                                                 CPaintManagerUI* manager = nullptr,
+                                                 std::string_view sourceName = "<string>");
+
+    const std::string& GetLastError() const { return m_error; }
+    // Elements that were skipped (unknown names, failed includes).
+    const std::vector<std::string>& GetWarnings() const { return m_warnings; }
+
+    struct Node;
+
+private:
+    std::unique_ptr<CControlUI> Build(const Node& root, IDialogBuilderCallback* callback, CPaintManagerUI* manager,
+                                      const std::string& source);
+    void ParseChildren(const Node& node, CControlUI* parent, IDialogBuilderCallback* callback,
+                       CPaintManagerUI* manager, const std::string& source, int depth,
+                       std::unique_ptr<CControlUI>* firstRoot);
+    void ApplyWindowAttributes(const Node& node, CPaintManagerUI* manager);
+    bool ApplyManagerElement(const Node& node, CPaintManagerUI* manager);
+
+    std::string m_error;
+    std::vector<std::string> m_warnings;
+};
+
+}  // namespace kit
