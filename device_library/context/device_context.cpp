@@ -4,6 +4,10 @@
 
 #include "hid/hid_device_finder.h"
 
+#if defined(_WIN32)
+#include "windows/com_init.h"
+#endif
+
 namespace quoll {
 
 DeviceContext::DeviceContext(BackendFactory backends, Sleeper& sleeper)
@@ -36,6 +40,9 @@ HResult DeviceContext::open_and_identify(int option_flag) {
 }
 
 HResult DeviceContext::init(int vid, int pid, int option_flag) {
+#if defined(_WIN32)
+    if (failed(windows::initialise_com_for_this_thread())) return kEFail;
+#endif
     // Stored before the search: a later reopen searches for these.
     image_.derived.vendor_id = vid;
     image_.derived.product_id = pid;
@@ -43,6 +50,9 @@ HResult DeviceContext::init(int vid, int pid, int option_flag) {
 }
 
 HResult DeviceContext::read(int* layout_out) {
+#if defined(_WIN32)
+    if (HResult com = windows::initialise_com_for_this_thread(); failed(com)) return com;
+#endif
     BlockReadResult read = protocol_.block_read(0, raw_image_);
     // An image that was not read must not be judged: stale or zero bytes
     // would look like a damaged configuration and invite a reset to defaults.

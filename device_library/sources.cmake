@@ -1,0 +1,17 @@
+# Sources of the device library that build on every platform. Paths are
+# relative to device_library/; each platform's build adds its HID backend.
+set(QUOLL_PORTABLE_SOURCES
+  exports.cpp
+  context/device_context.cpp
+  context/image_settings.cpp
+  context/key_data.cpp
+  context/notification_thread.cpp
+  context/transfers.cpp
+  image/block_checksum.cpp
+  image/config_image.cpp
+  image/macro_area.cpp
+  protocol/command_protocol.cpp
+  protocol/sleeper.cpp
+  hid/hid_device_finder.cpp
+  hid/default_backend.cpp
+)
