@@ -99,8 +99,8 @@ void write_settings_block(ConfigMemory& m, const DefaultImageSettings& s) {
     m[kSensorAngle] = sensor_angle_bits(s.sensor_angle_degrees);
     m[kCpiCount] = static_cast<uint8_t>(std::clamp<int>(s.cpi_count, 1, 8) - 1);
     for (size_t k = 0; k < 4; ++k)
-        m[kCpiSteps + k] =
-            static_cast<uint8_t>((s.cpi_steps[2 * k] & 0x0F) | (s.cpi_steps[2 * k + 1] & 0x0F) << 4);
+        m[kCpiSteps + k] = static_cast<uint8_t>((s.cpi_steps[2 * k] & 0x0F) |
+                                                (s.cpi_steps[2 * k + 1] & 0x0F) << 4);
     for (size_t i = 0; i < s.colour_triples.size(); ++i)
         put_rgb(m, kColourTriples + 3 * i, s.colour_triples[i]);
     for (size_t l = 0; l < s.level_colours.size(); ++l)
@@ -134,29 +134,34 @@ void write_strip_control_block(ConfigMemory& m, const DefaultImageSettings& s, L
         m[kStripControl + 8] = static_cast<uint8_t>(7 - std::min<int>(s.lighting_speed, 7));
         m[kStripControl + 9] = s.lighting_all ? 0x80 : 0x00;
     } else {
-        m[kStripControl + 8] = static_cast<uint8_t>((s.sound_level & 0x3F) |
-                                                    (s.sound_enable ? 0x40 : 0) |
-                                                    (s.sound_test ? 0x80 : 0));
+        m[kStripControl + 8] = static_cast<uint8_t>(
+            (s.sound_level & 0x3F) | (s.sound_enable ? 0x40 : 0) | (s.sound_test ? 0x80 : 0));
     }
 }
 
 // The ten colour triples double as the fire-macro colours; each variant
 // starts the same palette at another place.
 std::array<Rgb, 10> palette(int shift) {
-    constexpr Rgb base[10] = {{255, 0, 0},   {255, 128, 0}, {255, 255, 0}, {0, 255, 0},
-                              {0, 255, 255}, {0, 0, 255},   {128, 0, 255}, {255, 0, 255},
+    constexpr Rgb base[10] = {{255, 0, 0},     {255, 128, 0}, {255, 255, 0}, {0, 255, 0},
+                              {0, 255, 255},   {0, 0, 255},   {128, 0, 255}, {255, 0, 255},
                               {255, 255, 255}, {255, 64, 64}};
     std::array<Rgb, 10> out{};
     for (size_t i = 0; i < out.size(); ++i) out[i] = base[(i + shift) % 10];
     return out;
 }
 
-KeyBytes mouse(uint8_t bit) { return {0x01, bit, 0x00, 0x00}; }
-KeyBytes dpi(uint8_t which) { return {0x04, which, 0x00, 0x00}; }
+KeyBytes mouse(uint8_t bit) {
+    return {0x01, bit, 0x00, 0x00};
+}
+KeyBytes dpi(uint8_t which) {
+    return {0x04, which, 0x00, 0x00};
+}
 KeyBytes media(uint16_t usage) {
     return {0x03, static_cast<uint8_t>(usage >> 8), static_cast<uint8_t>(usage & 0xFF), 0x00};
 }
-KeyBytes chord(uint8_t modifiers, uint8_t key) { return {0x02, modifiers, 0x00, key}; }
+KeyBytes chord(uint8_t modifiers, uint8_t key) {
+    return {0x02, modifiers, 0x00, key};
+}
 constexpr KeyBytes kDisabled{0x00, 0x00, 0x00, 0x00};
 
 // Buttons 1-8 do the same in every profile (left, right, middle, back,
@@ -188,16 +193,20 @@ DefaultImageSettings default_image_settings(Layout layout, int variant) {
     s.fire_keys = {{{3, 100}, {5, 60}, {10, 30}}};
     for (size_t i = 0; i < s.fire_macros.size(); ++i) {
         const auto n = static_cast<int>(i);
-        s.fire_macros[i] = {0, 0, static_cast<uint8_t>(30 + 5 * n), 0,
-                            static_cast<int8_t>(2 + n), static_cast<uint16_t>(90 + 5 * n)};
+        s.fire_macros[i] = {0,
+                            0,
+                            static_cast<uint8_t>(30 + 5 * n),
+                            0,
+                            static_cast<int8_t>(2 + n),
+                            static_cast<uint16_t>(90 + 5 * n)};
     }
     for (size_t k = 0; k < s.strip_effects.size(); ++k) {
         const auto n = static_cast<uint8_t>(k);
         const uint8_t speed = static_cast<uint8_t>(3 + variant);  // 4..6
         s.strip_effects[k] = {
-            static_cast<uint8_t>((7 - speed) << 4 | n % 7),           // direction, classic sound
+            static_cast<uint8_t>((7 - speed) << 4 | n % 7),  // direction, classic sound
             static_cast<uint8_t>((n + 3) % 8 << 4 | (n & 1) << 3 | n % 8),  // colours
-            static_cast<uint8_t>(n % 32 << 3 | n % 8)};               // loop counts
+            static_cast<uint8_t>(n % 32 << 3 | n % 8)};                     // loop counts
     }
     for (size_t k = 0; k < s.led_mode_data.size(); ++k)
         s.led_mode_data[k] = static_cast<uint8_t>(k + 8 * (variant - 1));
@@ -208,8 +217,14 @@ DefaultImageSettings default_image_settings(Layout layout, int variant) {
             s.cpi_count = 4;
             s.current_cpi_level = 0;
             s.cpi_steps = {1, 2, 3, 5, 7, 9, 11, 13};
-            s.level_colours = {{{255, 160, 160}, {160, 255, 160}, {160, 160, 255}, {255, 255, 160},
-                                {160, 255, 255}, {255, 160, 255}, {240, 240, 240}, {255, 200, 120}}};
+            s.level_colours = {{{255, 160, 160},
+                                {160, 255, 160},
+                                {160, 160, 255},
+                                {255, 255, 160},
+                                {160, 255, 255},
+                                {255, 160, 255},
+                                {240, 240, 240},
+                                {255, 200, 120}}};
             s.colour_triples = palette(3);
             s.led_effect = layout == Layout::Strip ? 1 : 2;
             s.lighting_speed = 2;
@@ -220,8 +235,14 @@ DefaultImageSettings default_image_settings(Layout layout, int variant) {
             s.cpi_count = 7;
             s.current_cpi_level = 2;
             s.cpi_steps = {4, 6, 8, 10, 11, 12, 13, 15};
-            s.level_colours = {{{255, 0, 0}, {255, 64, 0}, {255, 128, 0}, {255, 192, 0},
-                                {255, 255, 0}, {255, 0, 128}, {255, 0, 255}, {255, 255, 255}}};
+            s.level_colours = {{{255, 0, 0},
+                                {255, 64, 0},
+                                {255, 128, 0},
+                                {255, 192, 0},
+                                {255, 255, 0},
+                                {255, 0, 128},
+                                {255, 0, 255},
+                                {255, 255, 255}}};
             s.colour_triples = palette(6);
             s.led_effect = layout == Layout::Strip ? 2 : 3;
             s.lighting_speed = 5;
@@ -234,8 +255,14 @@ DefaultImageSettings default_image_settings(Layout layout, int variant) {
             s.cpi_count = 6;
             s.current_cpi_level = 1;
             s.cpi_steps = {2, 4, 6, 8, 10, 12, 14, 15};
-            s.level_colours = {{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0},
-                                {0, 255, 255}, {255, 0, 255}, {255, 255, 255}, {255, 128, 0}}};
+            s.level_colours = {{{255, 0, 0},
+                                {0, 255, 0},
+                                {0, 0, 255},
+                                {255, 255, 0},
+                                {0, 255, 255},
+                                {255, 0, 255},
+                                {255, 255, 255},
+                                {255, 128, 0}}};
             s.colour_triples = palette(0);
             s.led_effect = 0;
             s.lighting_speed = 3;

@@ -45,10 +45,10 @@ struct StripEffect {
 struct DefaultImageSettings {
     uint16_t vendor_id = kDefaultVendorId;
     uint16_t product_id = kDefaultProductId;
-    uint8_t report_rate_code = 3;     // 0..3 = 125, 250, 500, 1000 Hz
-    int sensor_angle_degrees = 270;   // 270, 180, 90 or 0
-    uint8_t cpi_count = 1;            // DPI levels in use, 1..8
-    uint8_t current_cpi_level = 0;    // counted from 0
+    uint8_t report_rate_code = 3;        // 0..3 = 125, 250, 500, 1000 Hz
+    int sensor_angle_degrees = 270;      // 270, 180, 90 or 0
+    uint8_t cpi_count = 1;               // DPI levels in use, 1..8
+    uint8_t current_cpi_level = 0;       // counted from 0
     std::array<uint8_t, 8> cpi_steps{};  // step index 0..15 of each level
     std::array<Rgb, 8> level_colours{};
     std::array<Rgb, 10> colour_triples{};  // triple i + 1 colours fire macro i
@@ -66,7 +66,7 @@ struct DefaultImageSettings {
     // Light strip of the strip layout.
     std::array<StripEffect, 32> strip_effects{};
     std::array<uint8_t, 8> led_mode_data{};  // strip effect of lighting slots 1..8
-    uint8_t sound_level = 0;                  // 0..63
+    uint8_t sound_level = 0;                 // 0..63
     bool sound_enable = false;
     bool sound_test = false;
 };

@@ -6,9 +6,9 @@ namespace quoll::sim {
 
 namespace {
 
-constexpr std::array<ChecksumBlock, 6> kClassicBlocks = {
-    kSettingsBlock,     kStateBlock,        kKeyTableBlocks[0],
-    kKeyTableBlocks[1], kKeyTableBlocks[2], kStripControlBlock};
+constexpr std::array<ChecksumBlock, 6> kClassicBlocks = {kSettingsBlock,     kStateBlock,
+                                                         kKeyTableBlocks[0], kKeyTableBlocks[1],
+                                                         kKeyTableBlocks[2], kStripControlBlock};
 constexpr std::array<ChecksumBlock, 5> kStripBlocks = {
     kSettingsBlock, kStateBlock, kKeyTableBlocks[0], kKeyTableBlocks[1], kStripControlBlock};
 

@@ -26,7 +26,9 @@ uint16_t big_endian(std::span<const uint8_t> report, size_t at) {
     return static_cast<uint16_t>(report[at] << 8 | report[at + 1]);
 }
 
-bool is_read(uint8_t command) { return command == kBlockRead || command == kStateRead; }
+bool is_read(uint8_t command) {
+    return command == kBlockRead || command == kStateRead;
+}
 
 std::vector<uint8_t> notify_report(uint8_t value) {
     // Byte 3 = 0 tells the host that profile or level changed.

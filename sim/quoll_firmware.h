@@ -48,7 +48,7 @@ struct FaultPlan {
 // 0x41 (data), and input report 0x42 for changes made with the mouse's own
 // buttons. Thread-safe: every member takes the model's lock.
 class QuollFirmware {
-public:
+  public:
     QuollFirmware(const ConfigMemory& memory, Layout layout);
 
     // Host sets a feature report (byte 0 = report ID). False = refused.
@@ -88,7 +88,7 @@ public:
     static constexpr size_t kReportLength = 8;
     static constexpr size_t kInputReportLength = 8;
 
-private:
+  private:
     // What a report set in motion that must run after the lock is released.
     struct Effects {
         bool memory_changed = false;

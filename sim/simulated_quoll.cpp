@@ -94,7 +94,8 @@ SimulatedQuoll::SimulatedQuoll(SimulatedQuollOptions options)
               handlers(options_.name + ".1", true)) {
     if (!options_.trace_file.empty()) {
         trace_.open(options_.trace_file, std::ios::app);
-        if (!trace_) throw std::runtime_error("cannot open the trace: " + options_.trace_file.string());
+        if (!trace_)
+            throw std::runtime_error("cannot open the trace: " + options_.trace_file.string());
     }
     if (options_.identify) firmware_.set_identify_answer(*options_.identify);
     firmware_.set_faults(options_.faults);
@@ -138,11 +139,15 @@ bool SimulatedQuoll::plug() {
 }
 
 void SimulatedQuoll::unplug() {
-    config_.unplug();
+    // The configuration collection last again: a host that sees it go finds
+    // the whole mouse gone.
     pointer_.unplug();
+    config_.unplug();
 }
 
-bool SimulatedQuoll::plugged() const { return config_.plugged(); }
+bool SimulatedQuoll::plugged() const {
+    return config_.plugged();
+}
 
 void SimulatedQuoll::press_profile_button(int profile) {
     config_.send_input(firmware_.press_profile_button(profile));

@@ -42,7 +42,7 @@ struct SimulatedQuollOptions {
 // collection (no feature reports) and a configuration collection. A reset
 // command unplugs both, waits the restart delay and plugs them in again.
 class SimulatedQuoll {
-public:
+  public:
     // Throws std::runtime_error when the image file cannot be read or made.
     explicit SimulatedQuoll(SimulatedQuollOptions options);
     ~SimulatedQuoll();
@@ -61,7 +61,7 @@ public:
     std::filesystem::path pointer_socket() const { return pointer_.socket_path(); }
     std::filesystem::path config_socket() const { return config_.socket_path(); }
 
-private:
+  private:
     static ConfigMemory initial_memory(const SimulatedQuollOptions& options);
     void save_image();
     void trace(const std::string& collection, int connection, bool to_device,

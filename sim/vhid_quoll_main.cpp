@@ -110,9 +110,12 @@ bool parse_arguments(int argc, char** argv, SimulatedQuollOptions& o, bool& help
         } else if (arg == "--product") {
             o.product_name = *v;
         } else if (arg == "--layout") {
-            if (*v == "classic") o.layout = Layout::Classic;
-            else if (*v == "strip") o.layout = Layout::Strip;
-            else return fail("expects classic or strip");
+            if (*v == "classic")
+                o.layout = Layout::Classic;
+            else if (*v == "strip")
+                o.layout = Layout::Strip;
+            else
+                return fail("expects classic or strip");
         } else if (arg == "--identify") {
             o.identify = parse_identify(*v);
             if (!o.identify) return fail("expects six hex digits");

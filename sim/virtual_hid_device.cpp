@@ -43,11 +43,17 @@ VirtualHidDevice::VirtualHidDevice(std::filesystem::path dir, std::string name,
       descriptor_(std::move(descriptor)),
       handlers_(std::move(handlers)) {}
 
-VirtualHidDevice::~VirtualHidDevice() { unplug(); }
+VirtualHidDevice::~VirtualHidDevice() {
+    unplug();
+}
 
-std::filesystem::path VirtualHidDevice::socket_path() const { return dir_ / (name_ + ".sock"); }
+std::filesystem::path VirtualHidDevice::socket_path() const {
+    return dir_ / (name_ + ".sock");
+}
 
-bool VirtualHidDevice::plugged() const { return plugged_; }
+bool VirtualHidDevice::plugged() const {
+    return plugged_;
+}
 
 bool VirtualHidDevice::plug() {
     std::lock_guard lock(plug_mutex_);
@@ -65,8 +71,7 @@ bool VirtualHidDevice::plug() {
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return false;
     ::unlink(temp.c_str());
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(fd, 16) != 0) {
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 16) != 0) {
         ::close(fd);
         ::unlink(temp.c_str());
         return false;
@@ -180,8 +185,8 @@ bool VirtualHidDevice::answer(Connection& c, const hid::Frame& frame) {
     const bool has_features = descriptor_.feature_report_length != 0;
     switch (frame.kind) {
         case hid::FrameKind::SetFeature: {
-            const bool ok = has_features && handlers_.set_feature &&
-                            handlers_.set_feature(frame.payload);
+            const bool ok =
+                has_features && handlers_.set_feature && handlers_.set_feature(frame.payload);
             const uint8_t status = ok ? 0 : 1;
             return send(c, hid::FrameKind::Answer, {&status, 1});
         }
@@ -223,7 +228,8 @@ void VirtualHidDevice::send_input(std::span<const uint8_t> report) {
     std::lock_guard lock(connections_mutex_);
     for (const auto& c : connections_) {
         if (!c->listening) continue;
-        if (handlers_.trace) handlers_.trace(c->id, false, hid::encode_frame(hid::FrameKind::Notify, bytes));
+        if (handlers_.trace)
+            handlers_.trace(c->id, false, hid::encode_frame(hid::FrameKind::Notify, bytes));
         // The serving thread sees the shut-down socket and drops it.
         if (!hid::write_frame(c->fd, hid::FrameKind::Notify, bytes)) ::shutdown(c->fd, SHUT_RDWR);
     }

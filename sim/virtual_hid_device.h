@@ -21,7 +21,7 @@ namespace quoll::sim {
 // go to the handlers and are answered in order; connections that ask to
 // listen receive input reports. One thread serves every connection.
 class VirtualHidDevice {
-public:
+  public:
     struct Handlers {
         // False = refused. A get fills the report in place (byte 0 = ID).
         std::function<bool(std::span<const uint8_t> report)> set_feature;
@@ -49,7 +49,7 @@ public:
 
     std::filesystem::path socket_path() const;
 
-private:
+  private:
     struct Connection;
 
     void serve();

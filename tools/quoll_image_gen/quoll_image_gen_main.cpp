@@ -42,9 +42,12 @@ int main(int argc, char** argv) {
         }
     }
     quoll::sim::Layout layout;
-    if (layout_name == "classic") layout = quoll::sim::Layout::Classic;
-    else if (layout_name == "strip") layout = quoll::sim::Layout::Strip;
-    else return usage_error("--layout must be classic or strip");
+    if (layout_name == "classic")
+        layout = quoll::sim::Layout::Classic;
+    else if (layout_name == "strip")
+        layout = quoll::sim::Layout::Strip;
+    else
+        return usage_error("--layout must be classic or strip");
     if (variant_name != "1" && variant_name != "2" && variant_name != "3")
         return usage_error("--variant must be 1, 2 or 3");
     if (out.empty()) return usage_error("no output file");
