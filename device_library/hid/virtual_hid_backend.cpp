@@ -74,8 +74,9 @@ public:
                 listening_ = true;
             }
         }
-        // Only this reader uses the socket once it listens; interrupt() shuts
-        // the socket down to wake it.
+        // Once the connection listens only readers use the socket, one whole
+        // frame at a time; interrupt() shuts the socket down to wake them.
+        std::lock_guard reading(read_mutex_);
         for (;;) {
             auto frame = read_frame(fd_);
             if (!frame || interrupted_) return false;
@@ -103,7 +104,8 @@ private:
 
     const int fd_;
     const DescriptorInfo info_;
-    std::mutex mutex_;
+    std::mutex mutex_;       // requests and their answers
+    std::mutex read_mutex_;  // input reports: two readers never split a frame
     bool listening_ = false;
     std::atomic<bool> interrupted_{false};
 };
