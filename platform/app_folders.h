@@ -1,0 +1,22 @@
+#pragma once
+// Where the program finds its files and keeps the user's macros.
+
+#include <string>
+
+namespace platform {
+
+class AppFolders {
+public:
+    // The folder holding the running executable, with a trailing '/'.
+    static std::string programFolder();
+    // "<program folder>res/Skin/": layouts, images and language files.
+    static std::string skinFolder();
+    // $TMPDIR when set and not empty, else /tmp; with a trailing '/'.
+    static std::string tempFolder();
+    // $XDG_DATA_HOME/Halvane_MacroBin (default ~/.local/share/Halvane_MacroBin),
+    // created with its missing parents; no trailing '/'. A folder that cannot
+    // be created is still returned: file operations in it then fail quietly.
+    static std::string macroFolder();
+};
+
+}  // namespace platform
