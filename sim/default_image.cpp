@@ -209,7 +209,7 @@ DefaultImageSettings default_image_settings(Layout layout, int variant) {
             static_cast<uint8_t>(n % 32 << 3 | n % 8)};                     // loop counts
     }
     for (size_t k = 0; k < s.led_mode_data.size(); ++k)
-        s.led_mode_data[k] = static_cast<uint8_t>(k + 8 * (variant - 1));
+        s.led_mode_data[k] = static_cast<uint8_t>(k + 8 * static_cast<size_t>(variant - 1));
 
     switch (variant) {
         case 2:  // fewer, lower levels in soft colours; rainbow lighting

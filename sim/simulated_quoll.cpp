@@ -17,9 +17,9 @@ std::optional<ConfigMemory> read_image(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
     ConfigMemory memory{};
-    in.read(reinterpret_cast<char*>(memory.data()), memory.size());
+    in.read(reinterpret_cast<char*>(memory.data()), kConfigMemorySize);
     // Exactly 2048 bytes: anything shorter or longer is not an image.
-    if (in.gcount() != static_cast<std::streamsize>(memory.size()) || in.peek() != EOF)
+    if (in.gcount() != static_cast<std::streamsize>(kConfigMemorySize) || in.peek() != EOF)
         return std::nullopt;
     return memory;
 }
@@ -31,7 +31,7 @@ bool write_image(const std::filesystem::path& file, const ConfigMemory& memory) 
     temp += "." + std::to_string(::getpid()) + ".tmp";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(memory.data()), memory.size());
+        out.write(reinterpret_cast<const char*>(memory.data()), kConfigMemorySize);
         if (!out.flush()) {
             std::error_code ignored;
             std::filesystem::remove(temp, ignored);
@@ -135,7 +135,9 @@ VirtualHidDevice::Handlers SimulatedQuoll::handlers(const std::string& collectio
 
 bool SimulatedQuoll::plug() {
     // The configuration collection last: once it shows, the whole mouse is there.
-    return pointer_.plug() && config_.plug();
+    if (pointer_.plug() && config_.plug()) return true;
+    pointer_.unplug();
+    return false;
 }
 
 void SimulatedQuoll::unplug() {
@@ -184,7 +186,7 @@ void SimulatedQuoll::restart_loop() {
         if (restart_cv_.wait_for(lock, options_.restart_delay, [this] { return stopping_; }))
             return;
         lock.unlock();
-        plug();
+        if (!plug()) std::fprintf(stderr, "cannot plug the mouse in again after a reset\n");
         lock.lock();
     }
 }
