@@ -6,6 +6,8 @@
 #include <atomic>
 #include <numeric>
 
+#include "image_checksums.h"
+
 namespace quoll::sim {
 namespace {
 
@@ -161,6 +163,24 @@ INSTANTIATE_TEST_SUITE_P(
                       {false, {0x41, 0, 0}, false, {}}},                // short get
                      {{0, pattern_at(0, 8)}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The host sends short writes without their block's checksum; the controller
+// mends the checksum of the settings or state block the bytes land in.
+TEST(Firmware, ShortWritesKeepBlockChecksumsRight) {
+    auto sealed = patterned_memory();
+    seal_image(sealed, Layout::Classic);
+    QuollFirmware fw(sealed, Layout::Classic);
+    for (uint8_t address : {0, 43, 160, 164, 166, 188}) {
+        ASSERT_TRUE(fw.set_feature(Bytes{0x40, 0x05, 0x00, address, 0x5C, 0x5D, 0x5E, 0x03}));
+        EXPECT_TRUE(image_checksums_valid(fw.memory(), Layout::Classic)) << "at " << int(address);
+    }
+    // A write of the checksum byte itself stays as written, and key tables
+    // are the host's to seal.
+    ASSERT_TRUE(fw.set_feature(Bytes{0x40, 0x05, 0x00, 163, 0x01, 0x00, 0x00, 0x01}));
+    EXPECT_EQ(fw.memory()[163], 0x01);
+    ASSERT_TRUE(fw.set_feature(Bytes{0x40, 0x05, 0x00, 200, 0x01, 0x00, 0x00, 0x01}));
+    EXPECT_FALSE(block_valid(fw.memory(), kKeyTableBlocks[0]));
+}
 
 TEST(Firmware, IdentifyAnswerFollowsTheLayoutUnlessSet) {
     const ConfigMemory zero{};
