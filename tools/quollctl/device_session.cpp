@@ -68,15 +68,6 @@ bool DeviceSession::open_and_read(int& layout, std::string& error) {
     return false;
 }
 
-bool DeviceSession::reseal_blocks() {
-    uint8_t record[24] = {};
-    int p1 = 0, p2 = 0, c0 = 0, c1 = 0, c2 = 0;
-    if (lib_.GetFireMacroData(0, record, &p1, &p2, &c0, &c1, &c2) != 0) {
-        return false;
-    }
-    return lib_.SetFireMacroData(0, record, p1, p2, c0, c1, c2) == 0;
-}
-
 bool DeviceSession::wait_for_restart() {
     int failed = 1;
     lib_.SetResetCallBack(on_reset, &failed);

@@ -26,13 +26,6 @@ public:
     // open() then read(); anything but Ok is an error with a message here.
     bool open_and_read(int& layout, std::string& error);
 
-    // Short writes change bytes of the settings and state blocks without
-    // their checksum bytes, and a controller that does not recompute them
-    // then reads back as damaged. Writing fire-macro entry 1 again with its
-    // own values makes the library rewrite both blocks whole, with checksums
-    // computed from its caches, which hold the short-written bytes too.
-    bool reseal_blocks();
-
     // After an operation that restarts the device: blocks until the device is
     // back (true) or the library gave up (false).
     bool wait_for_restart();

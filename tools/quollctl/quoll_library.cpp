@@ -71,7 +71,6 @@ bool load_quoll_library(const std::string& folder, QuollLibrary& out, std::strin
         bind(handle, "Device_Get_Fire_Key_Data_Quoll", lib.GetFireKeyData, error) &&
         bind(handle, "Device_Set_Fire_Key_Data_Quoll", lib.SetFireKeyData, error) &&
         bind(handle, "Device_Get_Fire_Macro_Data_Quoll", lib.GetFireMacroData, error) &&
-        bind(handle, "Device_Set_Fire_Macro_Data_Quoll", lib.SetFireMacroData, error) &&
         bind(handle, "Device_Get_Macro_Data_Quoll", lib.GetMacroData, error) &&
         bind(handle, "Device_Set_Macro_Data_Quoll", lib.SetMacroData, error) &&
         bind(handle, "EEPROM_Save_Configuration_Quoll", lib.SaveConfiguration, error) &&

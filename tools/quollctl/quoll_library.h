@@ -46,7 +46,6 @@ struct QuollLibrary {
     decltype(&Device_Get_Fire_Key_Data_Quoll) GetFireKeyData = nullptr;
     decltype(&Device_Set_Fire_Key_Data_Quoll) SetFireKeyData = nullptr;
     decltype(&Device_Get_Fire_Macro_Data_Quoll) GetFireMacroData = nullptr;
-    decltype(&Device_Set_Fire_Macro_Data_Quoll) SetFireMacroData = nullptr;
     decltype(&Device_Get_Macro_Data_Quoll) GetMacroData = nullptr;
     decltype(&Device_Set_Macro_Data_Quoll) SetMacroData = nullptr;
 

@@ -23,22 +23,19 @@ struct Setting {
     std::string_view usage;
     int value_count;  // words after the setting's name
     std::array<std::string_view, 2> options;  // empty entries unused
-    // Its setter short-writes into the settings or state block; the blocks
-    // are rewritten whole afterwards (DeviceSession::reseal_blocks).
-    bool short_writes;
 };
 
 constexpr Setting kSettings[] = {
-    {"dpi-count", "dpi-count N (1-8)", 1, {}, true},
-    {"dpi-level", "dpi-level N (1 to the DPI level count)", 1, {}, true},
-    {"dpi", "dpi STEP --level L (STEP 0-15, L 1-8)", 1, {"--level"}, true},
-    {"dpi-color", "dpi-color RRGGBB --level L (L 1-8)", 1, {"--level"}, false},
-    {"report-rate", "report-rate 125|250|500|1000", 1, {}, false},
-    {"lighting", "lighting EFFECT [--speed 0-7] [--direction 0|1]", 1, {"--speed", "--direction"}, true},
-    {"led", "led on|off", 1, {}, false},
-    {"profile", "profile N (1-3, 1-2 on the strip layout)", 1, {}, true},
-    {"key", "key TABLE KEY B0 B1 B2 B3 (bytes in hexadecimal)", 6, {}, false},
-    {"fire-key", "fire-key ENTRY COUNT TIME (ENTRY 1-3, COUNT 0-255, TIME 0-65535)", 3, {}, false},
+    {"dpi-count", "dpi-count N (1-8)", 1, {}},
+    {"dpi-level", "dpi-level N (1 to the DPI level count)", 1, {}},
+    {"dpi", "dpi STEP --level L (STEP 0-15, L 1-8)", 1, {"--level"}},
+    {"dpi-color", "dpi-color RRGGBB --level L (L 1-8)", 1, {"--level"}},
+    {"report-rate", "report-rate 125|250|500|1000", 1, {}},
+    {"lighting", "lighting EFFECT [--speed 0-7] [--direction 0|1]", 1, {"--speed", "--direction"}},
+    {"led", "led on|off", 1, {}},
+    {"profile", "profile N (1-3, 1-2 on the strip layout)", 1, {}},
+    {"key", "key TABLE KEY B0 B1 B2 B3 (bytes in hexadecimal)", 6, {}},
+    {"fire-key", "fire-key ENTRY COUNT TIME (ENTRY 1-3, COUNT 0-255, TIME 0-65535)", 3, {}},
 };
 
 std::string settings_list() {
@@ -164,12 +161,6 @@ std::optional<Change> parse_setting(const Setting& s, const CommandLine& line, s
             // again so that the caches match the restarted device.
             if (!d.wait_for_restart()) {
                 e = "the device did not come back after the report-rate change";
-                return int{kExitDeviceError};
-            }
-            // The rate bits went in as short writes; the caches survive the
-            // restart and still hold them.
-            if (!d.reseal_blocks()) {
-                e = "cannot rewrite the settings block after the restart";
                 return int{kExitDeviceError};
             }
             int layout = 0;
@@ -321,9 +312,6 @@ int run_set(ToolContext& tool) {
     const int code = (*change)(session, snapshot, error);
     if (code != kExitOk) {
         return fail(code, error);
-    }
-    if (setting->short_writes && !session.reseal_blocks()) {
-        return fail(kExitDeviceError, "cannot rewrite the settings and state blocks after the change");
     }
     // What the next program to read the device will see.
     if (session.read(layout) != DeviceSession::ReadResult::Ok) {

@@ -1,0 +1,115 @@
+#include "config_image_file.h"
+
+#include "support/virtual_quoll.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace quollctl {
+namespace {
+
+using test::read_file;
+using test::temp_folder;
+using test::write_file;
+
+// An image whose five checksummed blocks are all sealed.
+ConfigImage sealed_image() {
+    ConfigImage image{};
+    for (size_t i = 0; i < image.size(); ++i) {
+        image[i] = static_cast<uint8_t>(i * 7);
+    }
+    const std::pair<size_t, size_t> blocks[] = {{0, 164}, {164, 28}, {192, 49}, {241, 49}, {290, 49}};
+    for (const auto& [address, size] : blocks) {
+        image[address + size - 1] = block_checksum(std::span(image).subspan(address, size - 1));
+    }
+    return image;
+}
+
+TEST(ConfigImageFile, ChecksumIsTheByteSumXor5A) {
+    const uint8_t zeros[163] = {};
+    EXPECT_EQ(block_checksum(zeros), 0x5A);
+    const uint8_t bytes[] = {0xFF, 0x02};  // 0x101 wraps to 0x01
+    EXPECT_EQ(block_checksum(bytes), 0x01 ^ 0x5A);
+}
+
+TEST(ConfigImageFile, NamesTheFirstBlockWhoseChecksumFails) {
+    EXPECT_FALSE(first_bad_block(sealed_image(), true));
+
+    const std::pair<size_t, const char*> cases[] = {
+        {5, "settings block"}, {163, "settings block"}, {170, "state block"},
+        {191, "state block"},  {200, "key table 1"},    {289, "key table 2"},
+    };
+    for (const auto& [address, name] : cases) {
+        ConfigImage image = sealed_image();
+        image[address] ^= 0x01;
+        const auto bad = first_bad_block(image, true);
+        ASSERT_TRUE(bad) << address;
+        EXPECT_STREQ(bad->name, name) << address;
+        EXPECT_EQ(first_bad_block(image, false)->name, bad->name) << address;
+    }
+
+    // Key table 3 exists only on the classic layout; elsewhere those bytes
+    // are fire-macro records without a checksum.
+    ConfigImage image = sealed_image();
+    image[300] ^= 0x01;
+    ASSERT_TRUE(first_bad_block(image, true));
+    EXPECT_STREQ(first_bad_block(image, true)->name, "key table 3");
+    EXPECT_FALSE(first_bad_block(image, false));
+    // Bytes outside the blocks are not checked at all.
+    image = sealed_image();
+    image[2000] ^= 0xFF;
+    EXPECT_FALSE(first_bad_block(image, true));
+}
+
+TEST(ConfigImageFile, ReadsOnlyFilesOfExactlyOneImage) {
+    const std::string dir = temp_folder();
+    const struct {
+        size_t size;
+        bool accepted;
+        const char* message;
+    } cases[] = {
+        {2048, true, ""},
+        {2047, false, "2047 bytes instead of 2048"},
+        {2049, false, "longer than 2048"},
+        {0, false, "0 bytes instead of 2048"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir + "/image.bin";
+        std::vector<uint8_t> bytes(c.size, 0xA5);
+        write_file(path, bytes);
+        std::string error;
+        const auto image = read_image_file(path, error);
+        EXPECT_EQ(image.has_value(), c.accepted) << c.size;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        if (image) {
+            EXPECT_EQ((*image)[2047], 0xA5);
+        }
+    }
+    std::string error;
+    EXPECT_FALSE(read_image_file(dir + "/missing.bin", error));
+    EXPECT_NE(error.find("cannot read"), std::string::npos);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ConfigImageFile, AtomicWriteReplacesWholeOrLeavesTheOldFile) {
+    const std::string dir = temp_folder();
+    const std::string path = dir + "/profile.bin";
+    write_file(path, std::vector<uint8_t>(10, 1));
+
+    const ConfigImage image = sealed_image();
+    std::string error;
+    ASSERT_TRUE(write_file_atomically(path, image, error)) << error;
+    EXPECT_EQ(read_file(path), std::vector<uint8_t>(image.begin(), image.end()));
+    // No temporary file is left beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+
+    // A target whose folder does not exist fails without creating anything.
+    EXPECT_FALSE(write_file_atomically(dir + "/no/such/profile.bin", image, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace quollctl

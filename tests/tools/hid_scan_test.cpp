@@ -1,0 +1,117 @@
+#include "hid_report_descriptor.h"
+#include "hidraw_scan.h"
+#include "permission_probe.h"
+
+#include "support/virtual_quoll.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+
+namespace quollctl {
+namespace {
+
+// A configuration collection as the mouse declares it: reports 0x40 and 0x41
+// as 7-byte features and 0x42 as a 7-byte input, each with its ID byte.
+const std::vector<uint8_t> kConfigurationCollection = {
+    0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01,        // vendor page, application
+    0x75, 0x08, 0x95, 0x07,                          // 7 bytes per report
+    0x85, 0x40, 0x09, 0x01, 0xB1, 0x02,              // feature 0x40
+    0x85, 0x41, 0x09, 0x01, 0xB1, 0x02,              // feature 0x41
+    0x85, 0x42, 0x09, 0x01, 0x81, 0x02, 0xC0,        // input 0x42
+};
+// A pointer collection: no report IDs, a 4-byte input, no features.
+const std::vector<uint8_t> kPointerCollection = {
+    0x05, 0x01, 0x09, 0x02, 0xA1, 0x01, 0x75, 0x08, 0x95, 0x04, 0x81, 0x06, 0xC0,
+};
+
+TEST(HidReportDescriptor, LongestReportsCountTheirIdByte) {
+    const struct {
+        std::vector<uint8_t> descriptor;
+        int input;
+        int feature;
+    } cases[] = {
+        {kConfigurationCollection, 8, 8},
+        {kPointerCollection, 5, 0},
+        // Without report IDs the length still counts the ID byte 0.
+        {{0x75, 0x08, 0x96, 0x40, 0x00, 0xB1, 0x02}, 0, 65},
+        // Push keeps the 7-byte count across a 32-byte input; pop restores it.
+        {{0x75, 0x08, 0x95, 0x07, 0xA4, 0x95, 0x20, 0x81, 0x02, 0xB4, 0xB1, 0x02}, 33, 8},
+        // A long item is skipped whole.
+        {{0xFE, 0x02, 0x10, 0xB1, 0x02, 0x75, 0x08, 0x95, 0x01, 0xB1, 0x02}, 0, 2},
+        // A descriptor cut inside an item keeps what was declared before.
+        {{0x75, 0x08, 0x95, 0x07, 0x85, 0x40, 0xB1, 0x02, 0x95}, 0, 8},
+        {{}, 0, 0},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const ReportLengths lengths = report_lengths(cases[i].descriptor);
+        EXPECT_EQ(lengths.input, cases[i].input) << "case " << i;
+        EXPECT_EQ(lengths.feature, cases[i].feature) << "case " << i;
+    }
+}
+
+// A fake /sys/class/hidraw with nodes that the probe opens or refuses.
+class FakeHidraw : public ::testing::Test {
+protected:
+    void SetUp() override { root_ = test::temp_folder(); }
+    void TearDown() override { std::filesystem::remove_all(root_); }
+
+    void add_node(const std::string& node, const std::string& hid_id, const std::vector<uint8_t>& descriptor,
+                  int open_errno) {
+        const std::string device = root_ + "/" + node + "/device";
+        std::filesystem::create_directories(device);
+        std::ofstream(device + "/uevent") << "DRIVER=hid-generic\nHID_ID=" << hid_id
+                                          << "\nHID_NAME=Quoll Mouse\nHID_PHYS=usb-0000:00:14.0-1/input1\n";
+        test::write_file(device + "/report_descriptor", descriptor);
+        errors_["/dev/" + node] = open_errno;
+    }
+
+    NodeOpenProbe probe() {
+        return [this](const std::string& node) { return errors_.at(node); };
+    }
+
+    std::string root_;
+    std::map<std::string, int> errors_;
+};
+
+TEST_F(FakeHidraw, ScanReadsIdsLengthsAndAccessInNodeOrder) {
+    add_node("hidraw10", "0003:00003151:00004010", kConfigurationCollection, EACCES);
+    add_node("hidraw2", "0003:00003151:00004010", kPointerCollection, 0);
+    add_node("hidraw3", "0005:0000046D:0000B01A", kPointerCollection, 0);
+    add_node("hidraw4", "garbage", kPointerCollection, 0);  // skipped: no usable ID
+
+    const auto found = scan_hidraw(root_, "/dev", probe());
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[0].path, "/dev/hidraw2");
+    EXPECT_EQ(found[1].path, "/dev/hidraw3");
+    EXPECT_EQ(found[2].path, "/dev/hidraw10");
+    EXPECT_EQ(found[1].vid, 0x046D);
+    EXPECT_EQ(found[1].pid, 0xB01A);
+    EXPECT_FALSE(found[0].is_configuration_interface());
+    EXPECT_TRUE(found[2].is_configuration_interface());
+    EXPECT_EQ(found[2].open_errno, EACCES);
+    EXPECT_EQ(found[2].name, "Quoll Mouse");
+}
+
+TEST_F(FakeHidraw, PermissionProbeNamesOnlyRefusedNodesOfTheDevice) {
+    add_node("hidraw0", "0003:00003151:00004010", kPointerCollection, EACCES);
+    add_node("hidraw1", "0003:00003151:00004010", kConfigurationCollection, EPERM);
+    add_node("hidraw2", "0003:00003151:00004011", kConfigurationCollection, EACCES);  // other product
+    add_node("hidraw3", "0003:00003151:00004010", kConfigurationCollection, ENOENT);  // gone meanwhile
+
+    const auto denied = denied_hidraw_nodes(0x3151, 0x4010, root_, "/dev", probe());
+    EXPECT_EQ(denied, (std::vector<std::string>{"/dev/hidraw0", "/dev/hidraw1"}));
+    const std::string message = permission_message(denied);
+    EXPECT_NE(message.find("/dev/hidraw0, /dev/hidraw1"), std::string::npos);
+    EXPECT_NE(message.find("70-vortelin.rules"), std::string::npos);
+    EXPECT_NE(message.find("udevadm control --reload"), std::string::npos);
+
+    // Nodes that open, or none at all: plain "no device" is right.
+    EXPECT_TRUE(denied_hidraw_nodes(0x3151, 0x4011, root_, "/dev", [](const std::string&) { return 0; }).empty());
+    EXPECT_TRUE(denied_hidraw_nodes(0x3151, 0x4010, root_ + "/none", "/dev", probe()).empty());
+}
+
+}  // namespace
+}  // namespace quollctl

@@ -1,0 +1,56 @@
+// `cmake --install` lays out a program that runs from where it was put.
+#include "config_image_file.h"
+
+#include "support/virtual_quoll.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace quollctl::test {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+TEST(QuollctlInstall, InstalledTreeRunsAndHoldsItsFiles) {
+    const std::string prefix = temp_folder();
+    const RunResult install = run_program(CMAKE_COMMAND, {"--install", BUILD_DIR, "--prefix", prefix});
+    ASSERT_EQ(install.exit_code, 0) << install.out << install.err;
+
+    const std::string program_dir = prefix + "/lib/vortelin";
+    for (const char* file : {"quollctl", "libHalvaneIT_Quoll.so"}) {
+        EXPECT_TRUE(std::filesystem::exists(program_dir + "/" + file)) << file;
+    }
+    // The default configuration files are images the library would accept.
+    for (int n = 1; n <= 3; ++n) {
+        const std::string path = program_dir + "/RHMZQuollBData_Cfg" + std::to_string(n) + ".bin";
+        std::string error;
+        const auto image = read_image_file(path, error);
+        ASSERT_TRUE(image) << error;
+        EXPECT_FALSE(first_bad_block(*image, true)) << path;
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(prefix + "/bin/quollctl"));
+
+    const std::string rule = [&] {
+        const auto bytes = read_file(prefix + "/lib/udev/rules.d/70-vortelin.rules");
+        return std::string(bytes.begin(), bytes.end());
+    }();
+    EXPECT_THAT(rule, HasSubstr("SUBSYSTEM==\"hidraw\", KERNELS==\"????:3151:4010.*\", TAG+=\"uaccess\""));
+    EXPECT_THAT(rule, Not(HasSubstr("MODE")));
+
+    // Through the link on PATH, the program finds its library in its folder.
+    const RunResult version = run_program(prefix + "/bin/quollctl", {"--version"});
+    EXPECT_EQ(version.exit_code, 0);
+    EXPECT_EQ(version.out, std::string("quollctl ") + PROJECT_VERSION_TEXT + "\n");
+    VirtualQuoll mouse;
+    const RunResult show = run_program(prefix + "/bin/quollctl", {"show"}, {"VORTELIN_VHID_DIR=" + mouse.dir()});
+    EXPECT_EQ(show.exit_code, 0) << show.err;
+    EXPECT_THAT(show.out, HasSubstr("layout        classic"));
+
+    std::filesystem::remove_all(prefix);
+}
+
+}  // namespace
+}  // namespace quollctl::test

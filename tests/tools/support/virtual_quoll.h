@@ -1,0 +1,40 @@
+#pragma once
+
+#include "child_process.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quollctl::test {
+
+// A vhid-quoll mouse on a private virtual bus in a fresh temporary folder,
+// persisting its memory to `image_path()`. Restarts are kept short.
+class VirtualQuoll {
+public:
+    explicit VirtualQuoll(const std::string& layout = "classic");
+    ~VirtualQuoll();
+
+    const std::string& dir() const { return dir_; }
+    std::string image_path() const { return dir_ + "/image.bin"; }
+    // The memory as the simulator last persisted it.
+    std::vector<uint8_t> image() const;
+    // A line on the simulator's stdin: profile N, dpi N, unplug, plug, ...
+    void command(const std::string& line);
+
+private:
+    std::string dir_;
+    std::unique_ptr<ChildProcess> sim_;
+};
+
+// quollctl with the virtual bus of `mouse` selected.
+RunResult quollctl(const VirtualQuoll& mouse, const std::vector<std::string>& args);
+// quollctl on an empty virtual bus of its own (for argument errors).
+RunResult quollctl_without_device(const std::vector<std::string>& args);
+
+std::string temp_folder();
+std::vector<uint8_t> read_file(const std::string& path);
+void write_file(const std::string& path, const std::vector<uint8_t>& bytes);
+
+}  // namespace quollctl::test
