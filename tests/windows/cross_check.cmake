@@ -30,10 +30,13 @@ if(CHECK STREQUAL "wine")
     message("SKIPPED: wine is not installed")
     return()
   endif()
+  # Debian's wine falls back to its 64-bit loader when wine32 is missing and
+  # says so unless WINEDEBUG silences it.
+  unset(ENV{WINEDEBUG})
   execute_process(COMMAND ${wine} --version
     RESULT_VARIABLE wine_result OUTPUT_VARIABLE wine_output ERROR_VARIABLE wine_output
     TIMEOUT 60)
-  if(NOT wine_result EQUAL 0)
+  if(NOT wine_result EQUAL 0 OR wine_output MATCHES "wine32 is missing")
     string(STRIP "${wine_output}" wine_output)
     message("SKIPPED: wine cannot run 32-bit programs here (wine32 missing or no 32-bit "
             "support in the kernel): ${wine_output}")

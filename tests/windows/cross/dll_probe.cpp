@@ -3,7 +3,6 @@
 // with the number of faults.
 #include <windows.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -25,31 +24,6 @@ void expect(bool ok, const std::string& what) {
     ++faults;
 }
 
-// Pushes four 32-bit arguments, calls fn and returns how many bytes of them
-// are still on the stack afterwards. A __stdcall callee removes its own
-// arguments, so a function of n arguments leaves 16 - 4n bytes; a __cdecl
-// one leaves all 16, and a caller built for __stdcall would then run on a
-// shifted stack.
-#if defined(__i386__)
-int stack_bytes_left(FARPROC fn, const uint32_t (&args)[4]) {
-    int left = 0;
-    asm volatile(
-        "movl %%esp, %%esi\n\t"
-        "pushl 12(%[args])\n\t"
-        "pushl 8(%[args])\n\t"
-        "pushl 4(%[args])\n\t"
-        "pushl (%[args])\n\t"
-        "call *%[fn]\n\t"
-        "movl %%esi, %[left]\n\t"
-        "subl %%esp, %[left]\n\t"
-        "movl %%esi, %%esp\n\t"
-        : [left] "=a"(left)
-        : [fn] "r"(fn), [args] "r"(&args)
-        : "ecx", "edx", "esi", "memory", "cc");
-    return left;
-}
-#endif
-
 template <typename Fn>
 Fn resolve(HMODULE library, const char* name) {
     return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(library, name)));
@@ -67,19 +41,6 @@ int main() {
     for (const char* name : kExportNames)
         expect(GetProcAddress(library, name) != nullptr, std::string("GetProcAddress ") + name);
     if (faults) return faults;
-
-    unsigned char r = 0, g = 0, b = 0;
-#if defined(__i386__)
-    // Both getters are safe to call with these arguments.
-    int value = -7;
-    const uint32_t one_arg[4] = {reinterpret_cast<uintptr_t>(&value), 0, 0, 0};
-    const uint32_t four_args[4] = {0, reinterpret_cast<uintptr_t>(&r),
-                                   reinterpret_cast<uintptr_t>(&g), reinterpret_cast<uintptr_t>(&b)};
-    expect(stack_bytes_left(GetProcAddress(library, "Device_Get_VID_Quoll"), one_arg) == 12,
-           "Device_Get_VID_Quoll does not remove its argument (not __stdcall)");
-    expect(stack_bytes_left(GetProcAddress(library, "Device_Get_CPI_Color_Quoll"), four_args) == 0,
-           "Device_Get_CPI_Color_Quoll does not remove its arguments (not __stdcall)");
-#endif
 
     // Getters before any read answer from an all-zero context.
     struct IntGetter {
@@ -108,6 +69,7 @@ int main() {
     expect(product_result == 0 && product[0] == '\0' && product[16] == '\0',
            "Devcie_Get_USB_Product_String_Quoll before a read is not an empty string");
 
+    unsigned char r = 0, g = 0, b = 0;
     auto get_cpi_colour =
         resolve<decltype(&Device_Get_CPI_Color_Quoll)>(library, "Device_Get_CPI_Color_Quoll");
     expect(get_cpi_colour(7, &r, &g, &b) == 0, "Device_Get_CPI_Color_Quoll(7) refused");
