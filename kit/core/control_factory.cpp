@@ -4,6 +4,13 @@
 #include <utility>
 
 #include "kit/control/button_ui.h"
+#include "kit/control/combo_ui.h"
+#include "kit/control/edit_ui.h"
+#include "kit/control/gif_anim_ui.h"
+#include "kit/control/list_ui.h"
+#include "kit/control/progress_ui.h"
+#include "kit/control/slider_ui.h"
+#include "kit/control/tree_view_ui.h"
 #include "kit/control/label_ui.h"
 #include "kit/control/option_ui.h"
 #include "kit/core/container_ui.h"
@@ -37,6 +44,17 @@ constexpr Entry kControls[] = {
     {"Button", &Make<CButtonUI>},
     {"Option", &Make<COptionUI>},
     {"CheckBox", &Make<CCheckBoxUI>},
+    {"Edit", &Make<CEditUI>},
+    {"Progress", &Make<CProgressUI>},
+    {"Slider", &Make<CSliderUI>},
+    {"Combo", &Make<CComboUI>},
+    {"List", &Make<CListUI>},
+    {"ListLabelElement", &Make<CListLabelElementUI>},
+    {"ListContainerElement", &Make<CListContainerElementUI>},
+    {"TreeView", &Make<CTreeViewUI>},
+    {"TreeNode", &Make<CTreeNodeUI>},
+    {"GifAnim", &Make<CGifAnimUI>},
+    {"AnimationPicture", &Make<CGifAnimUI>},
 };
 
 }  // namespace
@@ -48,6 +66,14 @@ std::unique_ptr<CControlUI> CreateBuiltinControl(std::string_view className) {
 }
 
 bool AddParsedChild(CControlUI* parent, std::unique_ptr<CControlUI> child) {
+    // A node inside a node is its child, not a control of its row.
+    if (auto* node = dynamic_cast<CTreeNodeUI*>(parent)) {
+        if (auto* childNode = dynamic_cast<CTreeNodeUI*>(child.get())) {
+            child.release();
+            node->AddChildNode(std::unique_ptr<CTreeNodeUI>(childNode));
+            return true;
+        }
+    }
     if (auto* container = static_cast<CContainerUI*>(parent->GetInterface("Container"))) {
         container->Add(std::move(child));
         return true;

@@ -78,6 +78,10 @@ inline constexpr UINT WS_EX_STATICEDGE = 0x00020000u;
 inline constexpr UINT WS_EX_APPWINDOW = 0x00040000u;
 inline constexpr UINT WS_EX_LAYERED = 0x00080000u;
 
+// The kit's own: a pop-up that closes itself when the user clicks anywhere
+// else (drop-downs, context menus).
+inline constexpr UINT WS_EX_KIT_POPUP = 0x40000000u;
+
 inline constexpr UINT UI_WNDSTYLE_FRAME = WS_VISIBLE | WS_OVERLAPPEDWINDOW;
 inline constexpr UINT UI_WNDSTYLE_DIALOG = WS_VISIBLE | WS_POPUP;
 

@@ -144,6 +144,7 @@ WindowHandle CWindowWnd::Create(WindowHandle parent, std::string_view name, UINT
     Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
     if (exStyle & WS_EX_TOOLWINDOW) flags |= Qt::Tool;
     if (exStyle & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
+    if (exStyle & WS_EX_KIT_POPUP) flags = Qt::Popup | Qt::FramelessWindowHint;
 
     m_native->style = style;
     m_native->exStyle = exStyle;
@@ -284,6 +285,22 @@ void CWindowWnd::MoveWindow(int x, int y) {
     if (m_native->host) m_native->host->move(x, y);
 }
 
+UiPoint CWindowWnd::ClientToScreen(UiPoint client) const {
+    HostWidget* host = m_native->host;
+    if (!host) return client;
+    const double s = host->Scale();
+    QPoint p = host->mapToGlobal(QPoint(static_cast<int>(client.x * s), static_cast<int>(client.y * s)));
+    return {p.x(), p.y()};
+}
+
+UiPoint CWindowWnd::ScreenToClient(UiPoint screen) const {
+    HostWidget* host = m_native->host;
+    if (!host) return screen;
+    const double s = host->Scale();
+    QPoint p = host->mapFromGlobal(QPoint(screen.x, screen.y));
+    return {static_cast<int>(p.x() / s), static_cast<int>(p.y() / s)};
+}
+
 void CWindowWnd::SetWindowTitle(std::string_view title) {
     if (m_native->host)
         m_native->host->setWindowTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
@@ -336,6 +353,8 @@ bool CWindowWnd::KillTimer(UINT id) {
     m_native->timers.erase(it);
     return true;
 }
+
+HostWidget* CWindowWnd::GetHostWidget() const { return m_native->host; }
 
 void CWindowWnd::AttachPaintManager(CPaintManagerUI* pm) { m_native->pm = pm; }
 CPaintManagerUI* CWindowWnd::GetAttachedPaintManager() const { return m_native->pm; }

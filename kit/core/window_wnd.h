@@ -48,6 +48,9 @@ public:
     UiSize GetClientSize() const;         // layout units
     UiRect GetWindowRect() const;         // screen coordinates
     void MoveWindow(int x, int y);
+    // Between layout coordinates of this window and screen coordinates.
+    UiPoint ClientToScreen(UiPoint client) const;
+    UiPoint ScreenToClient(UiPoint screen) const;
     void SetWindowTitle(std::string_view title);
     std::string GetWindowTitle() const;
     bool IsWindowVisible() const;
@@ -66,6 +69,8 @@ public:
     bool SetTimer(UINT id, UINT elapseMs);
     bool KillTimer(UINT id);
 
+    // The kit's own widget behind this window (kit internals only).
+    HostWidget* GetHostWidget() const;
     // Used by the paint manager.
     void AttachPaintManager(CPaintManagerUI* pm);
     CPaintManagerUI* GetAttachedPaintManager() const;

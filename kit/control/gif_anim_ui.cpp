@@ -1,0 +1,121 @@
+#include "kit/control/gif_anim_ui.h"
+
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <vector>
+
+#include "kit/core/image_description.h"
+#include "kit/core/paint_manager_ui.h"
+#include "kit/core/ui_attributes.h"
+
+namespace kit {
+namespace {
+constexpr UINT kFrameTimer = 0x7FFF0002u;
+}
+
+struct CGifAnimUI::Frames {
+    std::string file;
+    std::vector<QImage> images;
+    std::vector<int> delays;  // milliseconds
+};
+
+CGifAnimUI::CGifAnimUI() : m_frames(std::make_unique<Frames>()) {}
+CGifAnimUI::~CGifAnimUI() = default;
+
+void* CGifAnimUI::GetInterface(std::string_view name) {
+    if (EqualsNoCase(name, "GifAnim")) return this;
+    return CControlUI::GetInterface(name);
+}
+
+int CGifAnimUI::GetFrameCount() const { return static_cast<int>(m_frames->images.size()); }
+
+bool CGifAnimUI::LoadFrames() {
+    std::string file = ImageDescription::Parse(m_bkImage).file;
+    if (file == m_frames->file && !m_frames->images.empty()) return true;
+    m_frames->file = file;
+    m_frames->images.clear();
+    m_frames->delays.clear();
+    if (!m_manager || file.empty()) return false;
+    std::string path = m_manager->ResolvePath(file);
+    if (path.empty()) return false;
+    QImageReader reader(QString::fromStdString(path));
+    reader.setDecideFormatFromContent(true);
+    // Bounded: a damaged file must not make us decode forever.
+    for (int i = 0; i < 2000 && reader.canRead(); ++i) {
+        QImage frame = reader.read();
+        if (frame.isNull()) break;
+        m_frames->images.push_back(frame.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        int delay = reader.nextImageDelay();
+        m_frames->delays.push_back(delay > 10 ? delay : 100);
+    }
+    if (m_autoSize && !m_frames->images.empty()) {
+        SetFixedWidth(m_frames->images.front().width());
+        SetFixedHeight(m_frames->images.front().height());
+    }
+    return !m_frames->images.empty();
+}
+
+void CGifAnimUI::DoInit() {
+    LoadFrames();
+    if (m_autoPlay) PlayGif();
+}
+
+void CGifAnimUI::ScheduleNext() {
+    if (!m_manager || m_frames->delays.empty()) return;
+    m_manager->SetTimer(this, kFrameTimer, static_cast<UINT>(m_frames->delays[static_cast<size_t>(m_frame)]));
+}
+
+void CGifAnimUI::PlayGif() {
+    if (m_playing || !LoadFrames() || GetFrameCount() < 2) return;
+    m_playing = true;
+    ScheduleNext();
+}
+
+void CGifAnimUI::PauseGif() {
+    if (!m_playing) return;
+    m_playing = false;
+    if (m_manager) m_manager->KillTimer(this, kFrameTimer);
+}
+
+void CGifAnimUI::StopGif() {
+    PauseGif();
+    m_frame = 0;
+    Invalidate();
+}
+
+void CGifAnimUI::SetAttribute(std::string_view name, std::string_view value) {
+    if (EqualsNoCase(name, "autoplay")) SetAutoPlay(ParseBool(value));
+    else if (EqualsNoCase(name, "autosize")) m_autoSize = ParseBool(value);
+    else {
+        CControlUI::SetAttribute(name, value);
+        if (EqualsNoCase(name, "bkimage")) {
+            StopGif();
+            m_frames->file.clear();
+            if (m_manager) LoadFrames();
+        }
+    }
+}
+
+void CGifAnimUI::DoEvent(TEventUI& event) {
+    if (event.Type == UIEVENT_TIMER && event.wParam == kFrameTimer) {
+        if (!m_playing || GetFrameCount() == 0) return;
+        m_frame = (m_frame + 1) % GetFrameCount();
+        Invalidate();
+        ScheduleNext();
+        return;
+    }
+    CControlUI::DoEvent(event);
+}
+
+void CGifAnimUI::PaintBkImage(CRenderContext& ctx) {
+    if (m_bkImage.empty()) return;
+    if (!LoadFrames()) {
+        ctx.DrawImage(m_rcItem, m_bkImage);
+        return;
+    }
+    const QImage& image = m_frames->images[static_cast<size_t>(std::min(m_frame, GetFrameCount() - 1))];
+    ctx.Painter().drawImage(QRectF(m_rcItem.left, m_rcItem.top, m_rcItem.GetWidth(), m_rcItem.GetHeight()), image);
+}
+
+}  // namespace kit

@@ -1,0 +1,73 @@
+// layout-shot LAYOUT.xml OUT.png [--skin DIR] [--lang FILE] [--scale PERCENT] [--size WxH]
+// Renders a layout without a display, for layout authors and tests.
+
+#include <QApplication>
+#include <QFileInfo>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "kit/ui_lib.h"
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: layout-shot LAYOUT.xml OUT.png [--skin DIR] [--lang FILE] [--scale PERCENT] [--size WxH]\n"
+                 "  --skin   folder that image and include paths start from (default: the layout's folder)\n"
+                 "  --lang   language file whose texts resourcetext controls show\n"
+                 "  --scale  interface scale in percent (default 100)\n"
+                 "  --size   size when the layout's Window gives none (default 800x600)\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    std::string layout, out, skin, lang;
+    int scale = 100;
+    kit::UiSize fallback{800, 600};
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
+        if (a == "--skin") skin = next();
+        else if (a == "--lang") lang = next();
+        else if (a == "--scale") scale = std::atoi(next().c_str());
+        else if (a == "--size") {
+            std::string s = next();
+            auto x = s.find('x');
+            if (x == std::string::npos) return Usage();
+            fallback = {std::atoi(s.substr(0, x).c_str()), std::atoi(s.substr(x + 1).c_str())};
+        } else if (a == "-h" || a == "--help") return Usage();
+        else if (layout.empty()) layout = a;
+        else if (out.empty()) out = a;
+        else return Usage();
+    }
+    if (layout.empty() || out.empty()) return Usage();
+
+    kit::CPaintManagerUI::Initialize(argc, argv);
+    if (!lang.empty()) {
+        std::string error;
+        if (!kit::CResourceManager::GetInstance().LoadLanguage(lang, &error))
+            std::fprintf(stderr, "layout-shot: language file not loaded: %s\n", error.c_str());
+    }
+
+    kit::CPaintManagerUI pm;
+    pm.SetResourceRoot(skin.empty() ? QFileInfo(QString::fromStdString(layout)).absolutePath().toStdString() : skin);
+    pm.SetScale(scale > 0 ? scale : 100);
+    kit::CDialogBuilder builder;
+    auto root = builder.Create(QFileInfo(QString::fromStdString(layout)).absoluteFilePath().toStdString(), nullptr, &pm);
+    for (const std::string& w : builder.GetWarnings()) std::fprintf(stderr, "layout-shot: warning: %s\n", w.c_str());
+    if (!root) {
+        std::fprintf(stderr, "layout-shot: %s\n", builder.GetLastError().c_str());
+        return 1;
+    }
+    if (pm.GetInitSize().cx <= 0 || pm.GetInitSize().cy <= 0) pm.SetInitSize(fallback.cx, fallback.cy);
+    pm.AttachDialog(std::move(root));
+    if (!pm.SaveSnapshot(out)) {
+        std::fprintf(stderr, "layout-shot: cannot write %s\n", out.c_str());
+        return 1;
+    }
+    return 0;
+}
