@@ -42,7 +42,8 @@ TEST(CommandLine, RefusesUnknownOptionsAndMissingValues) {
 
 TEST(CommandLine, OnlyOptionsAcceptsGlobalAndListedOnes) {
     std::string error;
-    EXPECT_TRUE(only_options(parsed({"show", "--json", "--vid", "1", "--pid", "2"}), {"--json"}, error));
+    EXPECT_TRUE(
+        only_options(parsed({"show", "--json", "--vid", "1", "--pid", "2"}), {"--json"}, error));
     EXPECT_FALSE(only_options(parsed({"save", "f", "--json"}), {}, error));
     EXPECT_EQ(error, "option --json does not apply to this command");
 }
@@ -51,7 +52,8 @@ TEST(CommandLine, ValueParsersKeepToTheirRanges) {
     std::string error;
     EXPECT_EQ(parse_decimal("15", 0, 15, "step", error), 15);
     EXPECT_EQ(parse_decimal("0", 0, 15, "step", error), 0);
-    for (const char* bad : {"16", "-1", "", "1.5", "0x3", "3a", " 3", "+3", "99999999999999999999"}) {
+    for (const char* bad :
+         {"16", "-1", "", "1.5", "0x3", "3a", " 3", "+3", "99999999999999999999"}) {
         EXPECT_FALSE(parse_decimal(bad, 0, 15, "step", error)) << bad;
     }
     EXPECT_EQ(error, "step must be a whole number from 0 to 15, not \"99999999999999999999\"");

@@ -1,10 +1,10 @@
 #include "config_image_file.h"
 
-#include "support/virtual_quoll.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include "support/virtual_quoll.h"
 
 namespace quollctl {
 namespace {
@@ -19,7 +19,8 @@ ConfigImage sealed_image() {
     for (size_t i = 0; i < image.size(); ++i) {
         image[i] = static_cast<uint8_t>(i * 7);
     }
-    const std::pair<size_t, size_t> blocks[] = {{0, 164}, {164, 28}, {192, 49}, {241, 49}, {290, 49}};
+    const std::pair<size_t, size_t> blocks[] = {
+        {0, 164}, {164, 28}, {192, 49}, {241, 49}, {290, 49}};
     for (const auto& [address, size] : blocks) {
         image[address + size - 1] = block_checksum(std::span(image).subspan(address, size - 1));
     }

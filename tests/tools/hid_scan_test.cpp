@@ -1,14 +1,13 @@
-#include "hid_report_descriptor.h"
-#include "hidraw_scan.h"
-#include "permission_probe.h"
-
-#include "support/virtual_quoll.h"
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+
+#include "hid_report_descriptor.h"
+#include "hidraw_scan.h"
+#include "permission_probe.h"
+#include "support/virtual_quoll.h"
 
 namespace quollctl {
 namespace {
@@ -16,11 +15,11 @@ namespace {
 // A configuration collection as the mouse declares it: reports 0x40 and 0x41
 // as 7-byte features and 0x42 as a 7-byte input, each with its ID byte.
 const std::vector<uint8_t> kConfigurationCollection = {
-    0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01,        // vendor page, application
-    0x75, 0x08, 0x95, 0x07,                          // 7 bytes per report
-    0x85, 0x40, 0x09, 0x01, 0xB1, 0x02,              // feature 0x40
-    0x85, 0x41, 0x09, 0x01, 0xB1, 0x02,              // feature 0x41
-    0x85, 0x42, 0x09, 0x01, 0x81, 0x02, 0xC0,        // input 0x42
+    0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01,  // vendor page, application
+    0x75, 0x08, 0x95, 0x07,                    // 7 bytes per report
+    0x85, 0x40, 0x09, 0x01, 0xB1, 0x02,        // feature 0x40
+    0x85, 0x41, 0x09, 0x01, 0xB1, 0x02,        // feature 0x41
+    0x85, 0x42, 0x09, 0x01, 0x81, 0x02, 0xC0,  // input 0x42
 };
 // A pointer collection: no report IDs, a 4-byte input, no features.
 const std::vector<uint8_t> kPointerCollection = {
@@ -54,16 +53,17 @@ TEST(HidReportDescriptor, LongestReportsCountTheirIdByte) {
 
 // A fake /sys/class/hidraw with nodes that the probe opens or refuses.
 class FakeHidraw : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { root_ = test::temp_folder(); }
     void TearDown() override { std::filesystem::remove_all(root_); }
 
-    void add_node(const std::string& node, const std::string& hid_id, const std::vector<uint8_t>& descriptor,
-                  int open_errno) {
+    void add_node(const std::string& node, const std::string& hid_id,
+                  const std::vector<uint8_t>& descriptor, int open_errno) {
         const std::string device = root_ + "/" + node + "/device";
         std::filesystem::create_directories(device);
-        std::ofstream(device + "/uevent") << "DRIVER=hid-generic\nHID_ID=" << hid_id
-                                          << "\nHID_NAME=Quoll Mouse\nHID_PHYS=usb-0000:00:14.0-1/input1\n";
+        std::ofstream(device + "/uevent")
+            << "DRIVER=hid-generic\nHID_ID=" << hid_id
+            << "\nHID_NAME=Quoll Mouse\nHID_PHYS=usb-0000:00:14.0-1/input1\n";
         test::write_file(device + "/report_descriptor", descriptor);
         errors_["/dev/" + node] = open_errno;
     }
@@ -98,8 +98,10 @@ TEST_F(FakeHidraw, ScanReadsIdsLengthsAndAccessInNodeOrder) {
 TEST_F(FakeHidraw, PermissionProbeNamesOnlyRefusedNodesOfTheDevice) {
     add_node("hidraw0", "0003:00003151:00004010", kPointerCollection, EACCES);
     add_node("hidraw1", "0003:00003151:00004010", kConfigurationCollection, EPERM);
-    add_node("hidraw2", "0003:00003151:00004011", kConfigurationCollection, EACCES);  // other product
-    add_node("hidraw3", "0003:00003151:00004010", kConfigurationCollection, ENOENT);  // gone meanwhile
+    add_node("hidraw2", "0003:00003151:00004011", kConfigurationCollection,
+             EACCES);  // other product
+    add_node("hidraw3", "0003:00003151:00004010", kConfigurationCollection,
+             ENOENT);  // gone meanwhile
 
     const auto denied = denied_hidraw_nodes(0x3151, 0x4010, root_, "/dev", probe());
     EXPECT_EQ(denied, (std::vector<std::string>{"/dev/hidraw0", "/dev/hidraw1"}));
@@ -109,7 +111,9 @@ TEST_F(FakeHidraw, PermissionProbeNamesOnlyRefusedNodesOfTheDevice) {
     EXPECT_NE(message.find("udevadm control --reload"), std::string::npos);
 
     // Nodes that open, or none at all: plain "no device" is right.
-    EXPECT_TRUE(denied_hidraw_nodes(0x3151, 0x4011, root_, "/dev", [](const std::string&) { return 0; }).empty());
+    EXPECT_TRUE(denied_hidraw_nodes(0x3151, 0x4011, root_, "/dev", [](const std::string&) {
+                    return 0;
+                }).empty());
     EXPECT_TRUE(denied_hidraw_nodes(0x3151, 0x4010, root_ + "/none", "/dev", probe()).empty());
 }
 

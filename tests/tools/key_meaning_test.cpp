@@ -54,17 +54,34 @@ TEST(KeyMeaning, DescribesEachKindOfAssignment) {
     };
     for (const MeaningCase& c : cases) {
         EXPECT_EQ(describe_key_action(c.bytes, context), c.meaning)
-            << std::hex << int(c.bytes[0]) << " " << int(c.bytes[1]) << " " << int(c.bytes[2]) << " "
-            << int(c.bytes[3]);
+            << std::hex << int(c.bytes[0]) << " " << int(c.bytes[1]) << " " << int(c.bytes[2])
+            << " " << int(c.bytes[3]);
     }
 }
 
 TEST(KeyMeaning, NamesKeyCodesAcrossTheirRanges) {
     const std::pair<uint8_t, const char*> cases[] = {
-        {0x04, "A"}, {0x1D, "Z"}, {0x1E, "1"}, {0x26, "9"}, {0x27, "0"}, {0x28, "Enter"},
-        {0x3A, "F1"}, {0x45, "F12"}, {0x68, "F13"}, {0x73, "F24"}, {0x59, "1 (numeric pad)"},
-        {0x61, "9 (numeric pad)"}, {0x62, "0 (numeric pad)"}, {0x88, "Win"}, {0x98, "Win"},
-        {0x94, "Right Alt"}, {0x9C, "Clear"}, {0x00, ""}, {0x32, ""}, {0x64, ""}, {0xC4, ""},
+        {0x04, "A"},
+        {0x1D, "Z"},
+        {0x1E, "1"},
+        {0x26, "9"},
+        {0x27, "0"},
+        {0x28, "Enter"},
+        {0x3A, "F1"},
+        {0x45, "F12"},
+        {0x68, "F13"},
+        {0x73, "F24"},
+        {0x59, "1 (numeric pad)"},
+        {0x61, "9 (numeric pad)"},
+        {0x62, "0 (numeric pad)"},
+        {0x88, "Win"},
+        {0x98, "Win"},
+        {0x94, "Right Alt"},
+        {0x9C, "Clear"},
+        {0x00, ""},
+        {0x32, ""},
+        {0x64, ""},
+        {0xC4, ""},
     };
     for (const auto& [code, name] : cases) {
         EXPECT_EQ(key_code_name(code), name) << std::hex << int(code);

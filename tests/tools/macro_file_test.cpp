@@ -1,12 +1,12 @@
-#include "device_snapshot.h"
-#include "json_writer.h"
 #include "macro_file.h"
-
-#include "support/virtual_quoll.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include "device_snapshot.h"
+#include "json_writer.h"
+#include "support/virtual_quoll.h"
 
 namespace quollctl {
 namespace {
@@ -79,7 +79,14 @@ TEST(MacroFile, NamesAreUtf16BigEndianOfAtMostEightCharacters) {
 
 TEST(JsonWriter, SeparatesAndEscapes) {
     JsonWriter j;
-    j.begin_object().key("a").value(1).key("b").begin_array().value("x\"y\\z\n").value(true).end_array();
+    j.begin_object()
+        .key("a")
+        .value(1)
+        .key("b")
+        .begin_array()
+        .value("x\"y\\z\n")
+        .value(true)
+        .end_array();
     j.key("c").begin_object().end_object().end_object();
     EXPECT_EQ(j.text(), R"({"a":1,"b":["x\"y\\z\u000a",true],"c":{}})");
 }

@@ -1,13 +1,12 @@
 // quollctl against vhid-quoll on a private virtual bus, as a user runs it.
-#include "config_image_file.h"
-
-#include "support/virtual_quoll.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <filesystem>
+
+#include "config_image_file.h"
+#include "support/virtual_quoll.h"
 
 namespace quollctl::test {
 namespace {
@@ -16,7 +15,8 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 std::vector<uint8_t> sealed(std::vector<uint8_t> image) {
-    const std::pair<size_t, size_t> blocks[] = {{0, 164}, {164, 28}, {192, 49}, {241, 49}, {290, 49}};
+    const std::pair<size_t, size_t> blocks[] = {
+        {0, 164}, {164, 28}, {192, 49}, {241, 49}, {290, 49}};
     for (const auto& [address, size] : blocks) {
         image[address + size - 1] = block_checksum(std::span(image).subspan(address, size - 1));
     }
@@ -25,12 +25,12 @@ std::vector<uint8_t> sealed(std::vector<uint8_t> image) {
 
 // A folder for files the test writes, removed afterwards.
 class Scratch {
-public:
+  public:
     Scratch() : dir_(temp_folder()) {}
     ~Scratch() { std::filesystem::remove_all(dir_); }
     std::string path(const std::string& name) const { return dir_ + "/" + name; }
 
-private:
+  private:
     std::string dir_;
 };
 
@@ -38,19 +38,21 @@ TEST(QuollctlShow, PrintsTheWholeClassicConfiguration) {
     VirtualQuoll mouse;
     const RunResult text = quollctl(mouse, {"show"});
     ASSERT_EQ(text.exit_code, 0) << text.err;
-    for (const char* part : {"layout        classic", "VID:PID       3151:4010", "product       \"Quoll Mouse\"",
-                             "DPI levels (6 in use, current 2)", "report rate   1000 Hz", "Key table 3",
-                             "   9  03 00 CD 00  Consumer control: Play/Pause", "Fire macros\n   1", "  10  p1"}) {
+    for (const char* part :
+         {"layout        classic", "VID:PID       3151:4010", "product       \"Quoll Mouse\"",
+          "DPI levels (6 in use, current 2)", "report rate   1000 Hz", "Key table 3",
+          "   9  03 00 CD 00  Consumer control: Play/Pause", "Fire macros\n   1", "  10  p1"}) {
         EXPECT_THAT(text.out, HasSubstr(part));
     }
     EXPECT_THAT(text.out, Not(HasSubstr("Light strip")));
 
     const RunResult json = quollctl(mouse, {"show", "--json"});
     ASSERT_EQ(json.exit_code, 0) << json.err;
-    for (const char* part : {"{\"layout\":\"classic\",\"vid\":12625,\"pid\":16400,", "\"profiles\":3",
-                             "\"dpi\":{\"count\":6,\"current\":2,\"levels\":[{\"step\":2,\"colour\":\"ff0000\"}",
-                             "\"report_rate\":{\"code\":3,\"hz\":1000}",
-                             "{\"bytes\":[2,1,0,6],\"meaning\":\"Key Ctrl+C\"}", "\"macros\":[]}"}) {
+    for (const char* part :
+         {"{\"layout\":\"classic\",\"vid\":12625,\"pid\":16400,", "\"profiles\":3",
+          "\"dpi\":{\"count\":6,\"current\":2,\"levels\":[{\"step\":2,\"colour\":\"ff0000\"}",
+          "\"report_rate\":{\"code\":3,\"hz\":1000}",
+          "{\"bytes\":[2,1,0,6],\"meaning\":\"Key Ctrl+C\"}", "\"macros\":[]}"}) {
         EXPECT_THAT(json.out, HasSubstr(part));
     }
 }
@@ -97,13 +99,15 @@ INSTANTIATE_TEST_SUITE_P(
         // A current level beyond the new count follows it down.
         SetCase{{"dpi-count", "1"}, "\"count\":1,\"current\":1,"},
         SetCase{{"dpi-level", "6"}, "\"count\":6,\"current\":6,"},
-        SetCase{{"dpi", "9", "--level", "3"}, "{\"step\":4,\"colour\":\"00ff00\"},{\"step\":9,\"colour\":\"0000ff\"}"},
+        SetCase{{"dpi", "9", "--level", "3"},
+                "{\"step\":4,\"colour\":\"00ff00\"},{\"step\":9,\"colour\":\"0000ff\"}"},
         SetCase{{"dpi-color", "#123456", "--level", "8"}, "{\"step\":15,\"colour\":\"123456\"}]"},
-        SetCase{{"lighting", "rainbow", "--speed", "6"}, "\"effect\":2,\"speed\":6,\"direction\":1,"},
+        SetCase{{"lighting", "rainbow", "--speed", "6"},
+                "\"effect\":2,\"speed\":6,\"direction\":1,"},
         SetCase{{"lighting", "5", "--direction", "0"}, "\"effect\":5,\"speed\":3,\"direction\":0,"},
-        SetCase{{"led", "off"}, "\"leds_on\":false"},
-        SetCase{{"profile", "3"}, "\"profile\":3,"},
-        SetCase{{"key", "3", "12", "02", "05", "00", "1d"}, "{\"bytes\":[2,5,0,29],\"meaning\":\"Key Ctrl+Alt+Z\"}]]"},
+        SetCase{{"led", "off"}, "\"leds_on\":false"}, SetCase{{"profile", "3"}, "\"profile\":3,"},
+        SetCase{{"key", "3", "12", "02", "05", "00", "1d"},
+                "{\"bytes\":[2,5,0,29],\"meaning\":\"Key Ctrl+Alt+Z\"}]]"},
         SetCase{{"fire-key", "3", "7", "65535"}, "{\"count\":7,\"time\":65535}]"}));
 
 TEST(QuollctlSet, ReportRateWaitsForTheRestartedDevice) {
@@ -147,7 +151,8 @@ TEST(QuollctlRefusals, ChangeNothingOnTheDevice) {
         {{"set", "profile", "4"}, "profile must be a whole number from 1 to 3"},
         {{"set", "key", "1", "13", "0", "0", "0", "0"}, "key must be a whole number from 1 to 12"},
         {{"set", "key", "4", "1", "0", "0", "0", "0"}, "key table must be"},
-        {{"set", "key", "1", "1", "100", "0", "0", "0"}, "byte B0 must be hexadecimal from 0 to FF"},
+        {{"set", "key", "1", "1", "100", "0", "0", "0"},
+         "byte B0 must be hexadecimal from 0 to FF"},
         {{"set", "key", "1", "1", "0", "0", "0"}, "usage: quollctl set key"},
         {{"set", "fire-key", "4", "1", "1"}, "fire-key entry must be"},
         {{"set", "fire-key", "1", "256", "1"}, "count must be"},
@@ -173,8 +178,9 @@ TEST(QuollctlRefusals, ChangeNothingOnTheDevice) {
 TEST(QuollctlRefusals, StripLayoutHasNoThirdProfile) {
     VirtualQuoll mouse("strip");
     const std::vector<uint8_t> before = mouse.image();
-    for (const Refusal& r : {Refusal{{"set", "profile", "3"}, "this device has 2 profiles"},
-                             Refusal{{"set", "key", "3", "1", "1", "1", "0", "0"}, "this device has 2 key tables"}}) {
+    for (const Refusal& r :
+         {Refusal{{"set", "profile", "3"}, "this device has 2 profiles"},
+          Refusal{{"set", "key", "3", "1", "1", "1", "0", "0"}, "this device has 2 key tables"}}) {
         const RunResult result = quollctl(mouse, r.args);
         EXPECT_EQ(result.exit_code, 2) << result.err;
         EXPECT_THAT(result.err, HasSubstr(r.message));
@@ -186,8 +192,11 @@ TEST(QuollctlDeviceErrors, NoDeviceIsExitCodeOne) {
     Scratch files;
     write_file(files.path("keep.bin"), {1, 2, 3});
     for (const std::vector<std::string>& args :
-         std::vector<std::vector<std::string>>{{"show"}, {"set", "led", "on"}, {"macro", "list"},
-                                               {"save", files.path("keep.bin")}, {"watch"}}) {
+         std::vector<std::vector<std::string>>{{"show"},
+                                               {"set", "led", "on"},
+                                               {"macro", "list"},
+                                               {"save", files.path("keep.bin")},
+                                               {"watch"}}) {
         const RunResult result = quollctl_without_device(args);
         EXPECT_EQ(result.exit_code, 1) << ::testing::PrintToString(args);
         EXPECT_THAT(result.err, HasSubstr("no Quoll device 3151:4010 on the virtual bus"));
@@ -243,7 +252,8 @@ TEST(QuollctlImage, LoadRefusesFilesThatAreNotGoodImages) {
     } cases[] = {
         {"short.bin", short_file, "2047 bytes instead of 2048 bytes"},
         {"long.bin", long_file, "longer than 2048 bytes"},
-        {"settings.bin", with(43, good[43] ^ 1), "the checksum of the settings block (bytes 0-163) does not match"},
+        {"settings.bin", with(43, good[43] ^ 1),
+         "the checksum of the settings block (bytes 0-163) does not match"},
         {"state.bin", with(191, good[191] ^ 1), "state block (bytes 164-191)"},
         {"table2.bin", with(250, good[250] ^ 1), "key table 2 (bytes 241-289)"},
         {"table3.bin", with(300, good[300] ^ 1), "key table 3 (bytes 290-338)"},
@@ -301,7 +311,8 @@ std::vector<uint8_t> macro_record(const std::string& utf16_name, std::vector<uin
 TEST(QuollctlMacros, AddListAssignAndDeleteKeepKeysPointingRight) {
     VirtualQuoll mouse;
     Scratch files;
-    std::vector<uint8_t> file = macro_record("Fire", {0xFD, 0x01, 0x82, 0x04, 0xFE, 0x00, 0x32, 0x02, 0x04, 0xFC, 0x00});
+    std::vector<uint8_t> file =
+        macro_record("Fire", {0xFD, 0x01, 0x82, 0x04, 0xFE, 0x00, 0x32, 0x02, 0x04, 0xFC, 0x00});
     const auto second = macro_record("Two", {0xFD, 0x02, 0xA1, 0x21, 0xFC, 0x00});
     file.insert(file.end(), second.begin(), second.end());
     std::vector<uint8_t> big{0xFD, 0x01};
@@ -335,7 +346,9 @@ TEST(QuollctlMacros, AddListAssignAndDeleteKeepKeysPointingRight) {
         EXPECT_EQ(r.exit_code, 2);
         EXPECT_THAT(r.err, HasSubstr(refusal.message));
     }
-    ASSERT_EQ(quollctl(mouse, {"macro", "add", "Big", files.path("m.hex"), "--record", "3"}).exit_code, 0);
+    ASSERT_EQ(
+        quollctl(mouse, {"macro", "add", "Big", files.path("m.hex"), "--record", "3"}).exit_code,
+        0);
     r = quollctl(mouse, {"macro", "add", "Big2", files.path("m.hex"), "--record", "3"});
     EXPECT_EQ(r.exit_code, 2);
     EXPECT_THAT(r.err, HasSubstr("the macro needs 239 bytes but the device has 224 left"));
@@ -343,11 +356,14 @@ TEST(QuollctlMacros, AddListAssignAndDeleteKeepKeysPointingRight) {
     EXPECT_EQ(mouse.image(), two_macros);
 
     r = quollctl(mouse, {"macro", "list", "--json"});
-    EXPECT_EQ(r.out, "[{\"index\":1,\"name\":\"Fire\",\"address\":512,\"events\":[253,1,130,4,254,0,50,2,4,252,0]},"
-                     "{\"index\":2,\"name\":\"Two\",\"address\":539,\"events\":[253,2,161,33,252,0]}]\n");
+    EXPECT_EQ(r.out,
+              "[{\"index\":1,\"name\":\"Fire\",\"address\":512,\"events\":[253,1,130,4,254,0,50,2,"
+              "4,252,0]},"
+              "{\"index\":2,\"name\":\"Two\",\"address\":539,\"events\":[253,2,161,33,252,0]}]\n");
 
     ASSERT_EQ(quollctl(mouse, {"set", "key", "2", "4", "10", "02", "1B", "00"}).exit_code, 0);
-    EXPECT_THAT(quollctl(mouse, {"show"}).out, HasSubstr("   4  10 02 1B 00  Macro \"Two\" (0x021B)"));
+    EXPECT_THAT(quollctl(mouse, {"show"}).out,
+                HasSubstr("   4  10 02 1B 00  Macro \"Two\" (0x021B)"));
     ASSERT_EQ(quollctl(mouse, {"set", "key", "1", "5", "10", "02", "00", "00"}).exit_code, 0);
 
     // Fire is assigned: deleting it needs --force, and then Two moves to
@@ -357,7 +373,8 @@ TEST(QuollctlMacros, AddListAssignAndDeleteKeepKeysPointingRight) {
     EXPECT_THAT(r.err, HasSubstr("macro 1 is assigned to key table 1 key 5"));
     r = quollctl(mouse, {"macro", "delete", "1", "--force"});
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_THAT(r.err, HasSubstr("warning: key table 1 key 5 still names the deleted macro's address"));
+    EXPECT_THAT(r.err,
+                HasSubstr("warning: key table 1 key 5 still names the deleted macro's address"));
     const std::string show = quollctl(mouse, {"show"}).out;
     EXPECT_THAT(show, HasSubstr("   4  10 02 00 00  Macro \"Two\" (0x0200)"));
     EXPECT_THAT(show, HasSubstr("   1  \"Two\"  address 0x0200  6 bytes: FD 02 A1 21 FC 00"));
@@ -384,8 +401,10 @@ TEST(QuollctlWatch, PrintsChangesMadeOnTheMouseUntilInterrupted) {
     ChildProcess watch(QUOLLCTL_PROGRAM, {"watch"}, {"VORTELIN_VHID_DIR=" + mouse.dir()});
     ASSERT_TRUE(watch.wait_for_stderr("Ctrl-C ends", std::chrono::seconds(10))) << watch.err();
 
-    EXPECT_TRUE(press_until_printed(mouse, watch, "profile 2", "profile 3  dpi-level 2")) << watch.out();
-    EXPECT_TRUE(press_until_printed(mouse, watch, "dpi 5", "profile 3  dpi-level 5")) << watch.out();
+    EXPECT_TRUE(press_until_printed(mouse, watch, "profile 2", "profile 3  dpi-level 2"))
+        << watch.out();
+    EXPECT_TRUE(press_until_printed(mouse, watch, "dpi 5", "profile 3  dpi-level 5"))
+        << watch.out();
 
     watch.send_signal(SIGINT);
     EXPECT_EQ(watch.wait(std::chrono::seconds(5)), 0);
@@ -394,7 +413,8 @@ TEST(QuollctlWatch, PrintsChangesMadeOnTheMouseUntilInterrupted) {
 TEST(QuollctlWatch, JsonLinesForScripts) {
     VirtualQuoll mouse;
     ChildProcess watch(QUOLLCTL_PROGRAM, {"watch", "--json"}, {"VORTELIN_VHID_DIR=" + mouse.dir()});
-    EXPECT_TRUE(press_until_printed(mouse, watch, "dpi 4", "{\"profile\":1,\"dpi_level\":4}")) << watch.out();
+    EXPECT_TRUE(press_until_printed(mouse, watch, "dpi 4", "{\"profile\":1,\"dpi_level\":4}"))
+        << watch.out();
     watch.send_signal(SIGTERM);
     EXPECT_EQ(watch.wait(std::chrono::seconds(5)), 0);
     EXPECT_EQ(watch.err(), "");
@@ -404,16 +424,22 @@ TEST(QuollctlList, ShowsBothCollectionsAndTheLayoutOfTheOneInUse) {
     VirtualQuoll mouse;
     const RunResult text = quollctl(mouse, {"list"});
     ASSERT_EQ(text.exit_code, 0) << text.err;
-    EXPECT_EQ(text.out, mouse.dir() + "/quoll.0.sock  3151:4010  other collection  \"Quoll Mouse\"\n" +
-                            mouse.dir() + "/quoll.1.sock  3151:4010  configuration  layout classic  \"Quoll Mouse\"\n");
+    EXPECT_EQ(text.out,
+              mouse.dir() + "/quoll.0.sock  3151:4010  other collection  \"Quoll Mouse\"\n" +
+                  mouse.dir() +
+                  "/quoll.1.sock  3151:4010  configuration  layout classic  \"Quoll Mouse\"\n");
 
     const RunResult json = quollctl(mouse, {"list", "--json"});
     ASSERT_EQ(json.exit_code, 0) << json.err;
-    EXPECT_THAT(json.out, HasSubstr("\"feature_report_length\":0,\"input_report_length\":8,\"configuration\":false,"
-                                    "\"accessible\":true}"));
-    EXPECT_THAT(json.out, HasSubstr("\"configuration\":true,\"accessible\":true,\"layout\":\"classic\"}]"));
+    EXPECT_THAT(
+        json.out,
+        HasSubstr("\"feature_report_length\":0,\"input_report_length\":8,\"configuration\":false,"
+                  "\"accessible\":true}"));
+    EXPECT_THAT(json.out,
+                HasSubstr("\"configuration\":true,\"accessible\":true,\"layout\":\"classic\"}]"));
 
-    EXPECT_EQ(quollctl(mouse, {"--pid", "4011", "list"}).out, "No Quoll interfaces with VID:PID 3151:4011\n");
+    EXPECT_EQ(quollctl(mouse, {"--pid", "4011", "list"}).out,
+              "No Quoll interfaces with VID:PID 3151:4011\n");
     EXPECT_EQ(quollctl(mouse, {"--pid", "4011", "list", "--json"}).out, "[]\n");
 }
 

@@ -1,12 +1,11 @@
 // `cmake --install` lays out a program that runs from where it was put.
-#include "config_image_file.h"
-
-#include "support/virtual_quoll.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include "config_image_file.h"
+#include "support/virtual_quoll.h"
 
 namespace quollctl::test {
 namespace {
@@ -16,7 +15,8 @@ using ::testing::Not;
 
 TEST(QuollctlInstall, InstalledTreeRunsAndHoldsItsFiles) {
     const std::string prefix = temp_folder();
-    const RunResult install = run_program(CMAKE_COMMAND, {"--install", BUILD_DIR, "--prefix", prefix});
+    const RunResult install =
+        run_program(CMAKE_COMMAND, {"--install", BUILD_DIR, "--prefix", prefix});
     ASSERT_EQ(install.exit_code, 0) << install.out << install.err;
 
     const std::string program_dir = prefix + "/lib/vortelin";
@@ -37,7 +37,8 @@ TEST(QuollctlInstall, InstalledTreeRunsAndHoldsItsFiles) {
         const auto bytes = read_file(prefix + "/lib/udev/rules.d/70-vortelin.rules");
         return std::string(bytes.begin(), bytes.end());
     }();
-    EXPECT_THAT(rule, HasSubstr("SUBSYSTEM==\"hidraw\", KERNELS==\"????:3151:4010.*\", TAG+=\"uaccess\""));
+    EXPECT_THAT(
+        rule, HasSubstr("SUBSYSTEM==\"hidraw\", KERNELS==\"????:3151:4010.*\", TAG+=\"uaccess\""));
     EXPECT_THAT(rule, Not(HasSubstr("MODE")));
 
     // Through the link on PATH, the program finds its library in its folder.
@@ -45,7 +46,8 @@ TEST(QuollctlInstall, InstalledTreeRunsAndHoldsItsFiles) {
     EXPECT_EQ(version.exit_code, 0);
     EXPECT_EQ(version.out, std::string("quollctl ") + PROJECT_VERSION_TEXT + "\n");
     VirtualQuoll mouse;
-    const RunResult show = run_program(prefix + "/bin/quollctl", {"show"}, {"VORTELIN_VHID_DIR=" + mouse.dir()});
+    const RunResult show =
+        run_program(prefix + "/bin/quollctl", {"show"}, {"VORTELIN_VHID_DIR=" + mouse.dir()});
     EXPECT_EQ(show.exit_code, 0) << show.err;
     EXPECT_THAT(show.out, HasSubstr("layout        classic"));
 

@@ -4,8 +4,6 @@
 // process runs, so the ratio shows what the tool adds to the bus traffic it
 // cannot avoid. Goal: show within 1.5 x the floor. Prints its figures; run
 // it by hand (it is not a test): quollctl_show_bench [runs]
-#include "support/virtual_quoll.h"
-
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -18,6 +16,8 @@
 #include <functional>
 #include <sstream>
 #include <stdexcept>
+
+#include "support/virtual_quoll.h"
 
 using namespace quollctl::test;
 using Clock = std::chrono::steady_clock;
@@ -107,7 +107,8 @@ int reports_per_show() {
         }()));
         for (std::string line; std::getline(lines, line);) {
             // Set (53) and get (47) frames from the host: one report each.
-            if (line.find(" host>dev 53 ") != std::string::npos || line.find(" host>dev 47 ") != std::string::npos) {
+            if (line.find(" host>dev 53 ") != std::string::npos ||
+                line.find(" host>dev 47 ") != std::string::npos) {
                 ++count;
             }
         }
@@ -145,13 +146,17 @@ int main(int argc, char** argv) {
     const Timing in_process = time_ms(runs, [&] { bare_round_trips(socket, reports); });
     const Timing start = time_ms(runs, [&] { run_program(QUOLLCTL_PROGRAM, {"--version"}); });
 
-    std::printf("quollctl show: %d feature reports, %d runs             median   fastest\n", reports, runs);
-    std::printf("  quollctl show                                  %8.2f  %8.2f ms\n", show.median, show.fastest);
-    std::printf("  floor: a process doing only the round trips    %8.2f  %8.2f ms\n", floor.median, floor.fastest);
-    std::printf("  ratio (goal <= 1.50)                           %8.2f  %8.2f\n", show.median / floor.median,
-                show.fastest / floor.fastest);
-    std::printf("  for reference: the round trips in-process      %8.2f  %8.2f ms\n", in_process.median,
-                in_process.fastest);
-    std::printf("  for reference: quollctl --version              %8.2f  %8.2f ms\n", start.median, start.fastest);
+    std::printf("quollctl show: %d feature reports, %d runs             median   fastest\n",
+                reports, runs);
+    std::printf("  quollctl show                                  %8.2f  %8.2f ms\n", show.median,
+                show.fastest);
+    std::printf("  floor: a process doing only the round trips    %8.2f  %8.2f ms\n", floor.median,
+                floor.fastest);
+    std::printf("  ratio (goal <= 1.50)                           %8.2f  %8.2f\n",
+                show.median / floor.median, show.fastest / floor.fastest);
+    std::printf("  for reference: the round trips in-process      %8.2f  %8.2f ms\n",
+                in_process.median, in_process.fastest);
+    std::printf("  for reference: quollctl --version              %8.2f  %8.2f ms\n", start.median,
+                start.fastest);
     return 0;
 }

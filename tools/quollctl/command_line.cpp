@@ -7,8 +7,8 @@ namespace quollctl {
 
 namespace {
 
-constexpr std::string_view kValueOptions[] = {"--vid", "--pid", "--level", "--speed",
-                                              "--direction", "--record"};
+constexpr std::string_view kValueOptions[] = {"--vid",   "--pid",       "--level",
+                                              "--speed", "--direction", "--record"};
 constexpr std::string_view kFlagOptions[] = {"--json", "--force", "--help", "--version"};
 
 bool takes_value(std::string_view name) {
@@ -52,7 +52,8 @@ std::optional<std::string> CommandLine::option(std::string_view name) const {
     return it->second;
 }
 
-bool parse_command_line(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
+bool parse_command_line(const std::vector<std::string>& args, CommandLine& out,
+                        std::string& error) {
     out = CommandLine{};
     bool options_ended = false;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -94,7 +95,8 @@ bool parse_command_line(const std::vector<std::string>& args, CommandLine& out, 
     return true;
 }
 
-bool only_options(const CommandLine& line, std::span<const std::string_view> allowed, std::string& error) {
+bool only_options(const CommandLine& line, std::span<const std::string_view> allowed,
+                  std::string& error) {
     for (const auto& [name, value] : line.options) {
         if (name == "--vid" || name == "--pid") {
             continue;
@@ -122,7 +124,8 @@ std::optional<int> parse_decimal(std::string_view text, int min, int max, std::s
     return static_cast<int>(*value);
 }
 
-std::optional<int> parse_hex(std::string_view text, int max, std::string_view what, std::string& error) {
+std::optional<int> parse_hex(std::string_view text, int max, std::string_view what,
+                             std::string& error) {
     std::string_view digits = text;
     if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
         digits.remove_prefix(2);

@@ -27,10 +27,12 @@ bool parse_command_line(const std::vector<std::string>& args, CommandLine& out, 
 
 // False with a message naming the first option given that is neither global
 // (--vid, --pid) nor in `allowed`.
-bool only_options(const CommandLine& line, std::span<const std::string_view> allowed, std::string& error);
+bool only_options(const CommandLine& line, std::span<const std::string_view> allowed,
+                  std::string& error);
 inline bool only_options(const CommandLine& line, std::initializer_list<std::string_view> allowed,
                          std::string& error) {
-    return only_options(line, std::span<const std::string_view>(allowed.begin(), allowed.size()), error);
+    return only_options(line, std::span<const std::string_view>(allowed.begin(), allowed.size()),
+                        error);
 }
 
 // Value parsers: nullopt with a message that names `what` and the accepted
@@ -38,7 +40,8 @@ inline bool only_options(const CommandLine& line, std::initializer_list<std::str
 std::optional<int> parse_decimal(std::string_view text, int min, int max, std::string_view what,
                                  std::string& error);
 // Hexadecimal with or without 0x, as `show` prints bytes and IDs.
-std::optional<int> parse_hex(std::string_view text, int max, std::string_view what, std::string& error);
+std::optional<int> parse_hex(std::string_view text, int max, std::string_view what,
+                             std::string& error);
 // RRGGBB, with or without a leading '#'.
 std::optional<uint32_t> parse_colour(std::string_view text, std::string& error);
 

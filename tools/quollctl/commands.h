@@ -1,10 +1,10 @@
 #pragma once
 
-#include "command_line.h"
-#include "device_session.h"
-
 #include <cstdint>
 #include <string>
+
+#include "command_line.h"
+#include "device_session.h"
 
 namespace quollctl {
 
@@ -12,9 +12,12 @@ namespace quollctl {
 // and the library (loaded on first use, so that --help and argument errors
 // never depend on it).
 class ToolContext {
-public:
+  public:
     ToolContext(CommandLine line, uint16_t vid, uint16_t pid, std::string library_folder)
-        : line_(std::move(line)), vid_(vid), pid_(pid), library_folder_(std::move(library_folder)) {}
+        : line_(std::move(line)),
+          vid_(vid),
+          pid_(pid),
+          library_folder_(std::move(library_folder)) {}
 
     const CommandLine& line() const { return line_; }
     bool json() const { return line_.has("--json"); }
@@ -24,7 +27,7 @@ public:
     // Null with a message on stderr when the library cannot be loaded.
     const QuollLibrary* library();
 
-private:
+  private:
     CommandLine line_;
     uint16_t vid_;
     uint16_t pid_;

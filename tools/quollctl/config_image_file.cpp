@@ -26,7 +26,9 @@ bool block_matches(const ConfigImage& image, const ImageBlock& block) {
     return block_checksum(body) == image[block.address + block.size - 1];
 }
 
-std::string errno_text() { return std::strerror(errno); }
+std::string errno_text() {
+    return std::strerror(errno);
+}
 
 }  // namespace
 

@@ -1,9 +1,9 @@
 #include "device_session.h"
 
-#include "permission_probe.h"
-
 #include <cstdio>
 #include <cstdlib>
+
+#include "permission_probe.h"
 
 namespace quollctl {
 
@@ -35,8 +35,10 @@ bool DeviceSession::open(std::string& error) {
         error = "no Quoll device " + id_pair(vid_, pid_) + " on the virtual bus in " + dir;
         return false;
     }
-    const auto denied = denied_hidraw_nodes(vid_, pid_, "/sys/class/hidraw", "/dev", open_node_read_write);
-    error = denied.empty() ? "no Quoll device " + id_pair(vid_, pid_) + " found" : permission_message(denied);
+    const auto denied =
+        denied_hidraw_nodes(vid_, pid_, "/sys/class/hidraw", "/dev", open_node_read_write);
+    error = denied.empty() ? "no Quoll device " + id_pair(vid_, pid_) + " found"
+                           : permission_message(denied);
     return false;
 }
 
@@ -54,15 +56,18 @@ bool DeviceSession::open_and_read(int& layout, std::string& error) {
         return false;
     }
     switch (read(layout)) {
-    case ReadResult::Ok:
-        return true;
-    case ReadResult::Damaged:
-        error = "the configuration stored in the device is damaged (a block checksum does not match); "
-                "write a good image with 'quollctl load FILE' (for example one of the default files "
+        case ReadResult::Ok:
+            return true;
+        case ReadResult::Damaged:
+            error =
+                "the configuration stored in the device is damaged (a block checksum does not "
+                "match); "
+                "write a good image with 'quollctl load FILE' (for example one of the default "
+                "files "
                 "RHMZQuollBData_Cfg1.bin to RHMZQuollBData_Cfg3.bin)";
-        return false;
-    case ReadResult::Failed:
-        break;
+            return false;
+        case ReadResult::Failed:
+            break;
     }
     error = "cannot read the configuration of the device " + id_pair(vid_, pid_);
     return false;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "quoll_library.h"
-
 #include <cstdint>
 #include <string>
+
+#include "quoll_library.h"
 
 namespace quollctl {
 
@@ -11,8 +11,9 @@ enum ExitCode : int { kExitOk = 0, kExitDeviceError = 1, kExitUsageError = 2 };
 
 // The one device the library serves, opened with the IDs the user chose.
 class DeviceSession {
-public:
-    DeviceSession(const QuollLibrary& lib, uint16_t vid, uint16_t pid) : lib_(lib), vid_(vid), pid_(pid) {}
+  public:
+    DeviceSession(const QuollLibrary& lib, uint16_t vid, uint16_t pid)
+        : lib_(lib), vid_(vid), pid_(pid) {}
 
     // Opens the device. On failure `error` says why: no such device, or a
     // device this user may not open (then naming the udev rule).
@@ -34,7 +35,7 @@ public:
     uint16_t vid() const { return vid_; }
     uint16_t pid() const { return pid_; }
 
-private:
+  private:
     const QuollLibrary& lib_;
     uint16_t vid_;
     uint16_t pid_;

@@ -143,10 +143,12 @@ DeviceSnapshot take_snapshot(const QuollLibrary& lib, int layout) {
 
     if (!s.classic()) {
         for (int i = 0; i < 32; ++i) {
-            lib.GetUartLedData(i, &s.strip_colours[i].r, &s.strip_colours[i].g, &s.strip_colours[i].b);
+            lib.GetUartLedData(i, &s.strip_colours[i].r, &s.strip_colours[i].g,
+                               &s.strip_colours[i].b);
         }
         lib.GetLedModeData(s.led_mode_data.data());
-        lib.GetUartLedVoiceControl(&s.strip_control_value, &s.strip_control_bit6, &s.strip_control_bit7);
+        lib.GetUartLedVoiceControl(&s.strip_control_value, &s.strip_control_bit6,
+                                   &s.strip_control_bit7);
     }
 
     for (int table = 1; table <= s.profile_count(); ++table) {

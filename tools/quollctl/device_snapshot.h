@@ -1,12 +1,12 @@
 #pragma once
 
-#include "key_meaning.h"
-#include "quoll_library.h"
-
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "key_meaning.h"
+#include "quoll_library.h"
 
 namespace quollctl {
 

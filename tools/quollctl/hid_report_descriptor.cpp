@@ -57,17 +57,26 @@ ReportLengths report_lengths(std::span<const uint8_t> d) {
             }
         } else if (type == 1) {  // global item
             switch (tag) {
-            case 0x7: state.report_size = data; break;
-            case 0x8: state.report_id = data; break;
-            case 0x9: state.report_count = data; break;
-            case 0xA: stack.push_back(state); break;
-            case 0xB:
-                if (!stack.empty()) {
-                    state = stack.back();
-                    stack.pop_back();
-                }
-                break;
-            default: break;
+                case 0x7:
+                    state.report_size = data;
+                    break;
+                case 0x8:
+                    state.report_id = data;
+                    break;
+                case 0x9:
+                    state.report_count = data;
+                    break;
+                case 0xA:
+                    stack.push_back(state);
+                    break;
+                case 0xB:
+                    if (!stack.empty()) {
+                        state = stack.back();
+                        stack.pop_back();
+                    }
+                    break;
+                default:
+                    break;
             }
         }
         i += 1 + size;

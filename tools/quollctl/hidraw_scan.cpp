@@ -1,7 +1,5 @@
 #include "hidraw_scan.h"
 
-#include "hid_report_descriptor.h"
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,11 +10,15 @@
 #include <fstream>
 #include <iterator>
 
+#include "hid_report_descriptor.h"
+
 namespace quollctl {
 
 namespace {
 
-int node_number(const std::string& name) { return std::atoi(name.c_str() + std::string("hidraw").size()); }
+int node_number(const std::string& name) {
+    return std::atoi(name.c_str() + std::string("hidraw").size());
+}
 
 // HID_ID=0003:0000046D:0000C52B
 bool parse_hid_id(const std::string& value, uint16_t& vid, uint16_t& pid) {
@@ -60,8 +62,9 @@ std::vector<HidInterfaceInfo> scan_hidraw(const std::string& sysfs_class, const 
             nodes.push_back(name);
         }
     }
-    std::sort(nodes.begin(), nodes.end(),
-              [](const std::string& a, const std::string& b) { return node_number(a) < node_number(b); });
+    std::sort(nodes.begin(), nodes.end(), [](const std::string& a, const std::string& b) {
+        return node_number(a) < node_number(b);
+    });
 
     std::vector<HidInterfaceInfo> found;
     for (const std::string& node : nodes) {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "hid_interface_info.h"
-
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "hid_interface_info.h"
 
 namespace quollctl {
 

@@ -1,7 +1,7 @@
+#include <algorithm>
+
 #include "commands.h"
 #include "config_image_file.h"
-
-#include <algorithm>
 
 namespace quollctl {
 
@@ -33,7 +33,8 @@ int run_save(ToolContext& tool) {
     }
     if (const auto bad = first_bad_block(image, false)) {
         // Saved all the same: it is what the device holds, and useful to look at.
-        fail(kExitOk, std::string("warning: the ") + bad->name + " of the saved image has a wrong checksum");
+        fail(kExitOk,
+             std::string("warning: the ") + bad->name + " of the saved image has a wrong checksum");
     }
     if (!write_file_atomically(line.words[1], image, error)) {
         return fail(kExitDeviceError, error);
@@ -71,14 +72,16 @@ int run_load(ToolContext& tool) {
     // wanted, so only a transport failure stops here.
     int layout = 0;
     if (session.read(layout) == DeviceSession::ReadResult::Failed) {
-        return fail(kExitDeviceError, "cannot read the device " + id_pair(session.vid(), session.pid()));
+        return fail(kExitDeviceError,
+                    "cannot read the device " + id_pair(session.vid(), session.pid()));
     }
     if (!force) {
         if (const auto bad = first_bad_block(*image, layout == QUOLL_LAYOUT_CLASSIC)) {
-            return fail(kExitUsageError, line.words[1] + ": the checksum of the " + bad->name + " (bytes " +
-                                             std::to_string(bad->address) + "-" +
-                                             std::to_string(bad->address + bad->size - 1) +
-                                             ") does not match; nothing was written (--force writes it anyway)");
+            return fail(kExitUsageError,
+                        line.words[1] + ": the checksum of the " + bad->name + " (bytes " +
+                            std::to_string(bad->address) + "-" +
+                            std::to_string(bad->address + bad->size - 1) +
+                            ") does not match; nothing was written (--force writes it anyway)");
         }
         // The restarted device announces the IDs of the new image, while the
         // library looks for the old ones: it would search for a minute and a
@@ -86,12 +89,14 @@ int run_load(ToolContext& tool) {
         const uint16_t vid = image_vendor_id(*image), pid = image_product_id(*image);
         if (vid != session.vid() || pid != session.pid()) {
             return fail(kExitUsageError, line.words[1] + " carries VID:PID " + id_pair(vid, pid) +
-                                             " but the device is " + id_pair(session.vid(), session.pid()) +
+                                             " but the device is " +
+                                             id_pair(session.vid(), session.pid()) +
                                              "; nothing was written (--force writes it anyway)");
         }
     }
 
-    if (force && (image_vendor_id(*image) != session.vid() || image_product_id(*image) != session.pid())) {
+    if (force &&
+        (image_vendor_id(*image) != session.vid() || image_product_id(*image) != session.pid())) {
         fail(kExitOk, "warning: the image changes the device's VID:PID to " +
                           id_pair(image_vendor_id(*image), image_product_id(*image)) +
                           "; waiting for the device under its old IDs will fail");

@@ -9,7 +9,7 @@ namespace quollctl {
 // Builds compact JSON text; commas and escaping are handled here so that the
 // callers only say what goes where.
 class JsonWriter {
-public:
+  public:
     JsonWriter& begin_object();
     JsonWriter& end_object();
     JsonWriter& begin_array();
@@ -23,7 +23,7 @@ public:
 
     const std::string& text() const { return text_; }
 
-private:
+  private:
     void before_value();
 
     std::string text_;

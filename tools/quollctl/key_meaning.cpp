@@ -29,6 +29,7 @@ std::string hex(int value, int digits = 2) {
 }
 
 // Key codes with names that do not follow from a range.
+// clang-format off
 constexpr CodeName kKeyNames[] = {
     {0x28, "Enter"}, {0x29, "Esc"}, {0x2A, "Backspace"}, {0x2B, "Tab"}, {0x2C, "Space bar"},
     {0x2D, "OEM_Minus"}, {0x2E, "OEM_Plus"}, {0x2F, "OEM_4"}, {0x30, "OEM_6"}, {0x31, "OEM_5"},
@@ -45,13 +46,15 @@ constexpr CodeName kKeyNames[] = {
     {0x91, "Right Ctrl"}, {0x92, "Right Shift"}, {0x94, "Right Alt"}, {0x98, "Win"},
     {0x9C, "Clear"},
 };
+// clang-format on
 
 constexpr CodeName kMouseButtons[] = {
-    {0x01, "Left button"}, {0x02, "Right button"}, {0x04, "Middle button"},
+    {0x01, "Left button"},     {0x02, "Right button"},    {0x04, "Middle button"},
     {0x08, "Button 4 (side)"}, {0x10, "Button 5 (side)"},
 };
 
 // HID consumer-page usages the catalogue offers.
+// clang-format off
 constexpr CodeName kConsumerUsages[] = {
     {0x00B5, "Next track"}, {0x00B6, "Previous track"}, {0x00B7, "Stop"},
     {0x00CD, "Play/Pause"}, {0x00E2, "Mute"}, {0x00E9, "Volume up"}, {0x00EA, "Volume down"},
@@ -60,6 +63,7 @@ constexpr CodeName kConsumerUsages[] = {
     {0x0225, "Web forward"}, {0x0226, "Web stop"}, {0x0227, "Web refresh"},
     {0x022A, "Web favourites"},
 };
+// clang-format on
 
 // Types whose single parameter picks one of a few firmware functions; which
 // values count is fixed, their effect is the mouse's own.
@@ -161,40 +165,40 @@ std::string key_code_name(uint8_t code) {
 std::string describe_key_action(const std::array<uint8_t, 4>& a, const KeyMeaningContext& context) {
     const int type = a[0];
     switch (type) {
-    case 0x00:
-        return "Disabled";
-    case 0x01: {
-        const std::string_view name = find_name(kMouseButtons, a[1]);
-        return name.empty() ? "Mouse button " + hex(a[1]) : std::string(name);
-    }
-    case 0x02:
-        return keyboard_meaning(a[1], a[2], a[3]);
-    case 0x03: {
-        const int usage = a[1] << 8 | a[2];
-        const std::string_view name = find_name(kConsumerUsages, usage);
-        return name.empty() ? "Consumer control " + hex(usage, 4)
-                            : "Consumer control: " + std::string(name);
-    }
-    case 0x05:
-    case 0x0C:
-    case 0x0E:
-        return "Device function " + hex(type);
-    case 0x06:
-        return fire_key_meaning(a, context);
-    case 0x0B: {
-        // Presets 0-6 plus the keep-left bit; 7 plays the same preset as 6.
-        if ((a[1] & ~0x10) > 7) {
-            return "Fire macro (unknown preset " + hex(a[1]) + ")";
+        case 0x00:
+            return "Disabled";
+        case 0x01: {
+            const std::string_view name = find_name(kMouseButtons, a[1]);
+            return name.empty() ? "Mouse button " + hex(a[1]) : std::string(name);
         }
-        const int preset = (a[1] & 0x07) > 6 ? 6 : (a[1] & 0x07);
-        std::string text = "Fire macro preset " + std::to_string(preset + 1) + ", mode " +
-                           std::to_string(a[2]) + ", value " + hex(a[3]);
-        return (a[1] & 0x10) ? text + ", keep left" : text;
-    }
-    case 0x10:
-        return macro_meaning(a, context);
-    default:
-        break;
+        case 0x02:
+            return keyboard_meaning(a[1], a[2], a[3]);
+        case 0x03: {
+            const int usage = a[1] << 8 | a[2];
+            const std::string_view name = find_name(kConsumerUsages, usage);
+            return name.empty() ? "Consumer control " + hex(usage, 4)
+                                : "Consumer control: " + std::string(name);
+        }
+        case 0x05:
+        case 0x0C:
+        case 0x0E:
+            return "Device function " + hex(type);
+        case 0x06:
+            return fire_key_meaning(a, context);
+        case 0x0B: {
+            // Presets 0-6 plus the keep-left bit; 7 plays the same preset as 6.
+            if ((a[1] & ~0x10) > 7) {
+                return "Fire macro (unknown preset " + hex(a[1]) + ")";
+            }
+            const int preset = (a[1] & 0x07) > 6 ? 6 : (a[1] & 0x07);
+            std::string text = "Fire macro preset " + std::to_string(preset + 1) + ", mode " +
+                               std::to_string(a[2]) + ", value " + hex(a[3]);
+            return (a[1] & 0x10) ? text + ", keep left" : text;
+        }
+        case 0x10:
+            return macro_meaning(a, context);
+        default:
+            break;
     }
     for (const VariantType& v : kVariantTypes) {
         if (v.type == type) {
@@ -202,7 +206,8 @@ std::string describe_key_action(const std::array<uint8_t, 4>& a, const KeyMeanin
             if (variant < v.first || variant > v.last) {
                 break;
             }
-            return "Device function " + hex(type) + ", variant " + std::to_string(variant - v.first + 1);
+            return "Device function " + hex(type) + ", variant " +
+                   std::to_string(variant - v.first + 1);
         }
     }
     return "Unknown (type " + hex(type) + ")";

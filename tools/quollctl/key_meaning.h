@@ -23,7 +23,8 @@ struct KeyMeaningContext {
 };
 
 // A readable meaning of a key slot's four bytes (type, p1, p2, p3).
-std::string describe_key_action(const std::array<uint8_t, 4>& action, const KeyMeaningContext& context);
+std::string describe_key_action(const std::array<uint8_t, 4>& action,
+                                const KeyMeaningContext& context);
 
 // Name of a one-byte key code; empty when the code has no name.
 std::string key_code_name(uint8_t code);

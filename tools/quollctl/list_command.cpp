@@ -1,10 +1,10 @@
+#include <cstring>
+
 #include "commands.h"
 #include "hidraw_scan.h"
 #include "json_writer.h"
 #include "snapshot_report.h"
 #include "virtual_bus_scan.h"
-
-#include <cstring>
 
 namespace quollctl {
 
@@ -63,7 +63,10 @@ int run_list(ToolContext& tool) {
         j.begin_array();
         for (const HidInterfaceInfo& info : found) {
             j.begin_object().key("path").value(info.path);
-            j.key("vid").value(static_cast<int>(info.vid)).key("pid").value(static_cast<int>(info.pid));
+            j.key("vid")
+                .value(static_cast<int>(info.vid))
+                .key("pid")
+                .value(static_cast<int>(info.pid));
             j.key("name").value(info.name);
             j.key("feature_report_length").value(info.feature_report_length);
             j.key("input_report_length").value(info.input_report_length);
@@ -87,7 +90,8 @@ int run_list(ToolContext& tool) {
         std::string text = info.path + "  " + id_pair(info.vid, info.pid) + "  ";
         text += info.is_configuration_interface() ? "configuration" : "other collection";
         if (&info == used) {
-            text += layout >= 0 ? std::string("  layout ") + layout_name(layout) : "  layout unknown";
+            text +=
+                layout >= 0 ? std::string("  layout ") + layout_name(layout) : "  layout unknown";
         }
         if (info.open_errno != 0) {
             text += std::string("  cannot open: ") + std::strerror(info.open_errno);

@@ -1,11 +1,11 @@
+#include <cctype>
+#include <map>
+#include <optional>
+
 #include "commands.h"
 #include "device_snapshot.h"
 #include "macro_file.h"
 #include "snapshot_report.h"
-
-#include <cctype>
-#include <map>
-#include <optional>
 
 namespace quollctl {
 
@@ -28,7 +28,8 @@ bool same_name(const std::string& a, const std::string& b) {
         return false;
     }
     for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i]))) {
             return false;
         }
     }
@@ -90,10 +91,12 @@ int macro_add(const NewMacro& m, DeviceSession& session, const DeviceSnapshot& s
     const int capacity = s.classic() ? kMacroAreaClassic : kMacroAreaStrip;
     const int needed = kMacroHeaderSize + static_cast<int>(m.events.size());
     if (used_bytes(s.macros) + needed > capacity) {
-        return fail(kExitUsageError, "the macro needs " + std::to_string(needed) + " bytes but the device has " +
+        return fail(kExitUsageError, "the macro needs " + std::to_string(needed) +
+                                         " bytes but the device has " +
                                          std::to_string(capacity - used_bytes(s.macros)) + " left");
     }
-    if (session.lib().SetMacroData(-1, m.header.data(), m.events.data(), static_cast<int>(m.events.size())) != 0) {
+    if (session.lib().SetMacroData(-1, m.header.data(), m.events.data(),
+                                   static_cast<int>(m.events.size())) != 0) {
         return fail(kExitDeviceError, "the device did not take the macro");
     }
     const auto now = read_device_macros(session.lib());
@@ -113,7 +116,8 @@ std::vector<std::string> slots_using(const DeviceSnapshot& s, int address) {
         for (int k = 0; k < kKeysPerTable; ++k) {
             const auto& b = s.key_tables[t][k];
             if (b[0] == 0x10 && (b[1] << 8 | b[2]) == address) {
-                slots.push_back("key table " + std::to_string(t + 1) + " key " + std::to_string(k + 1));
+                slots.push_back("key table " + std::to_string(t + 1) + " key " +
+                                std::to_string(k + 1));
             }
         }
     }
@@ -122,7 +126,8 @@ std::vector<std::string> slots_using(const DeviceSnapshot& s, int address) {
 
 int macro_delete(int index, bool force, DeviceSession& session, const DeviceSnapshot& s) {
     if (index > static_cast<int>(s.macros.size())) {
-        return fail(kExitUsageError, "the device holds " + std::to_string(s.macros.size()) + " macros");
+        return fail(kExitUsageError,
+                    "the device holds " + std::to_string(s.macros.size()) + " macros");
     }
     // Once deleted, its address soon holds another macro, which such a key
     // would then play.
@@ -132,8 +137,9 @@ int macro_delete(int index, bool force, DeviceSession& session, const DeviceSnap
         for (const std::string& slot : users) {
             list += (list.empty() ? "" : ", ") + slot;
         }
-        return fail(kExitUsageError, "macro " + std::to_string(index) + " is assigned to " + list +
-                                         "; assign other functions first, or delete it with --force");
+        return fail(kExitUsageError,
+                    "macro " + std::to_string(index) + " is assigned to " + list +
+                        "; assign other functions first, or delete it with --force");
     }
     const QuollLibrary& lib = session.lib();
     const uint8_t none[kMacroHeaderSize] = {};
@@ -164,9 +170,11 @@ int macro_delete(int index, bool force, DeviceSession& session, const DeviceSnap
             if (it == moved.end()) {
                 continue;
             }
-            if (lib.SetMacroKey(static_cast<int>(t + 1), k + 1, 0x10, it->second >> 8, it->second & 0xFF, b[3]) != 0) {
-                code = fail(kExitDeviceError, "cannot point key table " + std::to_string(t + 1) + " key " +
-                                                  std::to_string(k + 1) + " at its moved macro");
+            if (lib.SetMacroKey(static_cast<int>(t + 1), k + 1, 0x10, it->second >> 8,
+                                it->second & 0xFF, b[3]) != 0) {
+                code = fail(kExitDeviceError, "cannot point key table " + std::to_string(t + 1) +
+                                                  " key " + std::to_string(k + 1) +
+                                                  " at its moved macro");
             }
         }
     }
@@ -183,12 +191,14 @@ int run_macro(ToolContext& tool) {
     const bool add = sub == "add" && line.words.size() == 4;
     const bool remove = sub == "delete" && line.words.size() == 3;
     if (!list && !add && !remove) {
-        return fail(kExitUsageError, "usage: quollctl macro list | macro add NAME FILE.hex [--record N] | "
-                                     "macro delete INDEX [--force]");
+        return fail(kExitUsageError,
+                    "usage: quollctl macro list | macro add NAME FILE.hex [--record N] | "
+                    "macro delete INDEX [--force]");
     }
-    if (!only_options(line, list ? std::initializer_list<std::string_view>{"--json"}
-                                 : add ? std::initializer_list<std::string_view>{"--record"}
-                                       : std::initializer_list<std::string_view>{"--force"},
+    if (!only_options(line,
+                      list  ? std::initializer_list<std::string_view>{"--json"}
+                      : add ? std::initializer_list<std::string_view>{"--record"}
+                            : std::initializer_list<std::string_view>{"--force"},
                       error)) {
         return fail(kExitUsageError, error);
     }
@@ -215,7 +225,8 @@ int run_macro(ToolContext& tool) {
         return kExitOk;
     }
     const DeviceSnapshot snapshot = take_snapshot(*lib, layout);
-    return add ? macro_add(*macro, session, snapshot) : macro_delete(*index, line.has("--force"), session, snapshot);
+    return add ? macro_add(*macro, session, snapshot)
+               : macro_delete(*index, line.has("--force"), session, snapshot);
 }
 
 }  // namespace quollctl

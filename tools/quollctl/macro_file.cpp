@@ -1,9 +1,9 @@
 #include "macro_file.h"
 
-#include "device_snapshot.h"
-
 #include <fstream>
 #include <iterator>
+
+#include "device_snapshot.h"
 
 namespace quollctl {
 
@@ -11,12 +11,19 @@ namespace {
 
 size_t event_length(uint8_t code) {
     switch (code) {
-    case 0x01: case 0x02: case 0x03: case 0x81: case 0x82: case 0x83: case 0xFD:
-        return 2;
-    case 0x04: case 0xFE:
-        return 3;
-    default:
-        return 1;
+        case 0x01:
+        case 0x02:
+        case 0x03:
+        case 0x81:
+        case 0x82:
+        case 0x83:
+        case 0xFD:
+            return 2;
+        case 0x04:
+        case 0xFE:
+            return 3;
+        default:
+            return 1;
     }
 }
 
@@ -33,7 +40,8 @@ std::vector<uint8_t> record_events(std::span<const uint8_t> field) {
     return {};
 }
 
-std::optional<std::vector<MacroRecord>> read_macro_file(const std::string& path, std::string& error) {
+std::optional<std::vector<MacroRecord>> read_macro_file(const std::string& path,
+                                                        std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot read " + path;

@@ -24,6 +24,7 @@ constexpr size_t kMacroRecordSize = 240;
 std::vector<uint8_t> record_events(std::span<const uint8_t> field);
 
 // Every whole record of a macro file (a trailing part record is ignored).
-std::optional<std::vector<MacroRecord>> read_macro_file(const std::string& path, std::string& error);
+std::optional<std::vector<MacroRecord>> read_macro_file(const std::string& path,
+                                                        std::string& error);
 
 }  // namespace quollctl

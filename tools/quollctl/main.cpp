@@ -1,9 +1,9 @@
 // quollctl: configures Quoll mice from the command line through the exported
 // functions of the HalvaneIT_Quoll device library.
-#include "commands.h"
-
 #include <cstdio>
 #include <string_view>
+
+#include "commands.h"
 
 #ifndef QUOLLCTL_VERSION
 #define QUOLLCTL_VERSION "0.0.0"
@@ -52,7 +52,9 @@ constexpr const char* kUsage =
     "numbered from 1. VORTELIN_VHID_DIR selects the virtual HID bus.\n"
     "Exit status: 0 success, 1 device error, 2 usage error.\n";
 
-void usage(FILE* to) { std::fprintf(to, kUsage, QUOLLCTL_DEFAULT_VID, QUOLLCTL_DEFAULT_PID); }
+void usage(FILE* to) {
+    std::fprintf(to, kUsage, QUOLLCTL_DEFAULT_VID, QUOLLCTL_DEFAULT_PID);
+}
 
 }  // namespace
 
@@ -94,13 +96,14 @@ int main(int argc, char** argv) {
     }
 
     const std::string command = line.words[0];
-    ToolContext tool(std::move(line), static_cast<uint16_t>(vid), static_cast<uint16_t>(pid), executable_folder());
+    ToolContext tool(std::move(line), static_cast<uint16_t>(vid), static_cast<uint16_t>(pid),
+                     executable_folder());
     struct Entry {
         std::string_view name;
         int (*run)(ToolContext&);
     };
-    constexpr Entry kCommands[] = {{"list", run_list}, {"show", run_show}, {"set", run_set},
-                                   {"save", run_save}, {"load", run_load}, {"macro", run_macro},
+    constexpr Entry kCommands[] = {{"list", run_list},  {"show", run_show}, {"set", run_set},
+                                   {"save", run_save},  {"load", run_load}, {"macro", run_macro},
                                    {"watch", run_watch}};
     for (const Entry& entry : kCommands) {
         if (command == entry.name) {

@@ -4,8 +4,9 @@
 
 namespace quollctl {
 
-std::vector<std::string> denied_hidraw_nodes(uint16_t vid, uint16_t pid, const std::string& sysfs_class,
-                                             const std::string& dev, const NodeOpenProbe& probe) {
+std::vector<std::string> denied_hidraw_nodes(uint16_t vid, uint16_t pid,
+                                             const std::string& sysfs_class, const std::string& dev,
+                                             const NodeOpenProbe& probe) {
     std::vector<std::string> denied;
     for (const HidInterfaceInfo& info : scan_hidraw(sysfs_class, dev, probe)) {
         if (info.vid == vid && info.pid == pid &&
@@ -25,7 +26,8 @@ std::string permission_message(const std::vector<std::string>& nodes) {
            ") but this user may not open it: permission denied.\n"
            "Install the udev rule 70-vortelin.rules into /etc/udev/rules.d or "
            "/usr/lib/udev/rules.d (cmake --install puts it under <prefix>/lib/udev/rules.d), "
-           "then run 'sudo udevadm control --reload && sudo udevadm trigger' or plug the mouse in again.";
+           "then run 'sudo udevadm control --reload && sudo udevadm trigger' or plug the mouse in "
+           "again.";
 }
 
 }  // namespace quollctl

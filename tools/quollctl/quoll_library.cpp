@@ -30,7 +30,8 @@ bool load_quoll_library(const std::string& folder, QuollLibrary& out, std::strin
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char* reason = dlerror();
-        error = "cannot load the device library " + path + (reason ? std::string(": ") + reason : "");
+        error =
+            "cannot load the device library " + path + (reason ? std::string(": ") + reason : "");
         return false;
     }
 
@@ -61,7 +62,8 @@ bool load_quoll_library(const std::string& folder, QuollLibrary& out, std::strin
         bind(handle, "Device_Set_LED_Breath_Rate_Quoll", lib.SetLedBreathRate, error) &&
         bind(handle, "Devcie_Get_LED_Power_Quoll", lib.GetLedPower, error) &&
         bind(handle, "Devcie_Set_LED_Power_Quoll", lib.SetLedPower, error) &&
-        bind(handle, "Device_Get_Uart_Led_Voice_Control_Quoll", lib.GetUartLedVoiceControl, error) &&
+        bind(handle, "Device_Get_Uart_Led_Voice_Control_Quoll", lib.GetUartLedVoiceControl,
+             error) &&
         bind(handle, "Devcie_Get_Uart_Led_Data_Quoll", lib.GetUartLedData, error) &&
         bind(handle, "Devcie_Get_Led_Mode_Data_Quoll", lib.GetLedModeData, error) &&
         bind(handle, "Devcie_Get_Key_Mode_Quoll", lib.GetKeyMode, error) &&

@@ -1,11 +1,11 @@
-#include "commands.h"
-#include "device_snapshot.h"
-
 #include <algorithm>
 #include <array>
 #include <functional>
 #include <optional>
 #include <string_view>
+
+#include "commands.h"
+#include "device_snapshot.h"
 
 namespace quollctl {
 
@@ -13,7 +13,7 @@ namespace {
 
 // Effects by name as well as by number (classic layout numbering).
 constexpr std::string_view kEffectNames[] = {"breathing", "colourful", "rainbow", "flow",
-                                             "waltz", "seasons", "off"};
+                                             "waltz",     "seasons",   "off"};
 
 // A setting, checked in two steps: what can be checked from the words alone
 // before anything is opened, and what depends on the device (its layout, its
@@ -21,7 +21,7 @@ constexpr std::string_view kEffectNames[] = {"breathing", "colourful", "rainbow"
 struct Setting {
     std::string_view name;
     std::string_view usage;
-    int value_count;  // words after the setting's name
+    int value_count;                          // words after the setting's name
     std::array<std::string_view, 2> options;  // empty entries unused
 };
 
@@ -135,7 +135,8 @@ std::optional<Change> parse_setting(const Setting& s, const CommandLine& line, s
         if (!level) {
             return std::nullopt;
         }
-        return Change{[step = *step, level = *level](DeviceSession& d, const DeviceSnapshot&, std::string& e) {
+        return Change{[step = *step, level = *level](DeviceSession& d, const DeviceSnapshot&,
+                                                     std::string& e) {
             return sent(d.lib().SetCpiValue(level - 1, step), "DPI step", e);
         }};
     }
@@ -145,10 +146,11 @@ std::optional<Change> parse_setting(const Setting& s, const CommandLine& line, s
         if (!level) {
             return std::nullopt;
         }
-        return Change{[c = *colour, level = *level](DeviceSession& d, const DeviceSnapshot&, std::string& e) {
-            return sent(d.lib().SetCpiColor(level - 1, c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF),
-                        "DPI colour", e);
-        }};
+        return Change{
+            [c = *colour, level = *level](DeviceSession& d, const DeviceSnapshot&, std::string& e) {
+                return sent(d.lib().SetCpiColor(level - 1, c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF),
+                            "DPI colour", e);
+            }};
     }
     if (name == "report-rate") {
         const auto code = report_rate_code(v, error);
@@ -165,7 +167,8 @@ std::optional<Change> parse_setting(const Setting& s, const CommandLine& line, s
             }
             int layout = 0;
             int now = -1;
-            if (d.read(layout) != DeviceSession::ReadResult::Ok || d.lib().GetReportRate(&now) != 0) {
+            if (d.read(layout) != DeviceSession::ReadResult::Ok ||
+                d.lib().GetReportRate(&now) != 0) {
                 e = "cannot read the device again after its restart";
                 return int{kExitDeviceError};
             }
@@ -188,11 +191,13 @@ std::optional<Change> parse_setting(const Setting& s, const CommandLine& line, s
                 return std::nullopt;
             }
         }
-        return Change{[effect = *effect, speed, direction](DeviceSession& d, const DeviceSnapshot& s, std::string& e) {
+        return Change{[effect = *effect, speed, direction](
+                          DeviceSession& d, const DeviceSnapshot& s, std::string& e) {
             if (s.classic() && effect > 6) {
-                return refuse("effect must be 0-6 on this device (breathing, colourful, rainbow, flow, "
-                              "waltz, seasons, off)",
-                              e);
+                return refuse(
+                    "effect must be 0-6 on this device (breathing, colourful, rainbow, flow, "
+                    "waltz, seasons, off)",
+                    e);
             }
             // Speed and direction travel together; the one not given keeps
             // the device's value.
@@ -223,7 +228,8 @@ std::optional<Change> parse_setting(const Setting& s, const CommandLine& line, s
         }
         return Change{[n = *n](DeviceSession& d, const DeviceSnapshot& s, std::string& e) {
             if (n > s.profile_count()) {
-                return refuse("this device has " + std::to_string(s.profile_count()) + " profiles", e);
+                return refuse("this device has " + std::to_string(s.profile_count()) + " profiles",
+                              e);
             }
             // The export reports success whatever its writes did.
             d.lib().SetKeyMode(n - 1);
@@ -244,11 +250,14 @@ std::optional<Change> parse_setting(const Setting& s, const CommandLine& line, s
             }
             bytes[i] = static_cast<uint8_t>(*b);
         }
-        return Change{[table = *table, key = *key, bytes](DeviceSession& d, const DeviceSnapshot& s, std::string& e) {
+        return Change{[table = *table, key = *key, bytes](DeviceSession& d, const DeviceSnapshot& s,
+                                                          std::string& e) {
             if (table > s.profile_count()) {
-                return refuse("this device has " + std::to_string(s.profile_count()) + " key tables", e);
+                return refuse(
+                    "this device has " + std::to_string(s.profile_count()) + " key tables", e);
             }
-            return sent(d.lib().SetMacroKey(table, key, bytes[0], bytes[1], bytes[2], bytes[3]), "key", e);
+            return sent(d.lib().SetMacroKey(table, key, bytes[0], bytes[1], bytes[2], bytes[3]),
+                        "key", e);
         }};
     }
     if (name == "fire-key") {
@@ -258,8 +267,8 @@ std::optional<Change> parse_setting(const Setting& s, const CommandLine& line, s
         if (!time) {
             return std::nullopt;
         }
-        return Change{[entry = *entry, count = *count, time = *time](DeviceSession& d, const DeviceSnapshot&,
-                                                                      std::string& e) {
+        return Change{[entry = *entry, count = *count, time = *time](
+                          DeviceSession& d, const DeviceSnapshot&, std::string& e) {
             return sent(d.lib().SetFireKeyData(entry - 1, count, time), "fire key", e);
         }};
     }
@@ -281,7 +290,8 @@ int run_set(ToolContext& tool) {
         }
     }
     if (setting == nullptr) {
-        return fail(kExitUsageError, "unknown setting \"" + line.words[1] + "\"; settings:" + settings_list());
+        return fail(kExitUsageError,
+                    "unknown setting \"" + line.words[1] + "\"; settings:" + settings_list());
     }
     if (line.words.size() != static_cast<size_t>(2 + setting->value_count)) {
         return fail(kExitUsageError, "usage: quollctl set " + std::string(setting->usage));
@@ -315,7 +325,8 @@ int run_set(ToolContext& tool) {
     }
     // What the next program to read the device will see.
     if (session.read(layout) != DeviceSession::ReadResult::Ok) {
-        return fail(kExitDeviceError, "the device's configuration does not read back intact after the change");
+        return fail(kExitDeviceError,
+                    "the device's configuration does not read back intact after the change");
     }
     return kExitOk;
 }

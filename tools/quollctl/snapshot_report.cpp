@@ -1,8 +1,8 @@
 #include "snapshot_report.h"
 
-#include "json_writer.h"
-
 #include <cstdio>
+
+#include "json_writer.h"
 
 namespace quollctl {
 
@@ -10,8 +10,9 @@ namespace {
 
 // Built-in effects of the classic layout; the strip layout's effect numbers
 // belong to its strip controller and are shown as numbers only.
-constexpr const char* kClassicEffects[] = {"DPI colour breathing", "colourful", "rainbow",
-                                           "flowing light", "waltz", "four seasons", "off"};
+constexpr const char* kClassicEffects[] = {
+    "DPI colour breathing", "colourful", "rainbow", "flowing light", "waltz",
+    "four seasons",         "off"};
 
 std::string effect_text(const DeviceSnapshot& s) {
     std::string text = std::to_string(s.led_effect);
@@ -40,7 +41,8 @@ std::string line(const char* label, const std::string& value) {
 
 std::string padded(int value, int width) {
     std::string text = std::to_string(value);
-    return std::string(text.size() < static_cast<size_t>(width) ? width - text.size() : 0, ' ') + text;
+    return std::string(text.size() < static_cast<size_t>(width) ? width - text.size() : 0, ' ') +
+           text;
 }
 
 void json_bytes(JsonWriter& j, const uint8_t* bytes, size_t count) {
@@ -85,7 +87,9 @@ std::string colour_hex(const Rgb& c) {
     return buffer;
 }
 
-const char* layout_name(int layout) { return layout == QUOLL_LAYOUT_STRIP ? "strip" : "classic"; }
+const char* layout_name(int layout) {
+    return layout == QUOLL_LAYOUT_STRIP ? "strip" : "classic";
+}
 
 std::string macros_text(const std::vector<DeviceMacro>& macros) {
     if (macros.empty()) {
@@ -95,8 +99,8 @@ std::string macros_text(const std::vector<DeviceMacro>& macros) {
     for (size_t i = 0; i < macros.size(); ++i) {
         const DeviceMacro& m = macros[i];
         text += "  " + padded(static_cast<int>(i + 1), 2) + "  \"" + m.name + "\"  address 0x" +
-                hex4(m.address) + "  " + std::to_string(m.events.size()) + " bytes: " +
-                hex_bytes(m.events.data(), m.events.size()) + "\n";
+                hex4(m.address) + "  " + std::to_string(m.events.size()) +
+                " bytes: " + hex_bytes(m.events.data(), m.events.size()) + "\n";
     }
     return text;
 }
@@ -112,7 +116,8 @@ std::string snapshot_text(const DeviceSnapshot& s) {
     t += line("layout", layout_name(s.layout));
     t += line("VID:PID", hex4(s.vid) + ":" + hex4(s.pid));
     t += line("product", "\"" + s.product + "\"");
-    t += line("profile", std::to_string(s.key_mode + 1) + " of " + std::to_string(s.profile_count()));
+    t += line("profile",
+              std::to_string(s.key_mode + 1) + " of " + std::to_string(s.profile_count()));
     t += line("report rate", report_rate_text(s.report_rate_code));
     t += line("sensor angle", std::to_string(s.sensor_angle) + " degrees");
 
@@ -134,8 +139,9 @@ std::string snapshot_text(const DeviceSnapshot& s) {
     if (!s.classic()) {
         t += "Light strip\n";
         char control[64];
-        std::snprintf(control, sizeof control, "value %d, bit 6 %s, bit 7 %s", s.strip_control_value,
-                      s.strip_control_bit6 ? "set" : "clear", s.strip_control_bit7 ? "set" : "clear");
+        std::snprintf(control, sizeof control, "value %d, bit 6 %s, bit 7 %s",
+                      s.strip_control_value, s.strip_control_bit6 ? "set" : "clear",
+                      s.strip_control_bit7 ? "set" : "clear");
         t += line("control", control);
         t += line("mode data", hex_bytes(s.led_mode_data.data(), s.led_mode_data.size()));
         for (int row = 0; row < 4; ++row) {
@@ -169,7 +175,7 @@ std::string snapshot_text(const DeviceSnapshot& s) {
              padded(e.p2, 3) + "  colour " + colour_hex(e.colour) + "  " +
              hex_bytes(e.record.data(), e.record.size()) + "\n";
     }
-    t += "Macros\n" + macros_text(s.macros);
+    t += "Macros\n" + (s.macros.empty() ? std::string("  none\n") : macros_text(s.macros));
     return t;
 }
 
@@ -184,7 +190,12 @@ std::string snapshot_json(const DeviceSnapshot& s) {
     j.key("count").value(s.dpi_count).key("current").value(s.dpi_current);
     j.key("levels").begin_array();
     for (const DpiLevel& l : s.dpi_levels) {
-        j.begin_object().key("step").value(l.step).key("colour").value(colour_hex(l.colour)).end_object();
+        j.begin_object()
+            .key("step")
+            .value(l.step)
+            .key("colour")
+            .value(colour_hex(l.colour))
+            .end_object();
     }
     j.end_array().end_object();
     j.key("report_rate").begin_object().key("code").value(s.report_rate_code);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "device_snapshot.h"
-
 #include <string>
+
+#include "device_snapshot.h"
 
 namespace quollctl {
 

@@ -1,6 +1,6 @@
-#include "commands.h"
-
 #include <cstdio>
+
+#include "commands.h"
 
 namespace quollctl {
 

@@ -30,7 +30,9 @@ bool read_exactly(int fd, uint8_t* out, size_t count) {
     return true;
 }
 
-uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint16_t le16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
 
 std::optional<HidInterfaceInfo> describe(const std::string& path) {
     sockaddr_un address{};
@@ -79,8 +81,9 @@ std::vector<HidInterfaceInfo> scan_virtual_bus(const std::string& directory) {
         }
     }
     // Bytewise order, as every library on the bus enumerates.
-    std::sort(names.begin(), names.end(),
-              [](const std::string& a, const std::string& b) { return std::strcmp(a.c_str(), b.c_str()) < 0; });
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return std::strcmp(a.c_str(), b.c_str()) < 0;
+    });
 
     std::vector<HidInterfaceInfo> found;
     for (const std::string& name : names) {

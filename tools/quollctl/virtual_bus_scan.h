@@ -1,9 +1,9 @@
 #pragma once
 
-#include "hid_interface_info.h"
-
 #include <string>
 #include <vector>
+
+#include "hid_interface_info.h"
 
 namespace quollctl {
 

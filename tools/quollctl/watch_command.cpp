@@ -1,8 +1,8 @@
-#include "commands.h"
-#include "json_writer.h"
-
 #include <csignal>
 #include <mutex>
+
+#include "commands.h"
+#include "json_writer.h"
 
 namespace quollctl {
 
@@ -23,10 +23,16 @@ void QUOLL_CALLBACK on_change(int* profile, int* dpi_level, void* user) {
     std::string text;
     if (state->json) {
         JsonWriter j;
-        j.begin_object().key("profile").value(*profile + 1).key("dpi_level").value(*dpi_level).end_object();
+        j.begin_object()
+            .key("profile")
+            .value(*profile + 1)
+            .key("dpi_level")
+            .value(*dpi_level)
+            .end_object();
         text = j.text() + "\n";
     } else {
-        text = "profile " + std::to_string(*profile + 1) + "  dpi-level " + std::to_string(*dpi_level) + "\n";
+        text = "profile " + std::to_string(*profile + 1) + "  dpi-level " +
+               std::to_string(*dpi_level) + "\n";
     }
     std::lock_guard lock(state->mutex);
     if (!state->stopped) {

@@ -107,7 +107,8 @@ ChildProcess::~ChildProcess() {
 
 bool ChildProcess::write_line(const std::string& line) {
     const std::string text = line + "\n";
-    return stdin_ >= 0 && write(stdin_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    return stdin_ >= 0 &&
+           write(stdin_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
 }
 
 void ChildProcess::close_stdin() {
@@ -120,7 +121,8 @@ void ChildProcess::close_stdin() {
 void ChildProcess::drain(std::chrono::milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
     while (stdout_ >= 0 || stderr_ >= 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) {
             return;
         }
@@ -146,7 +148,8 @@ std::optional<std::string> ChildProcess::read_line(std::chrono::milliseconds tim
             line_start_ = end + 1;
             return line;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (stdout_ < 0 || left.count() <= 0) {
             return std::nullopt;
         }
@@ -165,7 +168,8 @@ std::optional<std::string> ChildProcess::read_line(std::chrono::milliseconds tim
 bool ChildProcess::wait_for_stderr(const std::string& text, std::chrono::milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
     while (err_.find(text) == std::string::npos) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (stderr_ < 0 || left.count() <= 0) {
             return false;
         }

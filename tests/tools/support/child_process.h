@@ -12,7 +12,7 @@ namespace quollctl::test {
 // A program run with pipes on stdin, stdout and stderr, for the simulator and
 // for commands that run until they are stopped. Killed when destroyed.
 class ChildProcess {
-public:
+  public:
     // `environment` entries ("NAME=value") are added to this process's own.
     ChildProcess(const std::string& program, const std::vector<std::string>& args,
                  const std::vector<std::string>& environment = {});
@@ -34,7 +34,7 @@ public:
     const std::string& out() const { return out_; }
     const std::string& err() const { return err_; }
 
-private:
+  private:
     void drain(std::chrono::milliseconds timeout);
 
     pid_t pid_ = -1;

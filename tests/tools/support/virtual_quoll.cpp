@@ -10,7 +10,8 @@
 namespace quollctl::test {
 
 std::string temp_folder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quollctl-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "quollctl-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("mkdtemp failed");
     }
@@ -24,13 +25,14 @@ std::vector<uint8_t> read_file(const std::string& path) {
 
 void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 VirtualQuoll::VirtualQuoll(const std::string& layout) : dir_(temp_folder()) {
     sim_ = std::make_unique<ChildProcess>(
-        VHID_QUOLL_PROGRAM, std::vector<std::string>{"--dir", dir_, "--layout", layout, "--image", image_path(),
-                                                     "--restart-delay", "50"});
+        VHID_QUOLL_PROGRAM, std::vector<std::string>{"--dir", dir_, "--layout", layout, "--image",
+                                                     image_path(), "--restart-delay", "50"});
     const auto line = sim_->read_line(std::chrono::seconds(10));
     if (line != "ready") {
         throw std::runtime_error("vhid-quoll did not get ready");
@@ -45,9 +47,13 @@ VirtualQuoll::~VirtualQuoll() {
     std::filesystem::remove_all(dir_, ec);
 }
 
-std::vector<uint8_t> VirtualQuoll::image() const { return read_file(image_path()); }
+std::vector<uint8_t> VirtualQuoll::image() const {
+    return read_file(image_path());
+}
 
-void VirtualQuoll::command(const std::string& line) { sim_->write_line(line); }
+void VirtualQuoll::command(const std::string& line) {
+    sim_->write_line(line);
+}
 
 RunResult quollctl(const VirtualQuoll& mouse, const std::vector<std::string>& args) {
     return run_program(QUOLLCTL_PROGRAM, args, {"VORTELIN_VHID_DIR=" + mouse.dir()});

@@ -1,18 +1,18 @@
 #pragma once
 
-#include "child_process.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "child_process.h"
 
 namespace quollctl::test {
 
 // A vhid-quoll mouse on a private virtual bus in a fresh temporary folder,
 // persisting its memory to `image_path()`. Restarts are kept short.
 class VirtualQuoll {
-public:
+  public:
     explicit VirtualQuoll(const std::string& layout = "classic");
     ~VirtualQuoll();
 
@@ -23,7 +23,7 @@ public:
     // A line on the simulator's stdin: profile N, dpi N, unplug, plug, ...
     void command(const std::string& line);
 
-private:
+  private:
     std::string dir_;
     std::unique_ptr<ChildProcess> sim_;
 };
