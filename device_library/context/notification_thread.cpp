@@ -26,7 +26,14 @@ NotificationThread::~NotificationThread() {
     }
     if (handle) handle->interrupt();
     wake_.notify_all();
-    if (thread_.joinable()) thread_.join();
+    if (!thread_.joinable()) return;
+#if defined(_WIN32)
+    // This runs while the DLL is being unloaded, under the loader lock that
+    // an exiting thread needs too: joining here would never return.
+    thread_.detach();
+#else
+    thread_.join();
+#endif
 }
 
 void NotificationThread::attach(std::shared_ptr<hid::HidDevice> handle, int input_report_length) {

@@ -18,7 +18,8 @@ namespace quoll {
 class NotificationThread {
 public:
     NotificationThread(CommandProtocol& protocol, Sleeper& sleeper, CallbackRegistry& callbacks);
-    // Wakes the thread and joins it: its code must not outlive the library.
+    // Wakes the thread and, where the platform allows it at unload, joins
+    // it: its code must not outlive the library.
     ~NotificationThread();
 
     NotificationThread(const NotificationThread&) = delete;

@@ -19,7 +19,7 @@ using testing::ElementsAreArray;
 constexpr char kNode[] = "/dev/hidraw3";
 constexpr char kSysfsDevice[] = "/sys/class/hidraw/hidraw3/device/";
 constexpr char kUevent[] =
-    "DRIVER=hid-generic\nHID_ID=0003:0000258A:00001007\nHID_NAME=Mouse\nHID_UNIQ=\n";
+    "DRIVER=hid-generic\nHID_ID=0003:00003151:00004010\nHID_NAME=Mouse\nHID_UNIQ=\n";
 
 std::vector<uint8_t> bytes(std::span<const uint8_t> span) {
     return {span.begin(), span.end()};
@@ -30,7 +30,7 @@ protected:
     // The configuration collection at kNode, answering every ioctl.
     FakeHidrawSystem::Node& add_config_node(const std::string& path = kNode) {
         auto& node = system->add_node(path);
-        node.raw_info = {3, 0x258A, 0x1007};
+        node.raw_info = {3, 0x3151, 0x4010};
         node.descriptor = bytes(test::kVendorConfig);
         return node;
     }
@@ -71,8 +71,8 @@ TEST_F(HidrawBackendTest, ProbesIdentityAndLengthsFromSysfsWithoutOpening) {
     const auto probe = backend.probe(kNode);
     ASSERT_TRUE(probe);
     EXPECT_EQ(probe->bus_type, 3);
-    EXPECT_EQ(probe->caps.vendor_id, 0x258A);
-    EXPECT_EQ(probe->caps.product_id, 0x1007);
+    EXPECT_EQ(probe->caps.vendor_id, 0x3151);
+    EXPECT_EQ(probe->caps.product_id, 0x4010);
     EXPECT_TRUE(probe->descriptor_read);
     EXPECT_EQ(probe->caps.feature_report_length, 8);
     EXPECT_EQ(probe->caps.input_report_length, 8);
@@ -83,7 +83,7 @@ TEST_F(HidrawBackendTest, ProbeWithoutDescriptorStillGivesIdentity) {
     system->add_file(std::string(kSysfsDevice) + "uevent", kUevent);
     const auto probe = backend.probe(kNode);
     ASSERT_TRUE(probe);
-    EXPECT_EQ(probe->caps.vendor_id, 0x258A);
+    EXPECT_EQ(probe->caps.vendor_id, 0x3151);
     EXPECT_FALSE(probe->descriptor_read);
     EXPECT_EQ(probe->caps.feature_report_length, 0);
 }
@@ -91,8 +91,8 @@ TEST_F(HidrawBackendTest, ProbeWithoutDescriptorStillGivesIdentity) {
 TEST_F(HidrawBackendTest, ProbeRefusesAMissingOrMalformedIdentity) {
     EXPECT_FALSE(backend.probe(kNode)) << "no uevent file";
     for (const char* uevent :
-         {"DRIVER=hid-generic\n", "HID_ID=0003:0000258A\n", "HID_ID=0003:0000ZZZZ:00001007\n",
-          "HID_ID=0003::00001007\n", "XHID_ID=0003:0000258A:00001007\n"}) {
+         {"DRIVER=hid-generic\n", "HID_ID=0003:00003151\n", "HID_ID=0003:0000ZZZZ:00004010\n",
+          "HID_ID=0003::00004010\n", "XHID_ID=0003:00003151:00004010\n"}) {
         system->add_file(std::string(kSysfsDevice) + "uevent", uevent);
         EXPECT_FALSE(backend.probe(kNode)) << uevent;
     }
@@ -106,8 +106,8 @@ TEST_F(HidrawBackendTest, CapsTakeIdsFromRawInfoAndLengthsFromTheDescriptor) {
     ASSERT_NE(device, nullptr);
     const auto caps = device->caps();
     ASSERT_TRUE(caps);
-    EXPECT_EQ(caps->vendor_id, 0x258A);
-    EXPECT_EQ(caps->product_id, 0x1007);
+    EXPECT_EQ(caps->vendor_id, 0x3151);
+    EXPECT_EQ(caps->product_id, 0x4010);
     EXPECT_EQ(caps->feature_report_length, 8);
     EXPECT_EQ(caps->input_report_length, 8);
 }
@@ -120,7 +120,7 @@ TEST_F(HidrawBackendTest, CapsFallBackToTheSysfsDescriptor) {
     for (const Refusal refusal : {Refusal{EINVAL, 0}, Refusal{0, EINVAL}}) {
         auto system = std::make_shared<FakeHidrawSystem>();
         auto& node = system->add_node(kNode);
-        node.raw_info = {3, 0x258A, 0x1007};
+        node.raw_info = {3, 0x3151, 0x4010};
         node.descriptor = bytes(test::kBootMouse);
         node.descriptor_size_error = refusal.size_error;
         node.descriptor_error = refusal.descriptor_error;

@@ -37,14 +37,14 @@ protected:
 };
 
 TEST_F(LinuxHidrawSystemTest, ListsAndReadsFiles) {
-    const std::string path = write_file("uevent", "HID_ID=0003:0000258A:00001007\n");
+    const std::string path = write_file("uevent", "HID_ID=0003:00003151:00004010\n");
     write_file("report_descriptor", "x");
     EXPECT_THAT(*system.list_directory(dir), UnorderedElementsAre("uevent", "report_descriptor"));
     EXPECT_FALSE(system.list_directory(dir + "/missing"));
 
     const auto whole = system.read_file(path, 4096);
     ASSERT_TRUE(whole);
-    EXPECT_EQ(std::string(whole->begin(), whole->end()), "HID_ID=0003:0000258A:00001007\n");
+    EXPECT_EQ(std::string(whole->begin(), whole->end()), "HID_ID=0003:00003151:00004010\n");
     EXPECT_EQ(system.read_file(path, 6)->size(), 6u);
     EXPECT_FALSE(system.read_file(dir + "/missing", 16));
 }
