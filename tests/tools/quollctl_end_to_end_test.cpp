@@ -272,12 +272,14 @@ TEST(QuollctlImage, LoadRefusesFilesThatAreNotGoodImages) {
     EXPECT_EQ(mouse.image(), good);
 }
 
-TEST(QuollctlImage, ForcedLoadWritesADamagedImageThatShowThenReports) {
+TEST(QuollctlImage, ForcedLoadWritesADamagedImageThatAGoodLoadRepairs) {
     VirtualQuoll mouse;
     Scratch files;
-    std::vector<uint8_t> image = mouse.image();
+    const std::vector<uint8_t> good = mouse.image();
+    std::vector<uint8_t> image = good;
     image[200] ^= 0x01;  // key table 1 no longer matches its checksum
     write_file(files.path("bad.bin"), image);
+    write_file(files.path("good.bin"), good);
 
     const RunResult load = quollctl(mouse, {"load", files.path("bad.bin"), "--force"});
     ASSERT_EQ(load.exit_code, 0) << load.err;
@@ -285,6 +287,13 @@ TEST(QuollctlImage, ForcedLoadWritesADamagedImageThatShowThenReports) {
     const RunResult show = quollctl(mouse, {"show"});
     EXPECT_EQ(show.exit_code, 1);
     EXPECT_THAT(show.err, HasSubstr("the configuration stored in the device is damaged"));
+
+    // Loading is how a damaged device is put right, so it must not need a
+    // good read first.
+    const RunResult repair = quollctl(mouse, {"load", files.path("good.bin")});
+    ASSERT_EQ(repair.exit_code, 0) << repair.err;
+    EXPECT_EQ(quollctl(mouse, {"show"}).exit_code, 0);
+    EXPECT_EQ(mouse.image(), good);
 }
 
 TEST(QuollctlImage, KeyTableThreeIsNoBlockOnTheStripLayout) {

@@ -1,8 +1,10 @@
+#include <cerrno>
 #include <cstring>
 
 #include "commands.h"
 #include "hidraw_scan.h"
 #include "json_writer.h"
+#include "permission_probe.h"
 #include "snapshot_report.h"
 #include "virtual_bus_scan.h"
 
@@ -85,6 +87,15 @@ int run_list(ToolContext& tool) {
     if (found.empty()) {
         print("No Quoll interfaces with VID:PID " + id_pair(tool.vid(), tool.pid()) + "\n");
         return kExitOk;
+    }
+    std::vector<std::string> denied;
+    for (const HidInterfaceInfo& info : found) {
+        if (info.open_errno == EACCES || info.open_errno == EPERM) {
+            denied.push_back(info.path);
+        }
+    }
+    if (!denied.empty()) {
+        fail(kExitOk, permission_message(denied));
     }
     for (const HidInterfaceInfo& info : found) {
         std::string text = info.path + "  " + id_pair(info.vid, info.pid) + "  ";
