@@ -122,6 +122,16 @@ public:
         caps.product_id = info.product_id;
         caps.feature_report_length = parsed->lengths().feature;
         caps.input_report_length = parsed->lengths().input;
+        // One node carries every collection of its USB interface, while other
+        // systems give each top-level collection an interface of its own. A
+        // node holding the configuration collection (8-byte feature reports)
+        // answers with that collection's figures, so it matches the same way.
+        for (const TopLevelCollection& collection : parsed->collections()) {
+            if (collection.lengths.feature == 8 && caps.feature_report_length != 8) {
+                caps.feature_report_length = collection.lengths.feature;
+                caps.input_report_length = collection.lengths.input;
+            }
+        }
         return caps;
     }
 

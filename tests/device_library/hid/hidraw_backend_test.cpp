@@ -112,6 +112,21 @@ TEST_F(HidrawBackendTest, CapsTakeIdsFromRawInfoAndLengthsFromTheDescriptor) {
     EXPECT_EQ(caps->input_report_length, 8);
 }
 
+TEST_F(HidrawBackendTest, ANodeWithTheConfigurationCollectionAnswersWithItsFigures) {
+    // The configuration collection (feature 0x40/0x41, input 0x42, 7 bytes
+    // each) shares the node with a collection of 64-byte feature reports.
+    const std::vector<uint8_t> shared_node = {
+        0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x85, 0x40, 0x09, 0x01, 0x15, 0x00, 0x26,
+        0xFF, 0x00, 0x75, 0x08, 0x95, 0x07, 0xB1, 0x02, 0x85, 0x41, 0x09, 0x02, 0xB1, 0x02,
+        0x85, 0x42, 0x09, 0x03, 0x81, 0x02, 0xC0, 0x06, 0x01, 0xFF, 0x09, 0x01, 0xA1, 0x01,
+        0x85, 0x05, 0x09, 0x01, 0x95, 0x40, 0xB1, 0x02, 0xC0};
+    add_config_node().descriptor = shared_node;
+    const auto caps = backend.open(kNode)->caps();
+    ASSERT_TRUE(caps);
+    EXPECT_EQ(caps->feature_report_length, 8);
+    EXPECT_EQ(caps->input_report_length, 8);
+}
+
 TEST_F(HidrawBackendTest, CapsFallBackToTheSysfsDescriptor) {
     struct Refusal {
         int size_error;
