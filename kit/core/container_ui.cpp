@@ -165,7 +165,6 @@ void CContainerUI::SetScrollPos(UiSize pos) {
     if (m_vscroll) m_vscroll->SetScrollPos(pos.cy);
     if (GetScrollPos() == old) return;
     SetPos(m_rcItem, true);
-    if (m_manager) m_manager->SendNotify(this, DUI_MSGTYPE_SCROLL);
 }
 
 void CContainerUI::LineUp() { SetScrollPos({GetScrollPos().cx, GetScrollPos().cy - (m_vscroll ? m_vscroll->GetLineSize() : 0)}); }

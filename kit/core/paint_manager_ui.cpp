@@ -30,6 +30,9 @@ struct Globals {
     QElapsedTimer clock;
     std::unique_ptr<QApplication> ownedApp;
     Globals() { clock.start(); }
+    // The application object must not die during static destruction, after
+    // the objects it refers to; Term() ends it properly.
+    ~Globals() { (void)ownedApp.release(); }
 };
 
 Globals& G() {

@@ -1,0 +1,139 @@
+// Windows: posted messages across threads, modal loops, lifetime, scale.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QTimer>
+#include <atomic>
+#include <thread>
+
+#include "kit_test_support.h"
+
+namespace kit {
+namespace {
+
+const char* kLayout = R"(
+<Window size="200,120" caption="0,0,0,30">
+  <VerticalLayout>
+    <Button name="ok" text="OK" height="40"/>
+    <Control/>
+  </VerticalLayout>
+</Window>)";
+
+class Windows : public ::testing::Test {
+protected:
+    void SetUp() override { test::EnsureApp(); }
+};
+
+TEST_F(Windows, MessagesPostedFromOtherThreadsArriveOnTheUiThreadInOrder) {
+    test::TestWindow window(kLayout);
+    WindowHandle h = window.Open();
+    constexpr int kThreads = 4, kPerThread = 300;
+    std::atomic<bool> go{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            while (!go) std::this_thread::yield();
+            for (int i = 0; i < kPerThread; ++i)
+                EXPECT_TRUE(PostMessage(h, WM_USER + 1 + static_cast<UINT>(t), static_cast<WPARAM>(i), 0));
+        });
+    go = true;
+    for (auto& th : threads) th.join();
+    test::ProcessEvents();
+    ASSERT_EQ(window.messages.size(), static_cast<size_t>(kThreads * kPerThread));
+    std::vector<WPARAM> next(kThreads, 0);
+    for (auto& [msg, w] : window.messages) {
+        size_t t = msg - WM_USER - 1;
+        EXPECT_EQ(w, next[t]++) << "thread " << t;
+    }
+}
+
+TEST_F(Windows, PostingToAWindowThatIsGoneIsRefusedAndQueuedMessagesAreDropped) {
+    auto window = std::make_unique<test::TestWindow>(kLayout);
+    WindowHandle h = window->Open();
+    EXPECT_TRUE(PostMessage(h, WM_USER + 9, 0, 0));
+    window->DestroyWindow();
+    EXPECT_EQ(window->finalMessages, 1);
+    EXPECT_FALSE(IsWindow(h));
+    EXPECT_FALSE(PostMessage(h, WM_USER + 9, 0, 0));
+    test::ProcessEvents();
+    EXPECT_TRUE(window->messages.empty());
+}
+
+TEST_F(Windows, ModalLoopReturnsTheCloseCode) {
+    struct Case {
+        std::function<void(test::TestWindow&)> close;
+        UINT expected;
+    } cases[] = {
+        {[](test::TestWindow& w) { w.Close(7); }, 7},
+        {[](test::TestWindow& w) { QTest::keyClick(w.Host(), Qt::Key_Escape); }, IDCANCEL},
+        {[](test::TestWindow& w) { w.Host()->close(); }, 0},  // closed by the window system
+    };
+    for (auto& c : cases) {
+        test::TestWindow window(kLayout);
+        window.Create(WindowHandle::None, "modal", WS_POPUP, WS_EX_TOOLWINDOW);
+        QTimer::singleShot(30, [&] { c.close(window); });
+        EXPECT_EQ(window.ShowModal(), c.expected);
+        EXPECT_EQ(window.finalMessages, 1);
+        EXPECT_EQ(window.GetHWND(), WindowHandle::None);
+    }
+}
+
+TEST_F(Windows, ModalLoopKeepsOtherWindowsWorkingAndAWindowMayDeleteItselfAtTheEnd) {
+    struct SelfDeleting : test::TestWindow {
+        using TestWindow::TestWindow;
+        bool* deleted = nullptr;
+        void OnFinalMessage(WindowHandle) override {
+            *deleted = true;
+            delete this;
+        }
+    };
+    test::TestWindow owner(kLayout);
+    WindowHandle ownerHandle = owner.Open();
+    bool deleted = false;
+    auto* dialog = new SelfDeleting(kLayout);
+    dialog->deleted = &deleted;
+    dialog->Create(ownerHandle, "dialog", WS_POPUP, WS_EX_TOOLWINDOW);
+    dialog->CenterWindow();
+    QTimer::singleShot(20, [&] { PostMessage(ownerHandle, WM_USER + 5, 42, 0); });
+    QTimer::singleShot(60, [dialog] { dialog->Close(IDOK); });
+    EXPECT_EQ(dialog->ShowModal(), IDOK);
+    EXPECT_TRUE(deleted);
+    ASSERT_EQ(owner.messages.size(), 1u);  // the owner kept handling its messages
+    EXPECT_EQ(owner.messages[0].second, 42u);
+}
+
+TEST_F(Windows, WindowInitComesOnceAfterTheFirstLayout) {
+    test::TestWindow window(kLayout);
+    window.Open();
+    window.ShowWindow();
+    test::ProcessEvents(30);
+    window.GetPaintManager().NeedUpdate();
+    window.GetPaintManager().Invalidate();
+    test::ProcessEvents(30);
+    EXPECT_EQ(window.recorder.Count("windowinit"), 1);
+    EXPECT_EQ(window.GetPaintManager().GetRoot()->GetPos(), (UiRect{0, 0, 200, 120}));
+}
+
+TEST_F(Windows, InterfaceScaleEnlargesTheWindowAndKeepsHitTesting) {
+    test::TestWindow window(kLayout);
+    window.Open();
+    window.GetPaintManager().SetScale(150);
+    EXPECT_EQ(window.Host()->size(), QSize(300, 180));
+    EXPECT_EQ(window.GetClientSize(), (UiSize{200, 120}));
+    QTest::mouseClick(window.Host(), Qt::LeftButton, {}, window.CenterOf("ok"));
+    EXPECT_EQ(window.recorder.Count("click", "ok"), 1);
+    // The caption area starts a move rather than a click.
+    EXPECT_FALSE(window.GetPaintManager().IsCaptionPoint({100, 100}));
+    EXPECT_FALSE(window.GetPaintManager().IsCaptionPoint({100, 20}));  // the button covers it
+}
+
+TEST_F(Windows, FindWindowByClassIgnoresCase) {
+    test::TestWindow window(kLayout, "VORTELIN");
+    WindowHandle h = window.Open();
+    EXPECT_EQ(FindWindow("vortelin"), h);
+    window.DestroyWindow();
+    EXPECT_EQ(FindWindow("vortelin"), WindowHandle::None);
+}
+
+}  // namespace
+}  // namespace kit
