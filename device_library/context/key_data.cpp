@@ -41,7 +41,11 @@ HResult KeyData::write_key_tables() {
     protocol.block_write(map::kKeyTable1, block);
     // The controller takes the new tables when the key-mode byte changes:
     // switch it to the refresh value and back to what it holds now.
-    protocol.state_read(map::kState, image.state);
+    // A state read that did not come through must not put a zero profile
+    // back: the cached state stays and its key-mode byte is restored instead.
+    std::array<uint8_t, map::kStateSize> state{};
+    BlockReadResult read = protocol.state_read(map::kState, state);
+    if (!failed(read.result) && read.refused_chunks == 0) image.state = state;
     protocol.short_write(static_cast<uint8_t>(map::kKeyModeByte), kKeyTableRefreshMode, 0, 0, 1);
     return protocol.short_write(static_cast<uint8_t>(map::kKeyModeByte), image.state[0], 0, 0, 1);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "context/image_settings.h"
 #include "context/key_data.h"
 #include "image/block_checksum.h"
 #include "support/device_fixture.h"
@@ -32,6 +33,19 @@ TEST_F(KeyDataTest, KeyTableWriteInTheStripLayout) {
     EXPECT_EQ(cmds[1], command_report(0x06, 164, 28));
     EXPECT_EQ(cmds[2], (Bytes{0x40, 0x05, 0x00, 164, 0x0F, 0, 0, 1}));
     EXPECT_EQ(cmds[3], (Bytes{0x40, 0x05, 0x00, 164, memory[164], 0, 0, 1}));
+}
+
+TEST_F(KeyDataTest, FailedStateReadRestoresTheCachedKeyModeByte) {
+    Open(sim::Layout::Classic);
+    ImageSettings(*context).set_key_mode(2);
+    const uint8_t mode_byte = context->image().state[0];
+    ASSERT_EQ(mode_byte, 0xF2);
+    // The table write is 1 command + 21 data reports, then the state-read
+    // command; its first data report is the 24th report.
+    firmware->set_faults({.refuse_every_nth_report = 24});
+    ASSERT_EQ(keys().set_key(1, 1, 0x01, 0x01, 0x00, 0x00), kOk);
+    EXPECT_EQ(short_writes().back(), (std::pair<int, Bytes>{164, {mode_byte}}));
+    EXPECT_EQ(context->image().state[0], mode_byte);
 }
 
 TEST_F(KeyDataTest, ClassicLayoutWritesThreeTables) {
