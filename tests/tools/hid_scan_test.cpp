@@ -51,6 +51,21 @@ TEST(HidReportDescriptor, LongestReportsCountTheirIdByte) {
     }
 }
 
+TEST(HidReportDescriptor, TopLevelCollectionsAreMeasuredApart) {
+    // A collection of 64-byte features before the configuration collection,
+    // with a nested collection inside the first.
+    std::vector<uint8_t> both = {0x06, 0x01, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x85, 0x07, 0x75,
+                                 0x08, 0x95, 0x40, 0xA1, 0x02, 0xB1, 0x02, 0xC0, 0xC0};
+    both.insert(both.end(), kConfigurationCollection.begin(), kConfigurationCollection.end());
+    const auto collections = top_level_report_lengths(both);
+    ASSERT_EQ(collections.size(), 2u);
+    EXPECT_EQ(collections[0].feature, 65);
+    EXPECT_EQ(collections[0].input, 0);
+    EXPECT_EQ(collections[1].feature, 8);
+    EXPECT_EQ(collections[1].input, 8);
+    EXPECT_EQ(report_lengths(both).feature, 65);
+}
+
 // A fake /sys/class/hidraw with nodes that the probe opens or refuses.
 class FakeHidraw : public ::testing::Test {
   protected:
@@ -81,9 +96,14 @@ TEST_F(FakeHidraw, ScanReadsIdsLengthsAndAccessInNodeOrder) {
     add_node("hidraw2", "0003:00003151:00004010", kPointerCollection, 0);
     add_node("hidraw3", "0005:0000046D:0000B01A", kPointerCollection, 0);
     add_node("hidraw4", "garbage", kPointerCollection, 0);  // skipped: no usable ID
+    // The configuration collection sharing a node with a larger one.
+    std::vector<uint8_t> shared = {0x06, 0x01, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x85,
+                                   0x07, 0x75, 0x08, 0x95, 0x40, 0xB1, 0x02, 0xC0};
+    shared.insert(shared.end(), kConfigurationCollection.begin(), kConfigurationCollection.end());
+    add_node("hidraw11", "0003:00003151:00004010", shared, 0);
 
     const auto found = scan_hidraw(root_, "/dev", probe());
-    ASSERT_EQ(found.size(), 3u);
+    ASSERT_EQ(found.size(), 4u);
     EXPECT_EQ(found[0].path, "/dev/hidraw2");
     EXPECT_EQ(found[1].path, "/dev/hidraw3");
     EXPECT_EQ(found[2].path, "/dev/hidraw10");
@@ -93,6 +113,8 @@ TEST_F(FakeHidraw, ScanReadsIdsLengthsAndAccessInNodeOrder) {
     EXPECT_TRUE(found[2].is_configuration_interface());
     EXPECT_EQ(found[2].open_errno, EACCES);
     EXPECT_EQ(found[2].name, "Quoll Mouse");
+    EXPECT_TRUE(found[3].is_configuration_interface());
+    EXPECT_EQ(found[3].input_report_length, 8);
 }
 
 TEST_F(FakeHidraw, PermissionProbeNamesOnlyRefusedNodesOfTheDevice) {

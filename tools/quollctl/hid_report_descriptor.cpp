@@ -1,5 +1,6 @@
 #include "hid_report_descriptor.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -21,12 +22,22 @@ int longest(const std::map<uint32_t, uint32_t>& bits_by_id) {
     return most == 0 ? 0 : static_cast<int>((most + 7) / 8 + 1);
 }
 
-}  // namespace
+struct Bits {
+    std::map<uint32_t, uint32_t> input, feature;  // by report ID
 
-ReportLengths report_lengths(std::span<const uint8_t> d) {
+    ReportLengths lengths() const { return {longest(input), longest(feature)}; }
+};
+
+struct ParsedBits {
+    Bits whole;
+    std::vector<Bits> collections;
+};
+
+ParsedBits parse(std::span<const uint8_t> d) {
+    ParsedBits bits;
     GlobalState state;
     std::vector<GlobalState> stack;
-    std::map<uint32_t, uint32_t> input_bits, feature_bits;
+    int depth = 0;
 
     size_t i = 0;
     while (i < d.size()) {
@@ -49,11 +60,22 @@ ReportLengths report_lengths(std::span<const uint8_t> d) {
         const uint8_t type = (prefix >> 2) & 0x03;
         const uint8_t tag = prefix >> 4;
         if (type == 0) {  // main item
-            const uint32_t bits = state.report_size * state.report_count;
-            if (tag == 0x8) {
-                input_bits[state.report_id] += bits;
-            } else if (tag == 0xB) {
-                feature_bits[state.report_id] += bits;
+            const uint32_t item_bits = state.report_size * state.report_count;
+            Bits* in_collection =
+                depth > 0 && !bits.collections.empty() ? &bits.collections.back() : nullptr;
+            if (tag == 0x8 || tag == 0xB) {
+                auto& whole = tag == 0x8 ? bits.whole.input : bits.whole.feature;
+                whole[state.report_id] += item_bits;
+                if (in_collection) {
+                    auto& own = tag == 0x8 ? in_collection->input : in_collection->feature;
+                    own[state.report_id] += item_bits;
+                }
+            } else if (tag == 0xA) {  // collection
+                if (depth++ == 0) {
+                    bits.collections.emplace_back();
+                }
+            } else if (tag == 0xC && depth > 0) {  // end collection
+                --depth;
             }
         } else if (type == 1) {  // global item
             switch (tag) {
@@ -81,7 +103,21 @@ ReportLengths report_lengths(std::span<const uint8_t> d) {
         }
         i += 1 + size;
     }
-    return {longest(input_bits), longest(feature_bits)};
+    return bits;
+}
+
+}  // namespace
+
+ReportLengths report_lengths(std::span<const uint8_t> d) {
+    return parse(d).whole.lengths();
+}
+
+std::vector<ReportLengths> top_level_report_lengths(std::span<const uint8_t> d) {
+    std::vector<ReportLengths> lengths;
+    for (const Bits& collection : parse(d).collections) {
+        lengths.push_back(collection.lengths());
+    }
+    return lengths;
 }
 
 }  // namespace quollctl

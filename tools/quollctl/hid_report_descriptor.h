@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace quollctl {
 
@@ -15,5 +16,10 @@ struct ReportLengths {
 // platform counts them, and as the device library matches on). 0 when the
 // descriptor declares none of that kind.
 ReportLengths report_lengths(std::span<const uint8_t> descriptor);
+
+// The same per top-level collection, in descriptor order. One hidraw node
+// carries every collection of its USB interface, where other systems give
+// each top-level collection an interface of its own.
+std::vector<ReportLengths> top_level_report_lengths(std::span<const uint8_t> descriptor);
 
 }  // namespace quollctl

@@ -85,7 +85,15 @@ std::vector<HidInterfaceInfo> scan_hidraw(const std::string& sysfs_class, const 
         std::ifstream rd(device + "/report_descriptor", std::ios::binary);
         if (rd) {
             const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(rd), {}};
-            const ReportLengths lengths = report_lengths(bytes);
+            ReportLengths lengths = report_lengths(bytes);
+            // A node that carries the configuration collection is described by
+            // that collection, as the device library matches it.
+            for (const ReportLengths& collection : top_level_report_lengths(bytes)) {
+                if (collection.feature == 8) {
+                    lengths = collection;
+                    break;
+                }
+            }
             info.feature_report_length = lengths.feature;
             info.input_report_length = lengths.input;
         }
