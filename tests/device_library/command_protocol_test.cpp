@@ -54,8 +54,8 @@ TEST_P(BlockWriteTest, ChunksAndPadsTheLastReportWithThePreviousBytes) {
     for (size_t chunk = 0; chunk < c.data_reports; ++chunk) {
         for (size_t i = 0; i < 7 && chunk * 7 + i < source.size(); ++i)
             expected_buffer[i] = source[chunk * 7 + i];
-        Bytes expected{0x41};
-        expected.insert(expected.end(), expected_buffer.begin(), expected_buffer.end());
+        Bytes expected(8, 0x41);
+        std::copy(expected_buffer.begin(), expected_buffer.end(), expected.begin() + 1);
         EXPECT_EQ(log[1 + chunk], expected) << "chunk " << chunk;
     }
     auto memory = firmware->memory();
