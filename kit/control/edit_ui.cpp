@@ -77,7 +77,12 @@ CEditUI::CEditUI() : m_editor(std::make_unique<Editor>()) {
 }
 
 CEditUI::~CEditUI() {
-    if (m_editor->line) m_editor->line->deleteLater();
+    if (QLineEdit* line = m_editor->line) {
+        // Its callbacks point at this control: cut them before it goes.
+        line->disconnect();
+        line->hide();
+        line->deleteLater();
+    }
     if (m_editor->keys) m_editor->keys->deleteLater();
 }
 
@@ -176,7 +181,9 @@ void CEditUI::BeginEditing() {
     line->setAttribute(Qt::WA_InputMethodEnabled, true);
     line->setMaxLength(m_maxChar);
     line->setEchoMode(m_password ? QLineEdit::Password : QLineEdit::Normal);
-    line->setValidator(new FilterValidator(this, [this](std::string_view t) { return Accepts(t); }));
+    auto* validator = new FilterValidator(this, [this](std::string_view t) { return Accepts(t); });
+    validator->setParent(line);
+    line->setValidator(validator);
     line->setText(QString::fromStdString(m_text));
     ARGB color = CurrentTextColor();
     ARGB bk = m_nativeBkColor ? m_nativeBkColor : 0;

@@ -168,6 +168,11 @@ WindowHandle CWindowWnd::Create(WindowHandle parent, std::string_view name, UINT
         UiSize init = m_native->pm->GetInitSize();
         if (init.cx > 0 && init.cy > 0) ResizeClient(cx > 0 ? cx : init.cx, cy > 0 ? cy : init.cy);
     }
+    if (m_native->pm && m_native->pm->GetMinInfo().cx > 0) {
+        const double s = m_native->pm->GetScale() / 100.0;
+        UiSize min = m_native->pm->GetMinInfo();
+        m_native->host->setMinimumSize(static_cast<int>(min.cx * s), static_cast<int>(min.cy * s));
+    }
     if (m_native->pm && m_native->pm->GetRoundCorner().cx > 0)
         m_native->host->setAttribute(Qt::WA_TranslucentBackground);
     if (style & WS_VISIBLE) ShowWindow(true, true);

@@ -1,6 +1,7 @@
 // Notifications raised by simulated input on a real (offscreen) window.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -168,6 +169,22 @@ TEST_F(Controls, ListSelectsOnClickOpensMenuOnRightClickAndScrollsOnWheel) {
     QCoreApplication::sendEvent(window->Host(), &wheel);
     test::ProcessEvents(400);  // the smooth scroll runs on a timer
     EXPECT_GT(list->GetScrollPos().cy, 0);
+}
+
+TEST_F(Controls, ComboDropsDownAndReportsTheChosenItem) {
+    CComboUI* combo = Get<CComboUI>("combo");
+    Click("combo");
+    ASSERT_TRUE(combo->IsDropped());
+    auto* popup = dynamic_cast<HostWidget*>(QApplication::activePopupWidget());
+    ASSERT_NE(popup, nullptr);
+    // Rows start below a 4-pixel inset; the second row's middle:
+    QTest::mouseClick(popup, Qt::LeftButton, {}, QPoint(20, 4 + 30 + 15));
+    test::ProcessEvents(20);
+    EXPECT_FALSE(combo->IsDropped());
+    EXPECT_EQ(combo->GetCurSel(), 1);
+    EXPECT_EQ(combo->GetText(), "one");
+    EXPECT_EQ(combo->GetItemAt(1)->GetUserData(), "o");
+    ASSERT_EQ(window->recorder.Count("itemselect", "combo"), 1);
 }
 
 TEST_F(Controls, MouseEnterAndLeaveFollowThePointer) {
