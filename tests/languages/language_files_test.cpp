@@ -54,7 +54,7 @@ const std::set<std::string>& RequiredKeys() {
             if (n != 26) add(n);
         for (int n = 89; n <= 106; ++n) add(n);
         for (int n = 119; n <= 130; ++n) add(n);
-        for (int n = 300; n <= 316; ++n) add(n);
+        for (int n = 300; n <= 325; ++n) add(n);
         return k;
     }();
     return keys;
