@@ -6,13 +6,15 @@ cd "$(dirname "$0")/.."
 tools/install-deps.sh
 
 jobs=$(nproc)
+start=$SECONDS
+stamp() { echo "== $1 ($((SECONDS - start)) s)"; }
 configure() {  # folder, extra flags...
   local dir=$1
   shift
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 }
 
-echo "== main build"
+stamp "main build"
 configure build
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
@@ -21,10 +23,11 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 # parts without the window kit are built here.
 for sanitizer in address,undefined thread; do
   dir=build-${sanitizer%%,*}
-  echo "== $sanitizer sanitizer build"
+  stamp "$sanitizer sanitizer build"
   configure "$dir" -DVORTELIN_BUILD_GUI=OFF -DVORTELIN_BUILD_BENCHMARKS=OFF \
     -DVORTELIN_SANITIZE="$sanitizer"
   cmake --build "$dir" -j "$jobs"
   ASAN_OPTIONS=detect_leaks=1 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ctest --test-dir "$dir" --output-on-failure -j "$jobs" -L 'device|sim'
 done
+stamp "all tests passed"
