@@ -30,4 +30,3 @@ for sanitizer in address,undefined thread; do
   ASAN_OPTIONS=detect_leaks=1 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ctest --test-dir "$dir" --output-on-failure -j "$jobs" -L 'device|sim'
 done
-stamp "all tests passed"
