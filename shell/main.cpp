@@ -1,0 +1,82 @@
+// vortelin [--screenshot FILE] [--lang FILE] [--startup-figures]
+//   --screenshot     render the main window after the start-up read to a PNG
+//                    and exit (no display needed)
+//   --lang           apply this language file after the first language choice
+//   --startup-figures print "shown rss_kb=N" once the start-up read is drawn,
+//                    then exit (used by the start-up benchmark)
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "kit/ui_lib.h"
+#include "platform/app_folders.h"
+#include "platform/crash_report.h"
+#include "platform/single_instance.h"
+#include "shell/device_page.h"
+#include "shell/main_frame.h"
+#include "shell/page_factory.h"
+
+namespace {
+
+long ResidentKilobytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    return -1;
+}
+
+int Usage() {
+    std::fprintf(stderr, "usage: vortelin [--screenshot FILE] [--lang FILE] [--startup-figures]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string screenshot, language;
+    bool figures = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--screenshot" && i + 1 < argc) screenshot = argv[++i];
+        else if (arg == "--lang" && i + 1 < argc) language = argv[++i];
+        else if (arg == "--startup-figures") figures = true;
+        else return Usage();
+    }
+    // A screenshot needs no display.
+    if (!screenshot.empty() && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+
+    // One program per user: a second start leaves quietly.
+    platform::SingleInstance instance("VORTELIN");
+    if (!instance.isFirst()) return 0;
+    platform::CrashReport::install();
+
+    kit::CPaintManagerUI::Initialize(argc, argv);
+    kit::CPaintManagerUI::SetInstancePath(platform::AppFolders::programFolder());
+    kit::CPaintManagerUI::SetResourcePath(platform::AppFolders::skinFolder());
+
+    int exitCode = 0;
+    shell::MainFrame::Options options;
+    options.createPage = shell::CreateDevicePage;
+    options.extraLanguageFile = language;
+    if (!screenshot.empty() || figures) {
+        options.onStartupShown = [&](shell::MainFrame& frame) {
+            if (!screenshot.empty() && !frame.GetPaintManager().SaveSnapshot(screenshot)) {
+                std::fprintf(stderr, "vortelin: cannot write %s\n", screenshot.c_str());
+                exitCode = 1;
+            }
+            if (figures) {
+                std::printf("shown rss_kb=%ld\n", ResidentKilobytes());
+                std::fflush(stdout);
+            }
+            frame.Close();
+        };
+    }
+    auto* frame = new shell::MainFrame(std::move(options));
+    if (frame->CreateMainWindow() == kit::WindowHandle::None) return 0;
+    kit::CPaintManagerUI::MessageLoop();
+    kit::CPaintManagerUI::Term();
+    return exitCode;
+}

@@ -1,0 +1,311 @@
+#include "shell/main_frame.h"
+
+#include <charconv>
+#include <system_error>
+
+#include "platform/app_folders.h"
+#include "shell/device_change_handler.h"
+#include "shell/device_page.h"
+#include "shell/device_worker.h"
+#include "shell/family_device_ids.h"
+#include "shell/localisation.h"
+#include "shell/read_progress.h"
+#include "shell/shell_messages.h"
+#include "shell/warrning_message.h"
+
+namespace shell {
+namespace {
+
+int DecimalOrZero(std::string_view text) {
+    int value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() ? value : 0;
+}
+
+// "language_%d" -> the number, else 0.
+int LanguageChoiceNumber(std::string_view name) {
+    constexpr std::string_view prefix = "language_";
+    if (name.size() <= prefix.size() || !kit::EqualsNoCase(name.substr(0, prefix.size()), prefix)) return 0;
+    return DecimalOrZero(name.substr(prefix.size()));
+}
+
+constexpr kit::UINT kFullScaleWidth = 2560;
+
+}  // namespace
+
+MainFrame::MainFrame() : MainFrame(Options{}) {}
+
+MainFrame::MainFrame(Options options) : m_options(std::move(options)) {
+    if (m_options.skinFolder.empty()) m_options.skinFolder = platform::AppFolders::skinFolder();
+    if (!m_options.startThread)
+        m_options.startThread = [](std::function<void()> work) { return std::thread(std::move(work)); };
+    // Made here so that the macro pages find it in place.
+    platform::AppFolders::macroFolder();
+    kit::CResourceManager::GetInstance().SetTextQueryInterface(this);
+}
+
+MainFrame::~MainFrame() {
+    JoinWorker();
+    kit::CResourceManager::GetInstance().SetTextQueryInterface(nullptr);
+}
+
+kit::WindowHandle MainFrame::CreateMainWindow() {
+    return Create(kit::WindowHandle::None, "Vortelin", kit::UI_WNDSTYLE_FRAME,
+                  kit::WS_EX_STATICEDGE | kit::WS_EX_APPWINDOW, 0, 0, kWidth, kHeight);
+}
+
+std::unique_ptr<kit::CControlUI> MainFrame::CreateControl(std::string_view className) {
+    if (!m_options.createPage) return nullptr;
+    std::unique_ptr<DevicePage> page = m_options.createPage(className, GetHWND());
+    if (!page) return nullptr;
+    // A second page of a family replaces the first in the table.
+    m_pages[static_cast<std::size_t>(page->family())] = page.get();
+    return page;
+}
+
+DevicePage* MainFrame::Page(DeviceFamily family) const { return m_pages[static_cast<std::size_t>(family)]; }
+
+std::array<DevicePage*, 6> MainFrame::PagesInFamilyOrder() const {
+    std::array<DevicePage*, 6> pages{};
+    for (std::size_t i = 0; i < kDeviceFamilies.size(); ++i) pages[i] = Page(kDeviceFamilies[i]);
+    return pages;
+}
+
+void MainFrame::InitWindow() {
+    if (static_cast<kit::UINT>(kit::CPaintManagerUI::GetScreenSize().cx) > kFullScaleWidth)
+        kit::CPaintManagerUI::SetAllScale(150);
+
+    auto* options = dynamic_cast<kit::CContainerUI*>(m_pm.FindControl("language_option"));
+    if (options && options->GetCount() > 0) {
+        if (kit::CControlUI* first = m_pm.FindControl("language_1")) {
+            Localisation::ApplyLanguage(*this, m_pm, first->GetUserData());
+            Localisation::SetCurrentLanguageName(first->GetText());
+            SetWindowTitle(Localisation::LookUp("*088"));
+        }
+        for (int i = 1; i <= options->GetCount(); ++i) {
+            auto* choice = dynamic_cast<kit::CLabelUI*>(m_pm.FindControl("language_" + std::to_string(i)));
+            if (!choice) continue;
+            if (const kit::TFontInfo* font = m_pm.GetFontInfo(choice->GetFont()))
+                m_languageFonts[choice->GetFont()] = *font;
+        }
+    }
+    if (!m_options.extraLanguageFile.empty())
+        Localisation::ApplyLanguageFile(*this, m_pm, m_options.extraLanguageFile);
+
+    CenterWindow();
+    ShowWindow(true, true);
+
+    struct IdControl {
+        const char* name;
+        DeviceFamily family;
+        bool vendor;
+    };
+    constexpr IdControl kIdControls[] = {
+        {"pid_Quoll", DeviceFamily::Quoll, false},   {"vid_Quoll", DeviceFamily::Quoll, true},
+        {"pid_Tarsel", DeviceFamily::Tarsel, false}, {"vid_Tarsel", DeviceFamily::Tarsel, true},
+        {"pid_Vimbra", DeviceFamily::Vimbra, false}, {"vid_Vimbra", DeviceFamily::Vimbra, true},
+    };
+    for (const IdControl& id : kIdControls) {
+        kit::CControlUI* control = m_pm.FindControl(id.name);
+        if (!control) continue;
+        const int value = DecimalOrZero(control->GetRawText());
+        if (id.vendor) FamilyDeviceIds::setVendorId(id.family, value);
+        else FamilyDeviceIds::setProductId(id.family, value);
+    }
+
+    if (m_options.notifier) {
+        const kit::WindowHandle self = GetHWND();
+        // The notifier's thread only posts: the handling runs here, on the UI thread.
+        m_notifier = std::make_unique<platform::DeviceInterfaceNotifier>(
+            [self](platform::DeviceInterfaceNotifier::Event event) {
+                const bool arrival = event == platform::DeviceInterfaceNotifier::Event::Arrival;
+                kit::PostMessage(self, kit::WM_DEVICECHANGE, arrival ? kDeviceArrival : kDeviceRemoveComplete,
+                                 kDeviceTypeInterface);
+            },
+            *m_options.notifier);
+    }
+}
+
+void MainFrame::Broadcast(std::string_view type) { m_pm.SendNotify(nullptr, type, 0, 0, true); }
+
+kit::LRESULT MainFrame::HandleCustomMessage(kit::UINT uMsg, kit::WPARAM wParam, kit::LPARAM lParam, bool& bHandled) {
+    if (uMsg == kit::WM_NCLBUTTONDBLCLK) {
+        bHandled = true;  // the caption never maximises
+        return 0;
+    }
+    if (uMsg == kit::WM_DEVICECHANGE) {
+        bHandled = true;
+        if (lParam == kDeviceTypeInterface && (wParam == kDeviceArrival || wParam == kDeviceRemoveComplete))
+            OnDeviceChange(wParam == kDeviceArrival);
+        return 1;
+    }
+    if (uMsg == kMsgWorkFinished) {
+        OnWorkFinished();
+        bHandled = true;
+        return 0;
+    }
+    if (uMsg >= kMsgReadFirst && uMsg <= kMsgReadLast) {
+        Broadcast(kReadNotifications[uMsg - kMsgReadFirst]);
+        return 0;  // and on to the default handling
+    }
+    if (uMsg >= kMsgConnectErrorFirst && uMsg <= kMsgConnectErrorLast) {
+        Broadcast(kConnectErrorNotifications[uMsg - kMsgConnectErrorFirst]);
+        return 0;
+    }
+    if (uMsg == kMsgDeviceChanged || uMsg == kMsgPageRefresh) {
+        bHandled = true;
+        const auto family = static_cast<DeviceFamily>(wParam);
+        if (wParam < 1 || wParam > 6) return 0;
+        if (DevicePage* page = Page(family)) {
+            if (uMsg == kMsgPageRefresh) page->RefreshDisplay();
+            else page->OnDeviceChanged(static_cast<int>(lParam & 0xFFFF), static_cast<int>((lParam >> 16) & 0xFFFF));
+        }
+        return 0;
+    }
+    if (uMsg == kMsgStartupShown) {
+        bHandled = true;
+        m_pm.UpdateLayout();
+        if (m_options.onStartupShown) m_options.onStartupShown(*this);
+        return 0;
+    }
+    return 0;
+}
+
+void MainFrame::OnWorkFinished() {
+    if (m_progress != kit::WindowHandle::None) {
+        kit::SendMessage(m_progress, kMsgWorkFinished);
+        m_progress = kit::WindowHandle::None;
+        JoinWorker();
+    }
+    Broadcast(kNotifyUpdateProfile);
+    if (!m_startupDone) {
+        m_startupDone = true;
+        // Queued behind the broadcast, so the pages have shown their state.
+        PostMessage(kMsgStartupShown);
+    }
+    if (m_pendingRemoval) {
+        m_pendingRemoval = false;
+        OnDeviceChange(false);
+    }
+    if (m_pendingArrival) {
+        m_pendingArrival = false;
+        OnDeviceChange(true);
+    }
+}
+
+void MainFrame::OnDeviceChange(bool arrival) {
+    // The worker may be talking to the same library right now: handle the
+    // change once it is done instead of racing it.
+    if (IsWorkerRunning()) {
+        (arrival ? m_pendingArrival : m_pendingRemoval) = true;
+        return;
+    }
+    const std::array<DevicePage*, 6> pages = PagesInFamilyOrder();
+    if (arrival) DeviceChangeHandler::OnArrival(pages, GetHWND());
+    else DeviceChangeHandler::OnRemoval(pages, GetHWND());
+}
+
+bool MainFrame::StartWorker(WorkKind kind, DeviceFamily family, int parameter) {
+    if (IsWorkerRunning()) return false;
+    JoinWorker();
+    WorkerRequest request;
+    request.window = GetHWND();
+    request.parameter = parameter;
+    if (family == DeviceFamily::All) {
+        for (DeviceFamily f : kDeviceFamilies) request.setPage(f, Page(f));
+    } else {
+        request.setPage(family, Page(family));
+    }
+    m_progress = ReadProgress::Open(GetHWND());
+    // Without a box the worker must still count as running until it ends.
+    if (m_progress == kit::WindowHandle::None) m_progress = static_cast<kit::WindowHandle>(~0ull);
+    try {
+        m_worker = m_options.startThread([kind, request] {
+            if (kind == WorkKind::Read) DeviceWorker::Read(request);
+            else DeviceWorker::Write(request);
+        });
+    } catch (const std::system_error&) {
+        // Nobody else will ever say the work is over: say it now, so the
+        // progress box does not stay up for good.
+        PostMessage(kMsgWorkFinished);
+    }
+    return true;
+}
+
+void MainFrame::JoinWorker() {
+    if (m_worker.joinable()) m_worker.join();
+}
+
+void MainFrame::Notify(kit::TNotifyUI& msg) {
+    if (msg.IsType(kit::DUI_MSGTYPE_WINDOWINIT)) {
+        StartWorker(WorkKind::Read, DeviceFamily::All, 0);
+        return;
+    }
+    if (msg.IsType(kit::DUI_MSGTYPE_CLICK)) {
+        if (msg.IsSender("closebtn")) Close(kit::IDOK);
+        else if (msg.IsSender("minbtn")) SendMessage(kit::WM_SYSCOMMAND, kit::SC_MINIMIZE);
+        else if (msg.pSender && LanguageChoiceNumber(msg.pSender->GetName()) > 0) ChooseLanguage(*msg.pSender);
+        return;
+    }
+    if (msg.IsType(kit::DUI_MSGTYPE_ITEMSELECT)) {
+        if (msg.IsSender("language_combo")) {
+            auto* combo = static_cast<kit::CComboUI*>(msg.pSender);
+            if (kit::CControlUI* item = combo->GetItemAt(combo->GetCurSel())) {
+                Localisation::ApplyLanguage(*this, m_pm, item->GetUserData());
+                Localisation::SetCurrentLanguageName(item->GetText());
+                m_pm.NeedUpdate();
+            }
+        } else if (msg.IsSender("device_combo")) {
+            auto* combo = static_cast<kit::CComboUI*>(msg.pSender);
+            if (auto* tabs = dynamic_cast<kit::CTabLayoutUI*>(m_pm.FindControl("tab_switch")))
+                tabs->SelectItem(combo->GetCurSel());
+        }
+        return;
+    }
+    for (DeviceFamily family : kDeviceFamilies) {
+        if (!msg.IsType(writeNotification(family))) continue;
+        if (IsWorkerRunning()) return;  // dropped, not queued
+        if (family == DeviceFamily::Plenn) WarrningMessage::Show(GetHWND(), "DefaultWritePlennData!");
+        StartWorker(WorkKind::Write, family, static_cast<int>(msg.wParam));
+        return;
+    }
+}
+
+void MainFrame::ChooseLanguage(kit::CControlUI& choice) {
+    Localisation::ApplyLanguage(*this, m_pm, choice.GetUserData());
+    Localisation::SetCurrentLanguageName(choice.GetText());
+    if (auto* label = dynamic_cast<kit::CLabelUI*>(&choice)) SwitchFonts(label->GetFont());
+    Broadcast(kNotifyChangeLanguage);
+}
+
+void MainFrame::SwitchFonts(int fontIndex) {
+    auto it = m_languageFonts.find(fontIndex);
+    if (it == m_languageFonts.end()) return;
+    const kit::TFontInfo chosen = it->second;
+    m_pm.SetDefaultFont(chosen.sFontName, chosen.iSize, chosen.bBold, chosen.bUnderline, chosen.bItalic);
+    // Every other font takes the language's face and keeps its own size and style.
+    for (int id : m_pm.GetCustomFontIds()) {
+        if (m_languageFonts.contains(id)) continue;
+        const kit::TFontInfo* font = m_pm.GetFontInfo(id);
+        if (!font) continue;
+        const kit::TFontInfo keep = *font;
+        m_pm.AddFont(id, chosen.sFontName, keep.iSize, keep.bBold, keep.bUnderline, keep.bItalic);
+    }
+    m_pm.NeedUpdate();
+    m_pm.Invalidate();
+}
+
+kit::LRESULT MainFrame::OnDestroy(kit::UINT, kit::WPARAM, kit::LPARAM, bool& bHandled) {
+    // No device events may arrive for a window that is going away.
+    m_notifier.reset();
+    bHandled = false;
+    return 0;
+}
+
+void MainFrame::OnFinalMessage(kit::WindowHandle) {
+    const bool quit = m_options.quitOnDestroy;
+    delete this;
+    if (quit) kit::CPaintManagerUI::PostQuitMessage(0);
+}
+
+}  // namespace shell

@@ -1,0 +1,17 @@
+#pragma once
+// The main layout's page tags and the page classes they stand for.
+
+#include <memory>
+#include <string_view>
+
+#include "kit/core/ui_types.h"
+
+namespace shell {
+
+class DevicePage;
+
+// KeyboardPage, MousePageCorvix, MousePageCorvixDriver, MousePageQuoll,
+// MousePageTarsel, MousePageVimbra (any case); nullptr for any other tag.
+std::unique_ptr<DevicePage> CreateDevicePage(std::string_view tag, kit::WindowHandle owner);
+
+}  // namespace shell

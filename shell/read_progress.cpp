@@ -1,0 +1,27 @@
+#include "shell/read_progress.h"
+
+#include "shell/shell_messages.h"
+
+namespace shell {
+
+kit::WindowHandle ReadProgress::Open(kit::WindowHandle owner) {
+    auto* box = new ReadProgress;
+    const kit::WindowHandle handle = box->Create(owner, "ReadProgress", kit::WS_POPUP | kit::WS_VISIBLE,
+                                                 kit::WS_EX_TOPMOST | kit::WS_EX_TOOLWINDOW, 0, 0, kWidth, kHeight);
+    if (handle == kit::WindowHandle::None) {
+        delete box;
+        return handle;
+    }
+    box->CenterWindow();
+    return handle;
+}
+
+kit::LRESULT ReadProgress::HandleCustomMessage(kit::UINT uMsg, kit::WPARAM, kit::LPARAM, bool& bHandled) {
+    if (uMsg == kMsgWorkFinished) {
+        Close(kit::IDOK);
+        bHandled = true;
+    }
+    return 0;
+}
+
+}  // namespace shell
