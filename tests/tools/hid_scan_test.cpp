@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "hid_report_descriptor.h"
 #include "hidraw_scan.h"
 #include "permission_probe.h"
 #include "support/virtual_quoll.h"
@@ -25,46 +24,6 @@ const std::vector<uint8_t> kConfigurationCollection = {
 const std::vector<uint8_t> kPointerCollection = {
     0x05, 0x01, 0x09, 0x02, 0xA1, 0x01, 0x75, 0x08, 0x95, 0x04, 0x81, 0x06, 0xC0,
 };
-
-TEST(HidReportDescriptor, LongestReportsCountTheirIdByte) {
-    const struct {
-        std::vector<uint8_t> descriptor;
-        int input;
-        int feature;
-    } cases[] = {
-        {kConfigurationCollection, 8, 8},
-        {kPointerCollection, 5, 0},
-        // Without report IDs the length still counts the ID byte 0.
-        {{0x75, 0x08, 0x96, 0x40, 0x00, 0xB1, 0x02}, 0, 65},
-        // Push keeps the 7-byte count across a 32-byte input; pop restores it.
-        {{0x75, 0x08, 0x95, 0x07, 0xA4, 0x95, 0x20, 0x81, 0x02, 0xB4, 0xB1, 0x02}, 33, 8},
-        // A long item is skipped whole.
-        {{0xFE, 0x02, 0x10, 0xB1, 0x02, 0x75, 0x08, 0x95, 0x01, 0xB1, 0x02}, 0, 2},
-        // A descriptor cut inside an item keeps what was declared before.
-        {{0x75, 0x08, 0x95, 0x07, 0x85, 0x40, 0xB1, 0x02, 0x95}, 0, 8},
-        {{}, 0, 0},
-    };
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        const ReportLengths lengths = report_lengths(cases[i].descriptor);
-        EXPECT_EQ(lengths.input, cases[i].input) << "case " << i;
-        EXPECT_EQ(lengths.feature, cases[i].feature) << "case " << i;
-    }
-}
-
-TEST(HidReportDescriptor, TopLevelCollectionsAreMeasuredApart) {
-    // A collection of 64-byte features before the configuration collection,
-    // with a nested collection inside the first.
-    std::vector<uint8_t> both = {0x06, 0x01, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x85, 0x07, 0x75,
-                                 0x08, 0x95, 0x40, 0xA1, 0x02, 0xB1, 0x02, 0xC0, 0xC0};
-    both.insert(both.end(), kConfigurationCollection.begin(), kConfigurationCollection.end());
-    const auto collections = top_level_report_lengths(both);
-    ASSERT_EQ(collections.size(), 2u);
-    EXPECT_EQ(collections[0].feature, 65);
-    EXPECT_EQ(collections[0].input, 0);
-    EXPECT_EQ(collections[1].feature, 8);
-    EXPECT_EQ(collections[1].input, 8);
-    EXPECT_EQ(report_lengths(both).feature, 65);
-}
 
 // A fake /sys/class/hidraw with nodes that the probe opens or refuses.
 class FakeHidraw : public ::testing::Test {
@@ -94,11 +53,12 @@ class FakeHidraw : public ::testing::Test {
 TEST_F(FakeHidraw, ScanReadsIdsLengthsAndAccessInNodeOrder) {
     add_node("hidraw10", "0003:00003151:00004010", kConfigurationCollection, EACCES);
     add_node("hidraw2", "0003:00003151:00004010", kPointerCollection, 0);
-    add_node("hidraw3", "0005:0000046D:0000B01A", kPointerCollection, 0);
+    add_node("hidraw3", "0005:00001234:00005678", kPointerCollection, 0);
     add_node("hidraw4", "garbage", kPointerCollection, 0);  // skipped: no usable ID
     // The configuration collection sharing a node with a larger one.
     std::vector<uint8_t> shared = {0x06, 0x01, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x85,
                                    0x07, 0x75, 0x08, 0x95, 0x40, 0xB1, 0x02, 0xC0};
+    shared.reserve(shared.size() + kConfigurationCollection.size());
     shared.insert(shared.end(), kConfigurationCollection.begin(), kConfigurationCollection.end());
     add_node("hidraw11", "0003:00003151:00004010", shared, 0);
 
@@ -107,8 +67,8 @@ TEST_F(FakeHidraw, ScanReadsIdsLengthsAndAccessInNodeOrder) {
     EXPECT_EQ(found[0].path, "/dev/hidraw2");
     EXPECT_EQ(found[1].path, "/dev/hidraw3");
     EXPECT_EQ(found[2].path, "/dev/hidraw10");
-    EXPECT_EQ(found[1].vid, 0x046D);
-    EXPECT_EQ(found[1].pid, 0xB01A);
+    EXPECT_EQ(found[1].vid, 0x1234);
+    EXPECT_EQ(found[1].pid, 0x5678);
     EXPECT_FALSE(found[0].is_configuration_interface());
     EXPECT_TRUE(found[2].is_configuration_interface());
     EXPECT_EQ(found[2].open_errno, EACCES);

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "hid_report_descriptor.h"
+#include "hid/report_descriptor.h"
 
 namespace quollctl {
 
@@ -20,7 +20,7 @@ int node_number(const std::string& name) {
     return std::atoi(name.c_str() + std::string("hidraw").size());
 }
 
-// HID_ID=0003:0000046D:0000C52B
+// HID_ID=0003:00003151:00004010
 bool parse_hid_id(const std::string& value, uint16_t& vid, uint16_t& pid) {
     const auto first = value.find(':');
     const auto second = value.find(':', first == std::string::npos ? first : first + 1);
@@ -85,17 +85,19 @@ std::vector<HidInterfaceInfo> scan_hidraw(const std::string& sysfs_class, const 
         std::ifstream rd(device + "/report_descriptor", std::ios::binary);
         if (rd) {
             const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(rd), {}};
-            ReportLengths lengths = report_lengths(bytes);
-            // A node that carries the configuration collection is described by
-            // that collection, as the device library matches it.
-            for (const ReportLengths& collection : top_level_report_lengths(bytes)) {
-                if (collection.feature == 8) {
-                    lengths = collection;
-                    break;
+            if (const auto parsed = quoll::hid::ReportDescriptor::parse(bytes)) {
+                quoll::hid::ReportLengths lengths = parsed->lengths();
+                // A node that carries the configuration collection is described
+                // by that collection, as the device library matches it.
+                for (const auto& collection : parsed->collections()) {
+                    if (collection.lengths.feature == 8) {
+                        lengths = collection.lengths;
+                        break;
+                    }
                 }
+                info.feature_report_length = lengths.feature;
+                info.input_report_length = lengths.input;
             }
-            info.feature_report_length = lengths.feature;
-            info.input_report_length = lengths.input;
         }
         info.path = dev + "/" + node;
         info.open_errno = probe(info.path);
