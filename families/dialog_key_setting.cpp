@@ -5,7 +5,8 @@
 #include "shell/device_api.h"
 #include "shell/family_device_ids.h"
 
-CDialogKeySetting::CDialogKeySetting(kit::WindowHandle owner) : DevicePage(shell::DeviceFamily::Plenn, owner) {}
+CDialogKeySetting::CDialogKeySetting(kit::WindowHandle owner)
+    : DevicePage(shell::DeviceFamily::Plenn, owner) {}
 
 int CDialogKeySetting::Open() {
     const shell::DeviceIds ids = shell::FamilyDeviceIds::get(shell::DeviceFamily::Plenn);
@@ -15,6 +16,6 @@ int CDialogKeySetting::Open() {
 int CDialogKeySetting::ReadWhole() {
     // The keyboard's whole memory.
     std::array<unsigned char, 2048> memory{};
-    return shell::callEntry(shell::DeviceApi::Instance().plenn().Device_ReadEEPromData, memory.data());
+    return shell::callEntry(shell::DeviceApi::Instance().plenn().Device_ReadEEPromData,
+                            memory.data());
 }
-

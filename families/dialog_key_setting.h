@@ -5,11 +5,11 @@
 #include "shell/device_page.h"
 
 class CDialogKeySetting : public shell::DevicePage {
-public:
+  public:
     explicit CDialogKeySetting(kit::WindowHandle owner);
 
     int Open() override;
 
-protected:
+  protected:
     int ReadWhole() override;
 };

@@ -5,15 +5,15 @@
 #include "shell/device_page.h"
 
 class CDialogMouseCorvixDriverSetting : public shell::DevicePage {
-public:
+  public:
     explicit CDialogMouseCorvixDriverSetting(kit::WindowHandle owner);
 
     int Open() override;
 
-protected:
+  protected:
     int ReadWhole() override;
 
-private:
+  private:
     // The family's 32-bit LED/DPI word, handed to the initialisation bytewise.
     unsigned ledCpiWord_ = 0;
 };

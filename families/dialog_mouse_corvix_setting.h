@@ -5,12 +5,12 @@
 #include "shell/device_page.h"
 
 class CDialogMouseCorvixSetting : public shell::DevicePage {
-public:
+  public:
     explicit CDialogMouseCorvixSetting(kit::WindowHandle owner);
 
     int Open() override;
 
-protected:
+  protected:
     int ReadWhole() override;
     void RegisterCallbacks() override;
 };

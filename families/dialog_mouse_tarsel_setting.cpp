@@ -1,14 +1,15 @@
 #include "families/dialog_mouse_tarsel_setting.h"
 
-
 #include "shell/device_api.h"
 #include "shell/family_device_ids.h"
 
-CDialogMouseTarselSetting::CDialogMouseTarselSetting(kit::WindowHandle owner) : DevicePage(shell::DeviceFamily::Tarsel, owner) {}
+CDialogMouseTarselSetting::CDialogMouseTarselSetting(kit::WindowHandle owner)
+    : DevicePage(shell::DeviceFamily::Tarsel, owner) {}
 
 int CDialogMouseTarselSetting::Open() {
     const shell::DeviceIds ids = shell::FamilyDeviceIds::get(shell::DeviceFamily::Tarsel);
-    return shell::callEntry(shell::DeviceApi::Instance().tarsel().InitMCUDevice_Tarsel, ids.vid, ids.pid, 0);
+    return shell::callEntry(shell::DeviceApi::Instance().tarsel().InitMCUDevice_Tarsel, ids.vid,
+                            ids.pid, 0);
 }
 
 int CDialogMouseTarselSetting::ReadWhole() {
@@ -16,5 +17,6 @@ int CDialogMouseTarselSetting::ReadWhole() {
 }
 
 void CDialogMouseTarselSetting::RegisterCallbacks() {
-    shell::callEntry(shell::DeviceApi::Instance().tarsel().Device_SetCallBack_Tarsel, &DevicePage::ChangeCallback<shell::DeviceFamily::Tarsel>, CallbackUserValue());
+    shell::callEntry(shell::DeviceApi::Instance().tarsel().Device_SetCallBack_Tarsel,
+                     &DevicePage::ChangeCallback<shell::DeviceFamily::Tarsel>, CallbackUserValue());
 }

@@ -5,12 +5,12 @@
 #include "shell/device_page.h"
 
 class CDialogMouseTarselSetting : public shell::DevicePage {
-public:
+  public:
     explicit CDialogMouseTarselSetting(kit::WindowHandle owner);
 
     int Open() override;
 
-protected:
+  protected:
     int ReadWhole() override;
     void RegisterCallbacks() override;
 };

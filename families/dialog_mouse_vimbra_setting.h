@@ -5,12 +5,12 @@
 #include "shell/device_page.h"
 
 class CDialogMouseVimbraSetting : public shell::DevicePage {
-public:
+  public:
     explicit CDialogMouseVimbraSetting(kit::WindowHandle owner);
 
     int Open() override;
 
-protected:
+  protected:
     int ReadWhole() override;
     void RegisterCallbacks() override;
 };

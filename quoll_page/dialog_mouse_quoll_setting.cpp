@@ -8,13 +8,14 @@ CDialogMouseQuollSetting::CDialogMouseQuollSetting(kit::WindowHandle owner)
 
 int CDialogMouseQuollSetting::Open() {
     const shell::DeviceIds ids = shell::FamilyDeviceIds::get(shell::DeviceFamily::Quoll);
-    return shell::callEntry(shell::DeviceApi::Instance().quoll().InitMCUDevice_Quoll, ids.vid, ids.pid,
-                            optionFlag_.load());
+    return shell::callEntry(shell::DeviceApi::Instance().quoll().InitMCUDevice_Quoll, ids.vid,
+                            ids.pid, optionFlag_.load());
 }
 
 int CDialogMouseQuollSetting::ReadWhole() {
     int layout = -1;
-    const int result = shell::callEntry(shell::DeviceApi::Instance().quoll().ReadDeviceData_Quoll, &layout);
+    const int result =
+        shell::callEntry(shell::DeviceApi::Instance().quoll().ReadDeviceData_Quoll, &layout);
     if (result == 0) layout_ = layout;
     return result;
 }

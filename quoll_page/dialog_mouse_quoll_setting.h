@@ -8,7 +8,7 @@
 #include "shell/device_page.h"
 
 class CDialogMouseQuollSetting : public shell::DevicePage {
-public:
+  public:
     explicit CDialogMouseQuollSetting(kit::WindowHandle owner);
 
     int Open() override;
@@ -20,11 +20,11 @@ public:
     // Memory layout the last read found (classic 0, strip 1; -1 before).
     int Layout() const { return layout_.load(); }
 
-protected:
+  protected:
     int ReadWhole() override;
     void RegisterCallbacks() override;
 
-private:
+  private:
     std::atomic<bool> resetPending_{false};
     std::atomic<int> optionFlag_{0};
     std::atomic<int> layout_{-1};

@@ -12,7 +12,7 @@ namespace shell {
 class DevicePage;
 
 class DeviceChangeHandler {
-public:
+  public:
     // `pages` in family order (Plenn, Corvix, Corvix driver, Quoll, Tarsel,
     // Vimbra), null where the layout has no such page.
     static void OnArrival(std::span<DevicePage* const> pages, kit::WindowHandle window);

@@ -6,7 +6,8 @@
 
 namespace shell {
 
-DevicePage::DevicePage(DeviceFamily family, kit::WindowHandle owner) : family_(family), owner_(owner) {
+DevicePage::DevicePage(DeviceFamily family, kit::WindowHandle owner)
+    : family_(family), owner_(owner) {
     SetName(std::string("page_") + std::string(familyName(family)));
     BuildContent();
 }
@@ -25,7 +26,9 @@ void DevicePage::DoInit() {
     if (m_manager) m_manager->AddNotifier(this);
 }
 
-std::string_view DevicePage::KindKey() const { return family_ == DeviceFamily::Plenn ? "*313" : "*314"; }
+std::string_view DevicePage::KindKey() const {
+    return family_ == DeviceFamily::Plenn ? "*313" : "*314";
+}
 
 bool DevicePage::ConnectAndRead() {
     if (Open() != 0) {
@@ -59,8 +62,10 @@ void DevicePage::Write(int) {
 void DevicePage::PostRefresh(bool connected) {
     // A successful read is announced the way the rest of the program expects
     // it (READ_<family>DATA); a failure only needs the page's own refresh.
-    if (connected) kit::PostMessage(owner_, kMsgReadFirst + static_cast<kit::UINT>(messageSlot(family_)));
-    else kit::PostMessage(owner_, kMsgPageRefresh, static_cast<kit::WPARAM>(family_));
+    if (connected)
+        kit::PostMessage(owner_, kMsgReadFirst + static_cast<kit::UINT>(messageSlot(family_)));
+    else
+        kit::PostMessage(owner_, kMsgPageRefresh, static_cast<kit::WPARAM>(family_));
 }
 
 void* DevicePage::CallbackUserValue() const {
@@ -85,7 +90,8 @@ void DevicePage::OnDeviceChanged(int profile, int level) {
     reportedProfile_ = profile;
     reportedLevel_ = level;
     if (profileInfo_) {
-        profileInfo_->SetText("P" + std::to_string(profile + 1) + " · DPI " + std::to_string(level + 1));
+        profileInfo_->SetText("P" + std::to_string(profile + 1) + " · DPI " +
+                              std::to_string(level + 1));
         profileInfo_->SetVisible(IsConnected());
     }
     Invalidate();
@@ -127,19 +133,27 @@ void DevicePage::BuildContent() {
         "<VerticalLayout>"
         "<Control/>"
         "<HorizontalLayout height=\"300\"><Control/>"
-        "<VerticalLayout width=\"560\" bkcolor=\"#FF20232B\" borderround=\"14\" inset=\"36,30,36,30\" childpadding=\"10\""
+        "<VerticalLayout width=\"560\" bkcolor=\"#FF20232B\" borderround=\"14\" "
+        "inset=\"36,30,36,30\" childpadding=\"10\""
         " bordercolor=\"#FF2E3340\" bordersize=\"1\">"
-        "<Label name=\"page_kind\" text=\"" + std::string(KindKey()) + "\" resourcetext=\"true\" font=\"2\""
+        "<Label name=\"page_kind\" text=\"" +
+        std::string(KindKey()) +
+        "\" resourcetext=\"true\" font=\"2\""
         " textcolor=\"#FF4F8CFF\" height=\"20\"/>"
-        "<Label name=\"page_family\" text=\"" + family + "\" font=\"3\" height=\"44\"/>"
+        "<Label name=\"page_family\" text=\"" +
+        family +
+        "\" font=\"3\" height=\"44\"/>"
         "<HorizontalLayout height=\"28\" childpadding=\"10\">"
-        "<Label name=\"page_state\" text=\"*303\" resourcetext=\"true\" font=\"2\" autocalcwidth=\"true\""
+        "<Label name=\"page_state\" text=\"*303\" resourcetext=\"true\" font=\"2\" "
+        "autocalcwidth=\"true\""
         " align=\"center\" textpadding=\"14,0,14,0\" borderround=\"14\" bkcolor=\"#FF3A3F4C\"/>"
-        "<Label name=\"page_profile\" text=\"\" font=\"2\" textcolor=\"#FF9AA0AE\" visible=\"false\"/>"
+        "<Label name=\"page_profile\" text=\"\" font=\"2\" textcolor=\"#FF9AA0AE\" "
+        "visible=\"false\"/>"
         "</HorizontalLayout>"
         "<Control height=\"8\"/>"
         "<Text text=\"*311\" resourcetext=\"true\" textcolor=\"#FFC4C8D2\" height=\"46\"/>"
-        "<Text name=\"page_hint\" text=\"*312\" resourcetext=\"true\" textcolor=\"#FF9AA0AE\" height=\"40\"/>"
+        "<Text name=\"page_hint\" text=\"*312\" resourcetext=\"true\" textcolor=\"#FF9AA0AE\" "
+        "height=\"40\"/>"
         "<Control/>"
         "</VerticalLayout>"
         "<Control/></HorizontalLayout>"

@@ -17,8 +17,10 @@
 
 namespace shell {
 
-class DevicePage : public kit::CContainerUI, public kit::INotifyUI, public kit::IDialogBuilderCallback {
-public:
+class DevicePage : public kit::CContainerUI,
+                   public kit::INotifyUI,
+                   public kit::IDialogBuilderCallback {
+  public:
     // owner: the main window, which receives the page's posted messages.
     DevicePage(DeviceFamily family, kit::WindowHandle owner);
     ~DevicePage() override;
@@ -63,7 +65,7 @@ public:
     int reportedProfile() const { return reportedProfile_; }
     int reportedLevel() const { return reportedLevel_; }
 
-protected:
+  protected:
     // The whole-device read; 0 = read, kDamagedConfiguration = the stored
     // configuration is damaged, anything else = failure.
     virtual int ReadWhole() = 0;
@@ -81,7 +83,7 @@ protected:
 
     static constexpr int kDamagedConfiguration = static_cast<int>(0x8000FFFFu);
 
-private:
+  private:
     void BuildContent();
     void PostRefresh(bool connected);
 

@@ -23,7 +23,7 @@ struct WorkerRequest {
 };
 
 class DeviceWorker {
-public:
+  public:
     // Every page present, in family order: connect and read. One family
     // failing does not stop the others.
     static void Read(const WorkerRequest& request);

@@ -18,10 +18,14 @@ std::array<Slot, 3>& configurable() {
 
 Slot* slotOf(DeviceFamily family) {
     switch (family) {
-        case DeviceFamily::Quoll: return &configurable()[0];
-        case DeviceFamily::Tarsel: return &configurable()[1];
-        case DeviceFamily::Vimbra: return &configurable()[2];
-        default: return nullptr;
+        case DeviceFamily::Quoll:
+            return &configurable()[0];
+        case DeviceFamily::Tarsel:
+            return &configurable()[1];
+        case DeviceFamily::Vimbra:
+            return &configurable()[2];
+        default:
+            return nullptr;
     }
 }
 
@@ -29,10 +33,13 @@ Slot* slotOf(DeviceFamily family) {
 
 DeviceIds FamilyDeviceIds::get(DeviceFamily family) {
     switch (family) {
-        case DeviceFamily::Plenn: return {kCommonVendorId, kPlennProductId};
+        case DeviceFamily::Plenn:
+            return {kCommonVendorId, kPlennProductId};
         case DeviceFamily::Corvix:
-        case DeviceFamily::CorvixDriver: return {kCommonVendorId, kCorvixProductId};
-        default: break;
+        case DeviceFamily::CorvixDriver:
+            return {kCommonVendorId, kCorvixProductId};
+        default:
+            break;
     }
     if (Slot* slot = slotOf(family)) return {slot->vid.load(), slot->pid.load()};
     return {};

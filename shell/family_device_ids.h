@@ -16,7 +16,7 @@ struct DeviceIds {
 };
 
 class FamilyDeviceIds {
-public:
+  public:
     static constexpr int kCommonVendorId = 0x3151;
     static constexpr int kPlennProductId = 0x4001;
     static constexpr int kCorvixProductId = 0x4002;

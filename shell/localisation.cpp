@@ -29,35 +29,54 @@ std::string Localisation::LookUp(std::string_view key) {
 
 std::string Localisation::MouseButtonCaption(int buttonBit) {
     switch (buttonBit) {
-        case 1: return LookUp("*054");
-        case 2: return LookUp("*055");
-        case 4: return LookUp("*056");
-        case 8: return LookUp("*078");
-        case 16: return LookUp("*079");
-        default: return {};
+        case 1:
+            return LookUp("*054");
+        case 2:
+            return LookUp("*055");
+        case 4:
+            return LookUp("*056");
+        case 8:
+            return LookUp("*078");
+        case 16:
+            return LookUp("*079");
+        default:
+            return {};
     }
 }
 
 std::string Localisation::MacroMouseEventCaption(int eventCode) {
     // Button-down codes and their button-up twins (bit 7 set).
     switch (eventCode) {
-        case 33: case 161: return LookUp("*054");
-        case 34: case 162: return LookUp("*055");
-        case 36: case 164: return LookUp("*056");
-        case 40: case 168: return LookUp("*078");
-        case 48: case 176: return LookUp("*079");
-        default: return {};
+        case 33:
+        case 161:
+            return LookUp("*054");
+        case 34:
+        case 162:
+            return LookUp("*055");
+        case 36:
+        case 164:
+            return LookUp("*056");
+        case 40:
+        case 168:
+            return LookUp("*078");
+        case 48:
+        case 176:
+            return LookUp("*079");
+        default:
+            return {};
     }
 }
 
-bool Localisation::ApplyLanguage(kit::CWindowWnd& window, kit::CPaintManagerUI& pm, std::string_view file) {
+bool Localisation::ApplyLanguage(kit::CWindowWnd& window, kit::CPaintManagerUI& pm,
+                                 std::string_view file) {
     const std::string path = pm.ResolvePath("Languages\\" + std::string(file));
     bool loaded = !path.empty() && kit::CResourceManager::GetInstance().LoadLanguage(path);
     AfterLoad(window, pm);
     return loaded;
 }
 
-bool Localisation::ApplyLanguageFile(kit::CWindowWnd& window, kit::CPaintManagerUI& pm, const std::string& path) {
+bool Localisation::ApplyLanguageFile(kit::CWindowWnd& window, kit::CPaintManagerUI& pm,
+                                     const std::string& path) {
     bool loaded = kit::CResourceManager::GetInstance().LoadLanguage(path);
     AfterLoad(window, pm);
     return loaded;
@@ -68,7 +87,8 @@ void Localisation::AfterLoad(kit::CWindowWnd& window, kit::CPaintManagerUI& pm) 
     {
         LanguageState& state = State();
         std::lock_guard lock(state.mutex);
-        for (std::size_t i = 0; i < kMacroTextKeys.size(); ++i) state.macroTexts[i] = LookUp(kMacroTextKeys[i]);
+        for (std::size_t i = 0; i < kMacroTextKeys.size(); ++i)
+            state.macroTexts[i] = LookUp(kMacroTextKeys[i]);
     }
     pm.NeedUpdate();
     pm.Invalidate();

@@ -15,7 +15,7 @@ class CWindowWnd;
 namespace shell {
 
 class Localisation {
-public:
+  public:
     // The text of key; the key itself when no loaded file defines it; empty
     // for an empty key.
     static std::string LookUp(std::string_view key);
@@ -28,9 +28,11 @@ public:
     // Loads "Languages/<file>" of the window's skin into the text table,
     // titles the window with *088, refreshes the cached macro-page texts and
     // lays the window out again. A missing or malformed file changes no text.
-    static bool ApplyLanguage(kit::CWindowWnd& window, kit::CPaintManagerUI& pm, std::string_view file);
+    static bool ApplyLanguage(kit::CWindowWnd& window, kit::CPaintManagerUI& pm,
+                              std::string_view file);
     // Same for a language file given by its own path.
-    static bool ApplyLanguageFile(kit::CWindowWnd& window, kit::CPaintManagerUI& pm, const std::string& path);
+    static bool ApplyLanguageFile(kit::CWindowWnd& window, kit::CPaintManagerUI& pm,
+                                  const std::string& path);
 
     // Display name of the language in use (empty before the first choice).
     static std::string CurrentLanguageName();
@@ -40,7 +42,7 @@ public:
     // the last language application.
     static std::array<std::string, 5> CachedMacroTexts();
 
-private:
+  private:
     static void AfterLoad(kit::CWindowWnd& window, kit::CPaintManagerUI& pm);
 };
 

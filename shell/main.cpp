@@ -40,13 +40,18 @@ int main(int argc, char** argv) {
     bool figures = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--screenshot" && i + 1 < argc) screenshot = argv[++i];
-        else if (arg == "--lang" && i + 1 < argc) language = argv[++i];
-        else if (arg == "--startup-figures") figures = true;
-        else return Usage();
+        if (arg == "--screenshot" && i + 1 < argc)
+            screenshot = argv[++i];
+        else if (arg == "--lang" && i + 1 < argc)
+            language = argv[++i];
+        else if (arg == "--startup-figures")
+            figures = true;
+        else
+            return Usage();
     }
     // A screenshot needs no display.
-    if (!screenshot.empty() && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!screenshot.empty() && !std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
     // One program per user: a second start leaves quietly.
     platform::SingleInstance instance("VORTELIN");

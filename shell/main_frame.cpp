@@ -25,7 +25,8 @@ int DecimalOrZero(std::string_view text) {
 // "language_%d" -> the number, else 0.
 int LanguageChoiceNumber(std::string_view name) {
     constexpr std::string_view prefix = "language_";
-    if (name.size() <= prefix.size() || !kit::EqualsNoCase(name.substr(0, prefix.size()), prefix)) return 0;
+    if (name.size() <= prefix.size() || !kit::EqualsNoCase(name.substr(0, prefix.size()), prefix))
+        return 0;
     return DecimalOrZero(name.substr(prefix.size()));
 }
 
@@ -38,7 +39,9 @@ MainFrame::MainFrame() : MainFrame(Options{}) {}
 MainFrame::MainFrame(Options options) : m_options(std::move(options)) {
     if (m_options.skinFolder.empty()) m_options.skinFolder = platform::AppFolders::skinFolder();
     if (!m_options.startThread)
-        m_options.startThread = [](std::function<void()> work) { return std::thread(std::move(work)); };
+        m_options.startThread = [](std::function<void()> work) {
+            return std::thread(std::move(work));
+        };
     // Made here so that the macro pages find it in place.
     platform::AppFolders::macroFolder();
     kit::CResourceManager::GetInstance().SetTextQueryInterface(this);
@@ -63,7 +66,9 @@ std::unique_ptr<kit::CControlUI> MainFrame::CreateControl(std::string_view class
     return page;
 }
 
-DevicePage* MainFrame::Page(DeviceFamily family) const { return m_pages[static_cast<std::size_t>(family)]; }
+DevicePage* MainFrame::Page(DeviceFamily family) const {
+    return m_pages[static_cast<std::size_t>(family)];
+}
 
 std::array<DevicePage*, 6> MainFrame::PagesInFamilyOrder() const {
     std::array<DevicePage*, 6> pages{};
@@ -83,7 +88,8 @@ void MainFrame::InitWindow() {
             SetWindowTitle(Localisation::LookUp("*088"));
         }
         for (int i = 1; i <= options->GetCount(); ++i) {
-            auto* choice = dynamic_cast<kit::CLabelUI*>(m_pm.FindControl("language_" + std::to_string(i)));
+            auto* choice =
+                dynamic_cast<kit::CLabelUI*>(m_pm.FindControl("language_" + std::to_string(i)));
             if (!choice) continue;
             if (const kit::TFontInfo* font = m_pm.GetFontInfo(choice->GetFont()))
                 m_languageFonts[choice->GetFont()] = *font;
@@ -109,8 +115,10 @@ void MainFrame::InitWindow() {
         kit::CControlUI* control = m_pm.FindControl(id.name);
         if (!control) continue;
         const int value = DecimalOrZero(control->GetRawText());
-        if (id.vendor) FamilyDeviceIds::setVendorId(id.family, value);
-        else FamilyDeviceIds::setProductId(id.family, value);
+        if (id.vendor)
+            FamilyDeviceIds::setVendorId(id.family, value);
+        else
+            FamilyDeviceIds::setProductId(id.family, value);
     }
 
     if (m_options.notifier) {
@@ -119,23 +127,28 @@ void MainFrame::InitWindow() {
         m_notifier = std::make_unique<platform::DeviceInterfaceNotifier>(
             [self](platform::DeviceInterfaceNotifier::Event event) {
                 const bool arrival = event == platform::DeviceInterfaceNotifier::Event::Arrival;
-                kit::PostMessage(self, kit::WM_DEVICECHANGE, arrival ? kDeviceArrival : kDeviceRemoveComplete,
+                kit::PostMessage(self, kit::WM_DEVICECHANGE,
+                                 arrival ? kDeviceArrival : kDeviceRemoveComplete,
                                  kDeviceTypeInterface);
             },
             *m_options.notifier);
     }
 }
 
-void MainFrame::Broadcast(std::string_view type) { m_pm.SendNotify(nullptr, type, 0, 0, true); }
+void MainFrame::Broadcast(std::string_view type) {
+    m_pm.SendNotify(nullptr, type, 0, 0, true);
+}
 
-kit::LRESULT MainFrame::HandleCustomMessage(kit::UINT uMsg, kit::WPARAM wParam, kit::LPARAM lParam, bool& bHandled) {
+kit::LRESULT MainFrame::HandleCustomMessage(kit::UINT uMsg, kit::WPARAM wParam, kit::LPARAM lParam,
+                                            bool& bHandled) {
     if (uMsg == kit::WM_NCLBUTTONDBLCLK) {
         bHandled = true;  // the caption never maximises
         return 0;
     }
     if (uMsg == kit::WM_DEVICECHANGE) {
         bHandled = true;
-        if (lParam == kDeviceTypeInterface && (wParam == kDeviceArrival || wParam == kDeviceRemoveComplete))
+        if (lParam == kDeviceTypeInterface &&
+            (wParam == kDeviceArrival || wParam == kDeviceRemoveComplete))
             OnDeviceChange(wParam == kDeviceArrival);
         return 1;
     }
@@ -157,8 +170,11 @@ kit::LRESULT MainFrame::HandleCustomMessage(kit::UINT uMsg, kit::WPARAM wParam, 
         const auto family = static_cast<DeviceFamily>(wParam);
         if (wParam < 1 || wParam > 6) return 0;
         if (DevicePage* page = Page(family)) {
-            if (uMsg == kMsgPageRefresh) page->RefreshDisplay();
-            else page->OnDeviceChanged(static_cast<int>(lParam & 0xFFFF), static_cast<int>((lParam >> 16) & 0xFFFF));
+            if (uMsg == kMsgPageRefresh)
+                page->RefreshDisplay();
+            else
+                page->OnDeviceChanged(static_cast<int>(lParam & 0xFFFF),
+                                      static_cast<int>((lParam >> 16) & 0xFFFF));
         }
         return 0;
     }
@@ -201,8 +217,10 @@ void MainFrame::OnDeviceChange(bool arrival) {
         return;
     }
     const std::array<DevicePage*, 6> pages = PagesInFamilyOrder();
-    if (arrival) DeviceChangeHandler::OnArrival(pages, GetHWND());
-    else DeviceChangeHandler::OnRemoval(pages, GetHWND());
+    if (arrival)
+        DeviceChangeHandler::OnArrival(pages, GetHWND());
+    else
+        DeviceChangeHandler::OnRemoval(pages, GetHWND());
 }
 
 bool MainFrame::StartWorker(WorkKind kind, DeviceFamily family, int parameter) {
@@ -221,8 +239,10 @@ bool MainFrame::StartWorker(WorkKind kind, DeviceFamily family, int parameter) {
     if (m_progress == kit::WindowHandle::None) m_progress = static_cast<kit::WindowHandle>(~0ull);
     try {
         m_worker = m_options.startThread([kind, request] {
-            if (kind == WorkKind::Read) DeviceWorker::Read(request);
-            else DeviceWorker::Write(request);
+            if (kind == WorkKind::Read)
+                DeviceWorker::Read(request);
+            else
+                DeviceWorker::Write(request);
         });
     } catch (const std::system_error&) {
         // Nobody else will ever say the work is over: say it now, so the
@@ -242,9 +262,12 @@ void MainFrame::Notify(kit::TNotifyUI& msg) {
         return;
     }
     if (msg.IsType(kit::DUI_MSGTYPE_CLICK)) {
-        if (msg.IsSender("closebtn")) Close(kit::IDOK);
-        else if (msg.IsSender("minbtn")) SendMessage(kit::WM_SYSCOMMAND, kit::SC_MINIMIZE);
-        else if (msg.pSender && LanguageChoiceNumber(msg.pSender->GetName()) > 0) ChooseLanguage(*msg.pSender);
+        if (msg.IsSender("closebtn"))
+            Close(kit::IDOK);
+        else if (msg.IsSender("minbtn"))
+            SendMessage(kit::WM_SYSCOMMAND, kit::SC_MINIMIZE);
+        else if (msg.pSender && LanguageChoiceNumber(msg.pSender->GetName()) > 0)
+            ChooseLanguage(*msg.pSender);
         return;
     }
     if (msg.IsType(kit::DUI_MSGTYPE_ITEMSELECT)) {
@@ -265,7 +288,8 @@ void MainFrame::Notify(kit::TNotifyUI& msg) {
     for (DeviceFamily family : kDeviceFamilies) {
         if (!msg.IsType(writeNotification(family))) continue;
         if (IsWorkerRunning()) return;  // dropped, not queued
-        if (family == DeviceFamily::Plenn) WarrningMessage::Show(GetHWND(), "DefaultWritePlennData!");
+        if (family == DeviceFamily::Plenn)
+            WarrningMessage::Show(GetHWND(), "DefaultWritePlennData!");
         StartWorker(WorkKind::Write, family, static_cast<int>(msg.wParam));
         return;
     }
@@ -282,7 +306,8 @@ void MainFrame::SwitchFonts(int fontIndex) {
     auto it = m_languageFonts.find(fontIndex);
     if (it == m_languageFonts.end()) return;
     const kit::TFontInfo chosen = it->second;
-    m_pm.SetDefaultFont(chosen.sFontName, chosen.iSize, chosen.bBold, chosen.bUnderline, chosen.bItalic);
+    m_pm.SetDefaultFont(chosen.sFontName, chosen.iSize, chosen.bBold, chosen.bUnderline,
+                        chosen.bItalic);
     // Every other font takes the language's face and keeps its own size and style.
     for (int id : m_pm.GetCustomFontIds()) {
         if (m_languageFonts.contains(id)) continue;

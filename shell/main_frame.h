@@ -21,7 +21,7 @@ namespace shell {
 class DevicePage;
 
 class MainFrame : public kit::WindowImplBase, public kit::IQueryControlText {
-public:
+  public:
     static constexpr int kWidth = 1310;
     static constexpr int kHeight = 749;
 
@@ -32,7 +32,8 @@ public:
         std::optional<platform::DeviceInterfaceNotifier::Options> notifier =
             platform::DeviceInterfaceNotifier::Options::fromEnvironment();
         // Makes the page for a layout tag, or nullptr when the tag is no page.
-        std::function<std::unique_ptr<DevicePage>(std::string_view tag, kit::WindowHandle owner)> createPage;
+        std::function<std::unique_ptr<DevicePage>(std::string_view tag, kit::WindowHandle owner)>
+            createPage;
         // Starts a worker thread; may throw std::system_error like std::thread.
         std::function<std::thread(std::function<void()>)> startThread;
         // A language file (by path) applied after the first language choice.
@@ -60,17 +61,19 @@ public:
     std::unique_ptr<kit::CControlUI> CreateControl(std::string_view className) override;
     std::string QueryControlText(std::string_view, std::string_view) override { return {}; }
 
-protected:
+  protected:
     std::string GetWindowClassName() const override { return "Vortelin"; }
     std::string GetSkinFolder() override { return m_options.skinFolder; }
     std::string GetSkinFile() override { return "XML\\main_frame.xml"; }
     void InitWindow() override;
-    kit::LRESULT HandleCustomMessage(kit::UINT uMsg, kit::WPARAM wParam, kit::LPARAM lParam, bool& bHandled) override;
-    kit::LRESULT OnDestroy(kit::UINT uMsg, kit::WPARAM wParam, kit::LPARAM lParam, bool& bHandled) override;
+    kit::LRESULT HandleCustomMessage(kit::UINT uMsg, kit::WPARAM wParam, kit::LPARAM lParam,
+                                     bool& bHandled) override;
+    kit::LRESULT OnDestroy(kit::UINT uMsg, kit::WPARAM wParam, kit::LPARAM lParam,
+                           bool& bHandled) override;
     bool ResponseDefaultKeyEvent(kit::WPARAM) override { return false; }
     void OnFinalMessage(kit::WindowHandle) override;
 
-private:
+  private:
     enum class WorkKind { Read, Write };
     // Opens the progress box and starts the worker; false when a worker is
     // already running (the request is dropped).

@@ -8,16 +8,23 @@
 namespace shell {
 namespace {
 
-constexpr std::array<std::string_view, 6> kNameLists{
-    "listex", "Marco_Info_list_Vimbra", "Marco_Info_list_Tarsel", "Marco_Info_list_Quoll",
-    "Marco_Info_list_Corvix", "Marco_Info_list_Corvix_Driver"};
-constexpr std::array<std::string_view, 6> kContentLists{
-    "listex1", "Marco_Content_list_Vimbra", "Marco_Content_list_Tarsel", "Marco_Content_list_Quoll",
-    "Marco_Content_list_Corvix", "Marco_Content_list_Corvix_Driver"};
+constexpr std::array<std::string_view, 6> kNameLists{"listex",
+                                                     "Marco_Info_list_Vimbra",
+                                                     "Marco_Info_list_Tarsel",
+                                                     "Marco_Info_list_Quoll",
+                                                     "Marco_Info_list_Corvix",
+                                                     "Marco_Info_list_Corvix_Driver"};
+constexpr std::array<std::string_view, 6> kContentLists{"listex1",
+                                                        "Marco_Content_list_Vimbra",
+                                                        "Marco_Content_list_Tarsel",
+                                                        "Marco_Content_list_Quoll",
+                                                        "Marco_Content_list_Corvix",
+                                                        "Marco_Content_list_Corvix_Driver"};
 constexpr std::array<std::string_view, 10> kCommands{
-    "menu_Name_New", "menu_Name_ChangeName", "menu_Name_New_File", "menu_Name_Delete",
-    "menu_Name_Export", "menu_Name_Import", "menu_Name_Export_Single", "menu_Name_Import_Single",
-    "menu_Content_Edit", "menu_Content_Delete"};
+    "menu_Name_New",           "menu_Name_ChangeName",    "menu_Name_New_File",
+    "menu_Name_Delete",        "menu_Name_Export",        "menu_Name_Import",
+    "menu_Name_Export_Single", "menu_Name_Import_Single", "menu_Content_Edit",
+    "menu_Content_Delete"};
 
 template <std::size_t N>
 bool Contains(const std::array<std::string_view, N>& names, std::string_view name) {
@@ -34,9 +41,12 @@ std::string_view CMenuWndEx::LayoutFor(std::string_view ownerName) {
     return {};
 }
 
-bool CMenuWndEx::IsCommand(std::string_view itemName) { return Contains(kCommands, itemName); }
+bool CMenuWndEx::IsCommand(std::string_view itemName) {
+    return Contains(kCommands, itemName);
+}
 
-CMenuWndEx::CMenuWndEx(kit::CControlUI* owner, kit::UiPoint point) : m_owner(owner), m_point(point) {}
+CMenuWndEx::CMenuWndEx(kit::CControlUI* owner, kit::UiPoint point)
+    : m_owner(owner), m_point(point) {}
 
 CMenuWndEx* CMenuWndEx::Show(kit::CControlUI* owner, int x, int y) {
     if (!owner || !owner->GetManager()) return nullptr;
@@ -44,15 +54,16 @@ CMenuWndEx* CMenuWndEx::Show(kit::CControlUI* owner, int x, int y) {
     auto* menu = new CMenuWndEx(owner, {x, y});
     // The shadow first, so that the menu ends up above it.
     menu->m_shadow = new CShadowWnd;
-    menu->m_shadowHandle = menu->m_shadow->Create(ownerWindow, "UIShadow", kit::WS_POPUP | kit::WS_VISIBLE,
-                                                  kit::WS_EX_LAYERED | kit::WS_EX_TOOLWINDOW, x, y, 1, 1);
+    menu->m_shadowHandle =
+        menu->m_shadow->Create(ownerWindow, "UIShadow", kit::WS_POPUP | kit::WS_VISIBLE,
+                               kit::WS_EX_LAYERED | kit::WS_EX_TOOLWINDOW, x, y, 1, 1);
     if (menu->m_shadowHandle == kit::WindowHandle::None) {
         delete menu->m_shadow;
         menu->m_shadow = nullptr;
     }
-    const kit::WindowHandle handle =
-        menu->Create(ownerWindow, "MenuWnd", kit::WS_POPUP | kit::WS_CLIPCHILDREN | kit::WS_CLIPSIBLINGS,
-                     kit::WS_EX_TOOLWINDOW, x, y);
+    const kit::WindowHandle handle = menu->Create(
+        ownerWindow, "MenuWnd", kit::WS_POPUP | kit::WS_CLIPCHILDREN | kit::WS_CLIPSIBLINGS,
+        kit::WS_EX_TOOLWINDOW, x, y);
     if (handle == kit::WindowHandle::None) {
         if (menu->m_shadow) menu->m_shadow->Close();
         delete menu;
@@ -97,15 +108,20 @@ void CMenuWndEx::Notify(kit::TNotifyUI& msg) {
     if (!msg.IsType(kit::DUI_MSGTYPE_CLICK) || !msg.pSender) return;
     const std::string& item = msg.pSender->GetName();
     if (!IsCommand(item)) return;
-    if (kit::CPaintManagerUI* ownerPm = m_owner->GetManager()) ownerPm->SendNotify(m_owner, item, 0, 0, true);
+    if (kit::CPaintManagerUI* ownerPm = m_owner->GetManager())
+        ownerPm->SendNotify(m_owner, item, 0, 0, true);
     // A command is an answer: the menu has done its job.
     Close();
 }
 
 kit::LRESULT CMenuWndEx::HandleMessage(kit::UINT uMsg, kit::WPARAM wParam, kit::LPARAM lParam) {
     switch (uMsg) {
-        case kit::WM_CREATE: OnCreated(); return 0;
-        case kit::WM_MOVE: MoveShadow(); break;
+        case kit::WM_CREATE:
+            OnCreated();
+            return 0;
+        case kit::WM_MOVE:
+            MoveShadow();
+            break;
         case kit::WM_SIZE:
             if (!IsMinimized()) MoveShadow();
             break;
@@ -122,13 +138,15 @@ kit::LRESULT CMenuWndEx::HandleMessage(kit::UINT uMsg, kit::WPARAM wParam, kit::
         case kit::WM_SYSKEYDOWN:
             if (wParam == kit::VK_ESCAPE) Close();
             return 0;  // no other key does anything in a menu
-        case kit::WM_MOUSEWHEEL: return 0;
+        case kit::WM_MOUSEWHEEL:
+            return 0;
         case kit::WM_CLOSE:
             if (kit::IsWindow(m_shadowHandle)) kit::PostMessage(m_shadowHandle, kit::WM_CLOSE);
             m_shadowHandle = kit::WindowHandle::None;
             m_shadow = nullptr;
             break;
-        default: break;
+        default:
+            break;
     }
     kit::LRESULT result = 0;
     if (m_pm.MessageHandler(uMsg, wParam, lParam, result)) return result;

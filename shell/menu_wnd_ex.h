@@ -13,7 +13,7 @@ namespace shell {
 class CShadowWnd;
 
 class CMenuWndEx : public kit::CWindowWnd, public kit::INotifyUI {
-public:
+  public:
     // Opens a menu for `owner` with its top-left corner at the screen point
     // (x, y), moved into the work area. The menu destroys itself on close.
     static CMenuWndEx* Show(kit::CControlUI* owner, int x, int y);
@@ -27,12 +27,12 @@ public:
     kit::WindowHandle ShadowHandle() const;
     void Notify(kit::TNotifyUI& msg) override;
 
-protected:
+  protected:
     std::string GetWindowClassName() const override { return "MenuWnd"; }
     kit::LRESULT HandleMessage(kit::UINT uMsg, kit::WPARAM wParam, kit::LPARAM lParam) override;
     void OnFinalMessage(kit::WindowHandle) override { delete this; }
 
-private:
+  private:
     CMenuWndEx(kit::CControlUI* owner, kit::UiPoint point);
     void OnCreated();
     void MoveShadow();

@@ -13,11 +13,16 @@ namespace shell {
 std::unique_ptr<DevicePage> CreateDevicePage(std::string_view tag, kit::WindowHandle owner) {
     using kit::EqualsNoCase;
     if (EqualsNoCase(tag, "KeyboardPage")) return std::make_unique<CDialogKeySetting>(owner);
-    if (EqualsNoCase(tag, "MousePageCorvix")) return std::make_unique<CDialogMouseCorvixSetting>(owner);
-    if (EqualsNoCase(tag, "MousePageCorvixDriver")) return std::make_unique<CDialogMouseCorvixDriverSetting>(owner);
-    if (EqualsNoCase(tag, "MousePageQuoll")) return std::make_unique<CDialogMouseQuollSetting>(owner);
-    if (EqualsNoCase(tag, "MousePageTarsel")) return std::make_unique<CDialogMouseTarselSetting>(owner);
-    if (EqualsNoCase(tag, "MousePageVimbra")) return std::make_unique<CDialogMouseVimbraSetting>(owner);
+    if (EqualsNoCase(tag, "MousePageCorvix"))
+        return std::make_unique<CDialogMouseCorvixSetting>(owner);
+    if (EqualsNoCase(tag, "MousePageCorvixDriver"))
+        return std::make_unique<CDialogMouseCorvixDriverSetting>(owner);
+    if (EqualsNoCase(tag, "MousePageQuoll"))
+        return std::make_unique<CDialogMouseQuollSetting>(owner);
+    if (EqualsNoCase(tag, "MousePageTarsel"))
+        return std::make_unique<CDialogMouseTarselSetting>(owner);
+    if (EqualsNoCase(tag, "MousePageVimbra"))
+        return std::make_unique<CDialogMouseVimbraSetting>(owner);
     return nullptr;
 }
 

@@ -6,8 +6,9 @@ namespace shell {
 
 kit::WindowHandle ReadProgress::Open(kit::WindowHandle owner) {
     auto* box = new ReadProgress;
-    const kit::WindowHandle handle = box->Create(owner, "ReadProgress", kit::WS_POPUP | kit::WS_VISIBLE,
-                                                 kit::WS_EX_TOPMOST | kit::WS_EX_TOOLWINDOW, 0, 0, kWidth, kHeight);
+    const kit::WindowHandle handle =
+        box->Create(owner, "ReadProgress", kit::WS_POPUP | kit::WS_VISIBLE,
+                    kit::WS_EX_TOPMOST | kit::WS_EX_TOOLWINDOW, 0, 0, kWidth, kHeight);
     if (handle == kit::WindowHandle::None) {
         delete box;
         return handle;
@@ -16,7 +17,8 @@ kit::WindowHandle ReadProgress::Open(kit::WindowHandle owner) {
     return handle;
 }
 
-kit::LRESULT ReadProgress::HandleCustomMessage(kit::UINT uMsg, kit::WPARAM, kit::LPARAM, bool& bHandled) {
+kit::LRESULT ReadProgress::HandleCustomMessage(kit::UINT uMsg, kit::WPARAM, kit::LPARAM,
+                                               bool& bHandled) {
     if (uMsg == kMsgWorkFinished) {
         Close(kit::IDOK);
         bHandled = true;

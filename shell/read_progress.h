@@ -8,7 +8,7 @@
 namespace shell {
 
 class ReadProgress : public kit::WindowImplBase {
-public:
+  public:
     static constexpr int kWidth = 544;
     static constexpr int kHeight = 394;
 
@@ -16,11 +16,12 @@ public:
     // it closes. Returns its handle (None when it could not be created).
     static kit::WindowHandle Open(kit::WindowHandle owner);
 
-protected:
+  protected:
     std::string GetWindowClassName() const override { return "ReadProgress"; }
     std::string GetSkinFolder() override { return {}; }
     std::string GetSkinFile() override { return "XML\\ProgressBox.xml"; }
-    kit::LRESULT HandleCustomMessage(kit::UINT uMsg, kit::WPARAM wParam, kit::LPARAM lParam, bool& bHandled) override;
+    kit::LRESULT HandleCustomMessage(kit::UINT uMsg, kit::WPARAM wParam, kit::LPARAM lParam,
+                                     bool& bHandled) override;
     // The worker decides when the box goes: Escape must not hide it while
     // the worker still runs.
     bool ResponseDefaultKeyEvent(kit::WPARAM) override { return false; }

@@ -34,7 +34,8 @@ kit::LRESULT CShadowWnd::HandleMessage(kit::UINT uMsg, kit::WPARAM wParam, kit::
         case kit::WM_CLOSE:
             KillTimer(kRedrawTimer);
             break;
-        default: break;
+        default:
+            break;
     }
     return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
 }

@@ -38,23 +38,30 @@ inline constexpr std::string_view kNotifyChangeLanguage = "Change_Language_Profi
 
 // Indexed by message - 1003.
 inline constexpr std::array<std::string_view, 6> kReadNotifications{
-    "READ_PlennDATA", "READ_CorvixDATA", "READ_QuollDATA",
+    "READ_PlennDATA",  "READ_CorvixDATA", "READ_QuollDATA",
     "READ_TarselDATA", "READ_VimbraDATA", "READ_Corvix_DRIVER_DATA"};
 // Indexed by message - 2000.
 inline constexpr std::array<std::string_view, 6> kConnectErrorNotifications{
-    "Plenn_Connet_Error", "Corvix_Connet_Error", "Quoll_Connet_Error",
+    "Plenn_Connet_Error",  "Corvix_Connet_Error", "Quoll_Connet_Error",
     "Tarsel_Connet_Error", "Vimbra_Connet_Error", "Corvix_DRIVER_Connet_Error"};
 
 // The messages follow the order Plenn, Corvix, Quoll, Tarsel, Vimbra, Corvix driver.
 constexpr int messageSlot(DeviceFamily family) {
     switch (family) {
-        case DeviceFamily::Plenn: return 0;
-        case DeviceFamily::Corvix: return 1;
-        case DeviceFamily::Quoll: return 2;
-        case DeviceFamily::Tarsel: return 3;
-        case DeviceFamily::Vimbra: return 4;
-        case DeviceFamily::CorvixDriver: return 5;
-        case DeviceFamily::All: break;
+        case DeviceFamily::Plenn:
+            return 0;
+        case DeviceFamily::Corvix:
+            return 1;
+        case DeviceFamily::Quoll:
+            return 2;
+        case DeviceFamily::Tarsel:
+            return 3;
+        case DeviceFamily::Vimbra:
+            return 4;
+        case DeviceFamily::CorvixDriver:
+            return 5;
+        case DeviceFamily::All:
+            break;
     }
     return -1;
 }
@@ -72,13 +79,20 @@ constexpr std::string_view connectErrorNotification(DeviceFamily family) {
 // The write notification a page raises, with its write request code as wParam.
 constexpr std::string_view writeNotification(DeviceFamily family) {
     switch (family) {
-        case DeviceFamily::Plenn: return "WRITE_PlennDATA";
-        case DeviceFamily::Corvix: return "WRITE_CorvixDATA";
-        case DeviceFamily::CorvixDriver: return "WRITE_Corvix_DRIVER_DATA";
-        case DeviceFamily::Quoll: return "WRITE_QuollDATA";
-        case DeviceFamily::Tarsel: return "WRITE_TarselDATA";
-        case DeviceFamily::Vimbra: return "WRITE_VimbraDATA";
-        case DeviceFamily::All: break;
+        case DeviceFamily::Plenn:
+            return "WRITE_PlennDATA";
+        case DeviceFamily::Corvix:
+            return "WRITE_CorvixDATA";
+        case DeviceFamily::CorvixDriver:
+            return "WRITE_Corvix_DRIVER_DATA";
+        case DeviceFamily::Quoll:
+            return "WRITE_QuollDATA";
+        case DeviceFamily::Tarsel:
+            return "WRITE_TarselDATA";
+        case DeviceFamily::Vimbra:
+            return "WRITE_VimbraDATA";
+        case DeviceFamily::All:
+            break;
     }
     return {};
 }

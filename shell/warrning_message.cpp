@@ -7,7 +7,8 @@ WarrningMessage::WarrningMessage(kit::WindowHandle owner, std::string text)
 
 bool WarrningMessage::Show(kit::WindowHandle owner, std::string text) {
     auto* box = new WarrningMessage(owner, std::move(text));
-    if (box->Create(owner, "MessageBox", kit::WS_POPUP, kit::WS_EX_TOOLWINDOW) == kit::WindowHandle::None) {
+    if (box->Create(owner, "MessageBox", kit::WS_POPUP, kit::WS_EX_TOOLWINDOW) ==
+        kit::WindowHandle::None) {
         delete box;
         return false;
     }
@@ -22,8 +23,10 @@ void WarrningMessage::InitWindow() {
 
 void WarrningMessage::Notify(kit::TNotifyUI& msg) {
     if (!msg.IsType(kit::DUI_MSGTYPE_CLICK)) return;
-    if (msg.IsSender("btn_ok")) Close(kit::IDOK);
-    else if (msg.IsSender("btn_cancel") || msg.IsSender("btn_colse")) Close(kit::IDCANCEL);
+    if (msg.IsSender("btn_ok"))
+        Close(kit::IDOK);
+    else if (msg.IsSender("btn_cancel") || msg.IsSender("btn_colse"))
+        Close(kit::IDCANCEL);
 }
 
 }  // namespace shell

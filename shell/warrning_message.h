@@ -9,14 +9,14 @@
 namespace shell {
 
 class WarrningMessage : public kit::WindowImplBase {
-public:
+  public:
     // Runs the box modally over `owner` and returns true exactly when it
     // ended with OK. The box destroys itself.
     static bool Show(kit::WindowHandle owner, std::string text);
 
     WarrningMessage(kit::WindowHandle owner, std::string text);
 
-protected:
+  protected:
     std::string GetWindowClassName() const override { return "MessageBox"; }
     std::string GetSkinFolder() override { return {}; }
     std::string GetSkinFile() override { return "XML\\MessageBox.xml"; }
@@ -24,7 +24,7 @@ protected:
     void Notify(kit::TNotifyUI& msg) override;
     void OnFinalMessage(kit::WindowHandle) override { delete this; }
 
-private:
+  private:
     kit::WindowHandle owner_;
     std::string text_;
 };

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds the project and shows it working: a simulated Quoll mouse on a
 # private virtual HID bus (its configuration kept under the user's data
-# folder), read whole through the device library and printed.
+# folder) and the desktop program configuring it. Without a display the
+# program renders its main window to a screenshot instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)" --target HalvaneIT_Quoll vhid-quoll quollctl
+cmake --build build -j "$(nproc)" --target HalvaneIT_Quoll vhid-quoll quollctl Vortelin vortelin_default_images
 
 data_dir=${XDG_DATA_HOME:-$HOME/.local/share}/vortelin
 mkdir -p "$data_dir"
@@ -35,4 +36,11 @@ done
 
 export VORTELIN_VHID_DIR=$bus
 echo "Simulated Quoll mouse on $bus (configuration kept in $data_dir/demo-quoll.bin)"
-build/bin/quollctl show
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
+  shot=${VORTELIN_SCREENSHOT:-$PWD/vortelin-screenshot.png}
+  echo "No display (DISPLAY and WAYLAND_DISPLAY are unset): writing a screenshot of the main window to $shot"
+  QT_QPA_PLATFORM=offscreen build/bin/vortelin --screenshot "$shot"
+  build/bin/quollctl show
+else
+  build/bin/vortelin
+fi

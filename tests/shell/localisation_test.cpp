@@ -1,0 +1,129 @@
+// Languages: look-up rules, choosing a language with the options and the
+// drop-down, the font switch and what the pages are told.
+
+#include "shell/localisation.h"
+
+#include <gtest/gtest.h>
+
+#include "shell/main_frame.h"
+#include "shell/shell_messages.h"
+#include "shell_test_support.h"
+
+namespace shell {
+namespace {
+
+using namespace std::chrono_literals;
+
+class LocalisationTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        test::EnsureApp();
+        kit::CPaintManagerUI::SetResourcePath(VORTELIN_SKIN_DIR);
+        kit::CResourceManager::GetInstance().ResetTextMap();
+        MainFrame::Options options;
+        options.skinFolder = VORTELIN_TEST_DATA "/skin/";
+        options.notifier.reset();
+        options.quitOnDestroy = false;
+        frame_ = new MainFrame(std::move(options));
+        ASSERT_NE(frame_->CreateMainWindow(), kit::WindowHandle::None);
+        frame_->GetPaintManager().AddNotifier(&recorder_);
+        ASSERT_TRUE(test::PumpUntil([&] { return recorder_.Count(kNotifyUpdateProfile) > 0; }));
+        recorder_.events.clear();
+    }
+    void TearDown() override {
+        const kit::WindowHandle handle = frame_->GetHWND();
+        frame_->GetPaintManager().RemoveNotifier(&recorder_);
+        frame_->Close();
+        test::PumpUntil([&] { return !kit::IsWindow(handle); });
+        kit::CResourceManager::GetInstance().ResetTextMap();
+    }
+
+    void Click(const std::string& name) {
+        kit::CPaintManagerUI& pm = frame_->GetPaintManager();
+        pm.SendNotify(pm.FindControl(name), kit::DUI_MSGTYPE_CLICK);
+    }
+
+    MainFrame* frame_ = nullptr;
+    test::NotifyRecorder recorder_;
+};
+
+TEST_F(LocalisationTest, StartsInTheFirstLanguageChoice) {
+    EXPECT_EQ(frame_->GetWindowTitle(), "Title A");
+    EXPECT_EQ(Localisation::CurrentLanguageName(), "Alpha");
+    EXPECT_EQ(Localisation::CachedMacroTexts()[0], "Record A");
+    EXPECT_EQ(Localisation::CachedMacroTexts()[4], "Steps A");
+    // The map holds the fonts of the existing choices that name a known font.
+    ASSERT_EQ(frame_->LanguageFontMap().size(), 2u);
+    EXPECT_EQ(frame_->LanguageFontMap().at(11).sFontName, "FaceB");
+}
+
+TEST_F(LocalisationTest, LookUpFallsBackToTheKey) {
+    EXPECT_EQ(Localisation::LookUp(""), "");
+    EXPECT_EQ(Localisation::LookUp("*999"), "*999");
+    EXPECT_EQ(Localisation::LookUp("*088"), "Title A");
+}
+
+TEST_F(LocalisationTest, ChoosingALanguageKeepsTextsTheNewFileLacks) {
+    Click("language_2");
+    EXPECT_EQ(frame_->GetWindowTitle(), "Titel B");          // attributes in any order and case
+    EXPECT_EQ(Localisation::LookUp("*054"), "Links B");      // element name in any case
+    EXPECT_EQ(Localisation::LookUp("*301"), "Only in A");    // missing in B
+    EXPECT_EQ(Localisation::LookUp("*055"), "Right A");      // not a Text element in B
+    EXPECT_EQ(Localisation::LookUp("*056"), "Middle A");     // a Text without value
+    EXPECT_EQ(Localisation::CurrentLanguageName(), "Beta");  // the choice's text, looked up
+    EXPECT_EQ(Localisation::CachedMacroTexts()[0], "Aufnahme B");
+    EXPECT_EQ(Localisation::CachedMacroTexts()[1], "Stop A");
+    ASSERT_TRUE(test::PumpUntil([&] { return recorder_.Count(kNotifyChangeLanguage) == 1; }));
+
+    // A malformed file changes nothing but the name.
+    Click("language_3");
+    EXPECT_EQ(frame_->GetWindowTitle(), "Titel B");
+}
+
+TEST_F(LocalisationTest, LanguageChoiceSwitchesEveryOtherFontToItsFace) {
+    kit::CPaintManagerUI& pm = frame_->GetPaintManager();
+    Click("language_2");
+    EXPECT_EQ(pm.GetDefaultFontInfo().sFontName, "FaceB");
+    EXPECT_EQ(pm.GetDefaultFontInfo().iSize, 15);
+    const kit::TFontInfo* title = pm.GetFontInfo(1);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->sFontName, "FaceB");
+    EXPECT_EQ(title->iSize, 20);
+    EXPECT_TRUE(title->bBold);
+    EXPECT_TRUE(title->bItalic);
+    EXPECT_FALSE(title->bUnderline);
+    EXPECT_EQ(pm.GetFontInfo(0)->sFontName, "FaceB");
+    // The language choices' own fonts stay as they are.
+    EXPECT_EQ(pm.GetFontInfo(10)->sFontName, "FaceA");
+
+    // A choice whose font index has no font leaves the fonts alone.
+    Click("language_3");
+    EXPECT_EQ(pm.GetDefaultFontInfo().sFontName, "FaceB");
+}
+
+TEST_F(LocalisationTest, DropDownAppliesTheLanguageWithoutTellingThePages) {
+    auto* combo =
+        static_cast<kit::CComboUI*>(frame_->GetPaintManager().FindControl("language_combo"));
+    combo->SelectItem(1);
+    EXPECT_EQ(frame_->GetWindowTitle(), "Titel B");
+    EXPECT_EQ(Localisation::CurrentLanguageName(), "Beta");
+    EXPECT_EQ(frame_->GetPaintManager().GetDefaultFontInfo().sFontName, "Base Sans");
+    test::Pump(50ms);
+    EXPECT_EQ(recorder_.Count(kNotifyChangeLanguage), 0);
+}
+
+TEST_F(LocalisationTest, MouseButtonCaptions) {
+    const std::pair<int, const char*> buttons[] = {
+        {1, "Left A"},     {2, "Right A"}, {4, "Middle A"}, {8, "Back A"},
+        {16, "Forward A"}, {3, ""},        {0, ""},         {32, ""}};
+    for (auto [bit, text] : buttons) EXPECT_EQ(Localisation::MouseButtonCaption(bit), text) << bit;
+    const std::pair<int, const char*> events[] = {
+        {33, "Left A"},    {161, "Left A"},    {34, "Right A"}, {162, "Right A"},
+        {36, "Middle A"},  {164, "Middle A"},  {40, "Back A"},  {168, "Back A"},
+        {48, "Forward A"}, {176, "Forward A"}, {32, ""},        {160, ""}};
+    for (auto [code, text] : events)
+        EXPECT_EQ(Localisation::MacroMouseEventCaption(code), text) << code;
+}
+
+}  // namespace
+}  // namespace shell
