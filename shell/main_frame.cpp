@@ -95,8 +95,21 @@ void MainFrame::InitWindow() {
                 m_languageFonts[choice->GetFont()] = *font;
         }
     }
-    if (!m_options.extraLanguageFile.empty())
-        Localisation::ApplyLanguageFile(*this, m_pm, m_options.extraLanguageFile);
+    if (!m_options.extraLanguageFile.empty()) {
+        // A file of the skin's own set is chosen like a click on its option,
+        // fonts included; any other file is only loaded.
+        const std::string& path = m_options.extraLanguageFile;
+        const std::string file = path.substr(path.find_last_of("/\\") + 1);
+        kit::CControlUI* choice = nullptr;
+        for (int i = 1; options && i <= options->GetCount() && !choice; ++i) {
+            kit::CControlUI* c = m_pm.FindControl("language_" + std::to_string(i));
+            if (c && kit::EqualsNoCase(c->GetUserData(), file)) choice = c;
+        }
+        if (choice)
+            ChooseLanguage(*choice);
+        else
+            Localisation::ApplyLanguageFile(*this, m_pm, path);
+    }
 
     CenterWindow();
     ShowWindow(true, true);
@@ -276,6 +289,7 @@ void MainFrame::Notify(kit::TNotifyUI& msg) {
             if (kit::CControlUI* item = combo->GetItemAt(combo->GetCurSel())) {
                 Localisation::ApplyLanguage(*this, m_pm, item->GetUserData());
                 Localisation::SetCurrentLanguageName(item->GetText());
+                ShowLanguageChoice(item->GetUserData());
                 m_pm.NeedUpdate();
             }
         } else if (msg.IsSender("device_combo")) {
@@ -295,7 +309,25 @@ void MainFrame::Notify(kit::TNotifyUI& msg) {
     }
 }
 
+void MainFrame::ShowLanguageChoice(std::string_view file) {
+    // Both language controls show the language in use, whichever was used.
+    if (auto* options = dynamic_cast<kit::CContainerUI*>(m_pm.FindControl("language_option"))) {
+        for (int i = 1; i <= options->GetCount(); ++i) {
+            auto* option =
+                dynamic_cast<kit::COptionUI*>(m_pm.FindControl("language_" + std::to_string(i)));
+            if (option && kit::EqualsNoCase(option->GetUserData(), file))
+                option->Selected(true, false);
+        }
+    }
+    if (auto* combo = dynamic_cast<kit::CComboUI*>(m_pm.FindControl("language_combo"))) {
+        for (int i = 0; i < combo->GetCount(); ++i)
+            if (kit::EqualsNoCase(combo->GetItemAt(i)->GetUserData(), file))
+                combo->SelectItem(i, false, false);
+    }
+}
+
 void MainFrame::ChooseLanguage(kit::CControlUI& choice) {
+    ShowLanguageChoice(choice.GetUserData());
     Localisation::ApplyLanguage(*this, m_pm, choice.GetUserData());
     Localisation::SetCurrentLanguageName(choice.GetText());
     if (auto* label = dynamic_cast<kit::CLabelUI*>(&choice)) SwitchFonts(label->GetFont());

@@ -83,6 +83,7 @@ class MainFrame : public kit::WindowImplBase, public kit::IQueryControlText {
     void OnDeviceChange(bool arrival);
     void ChooseLanguage(kit::CControlUI& choice);
     void SwitchFonts(int fontIndex);
+    void ShowLanguageChoice(std::string_view file);
     std::array<DevicePage*, 6> PagesInFamilyOrder() const;
     void JoinWorker();
 

@@ -74,6 +74,10 @@ TEST_F(LocalisationTest, ChoosingALanguageKeepsTextsTheNewFileLacks) {
     EXPECT_EQ(Localisation::CachedMacroTexts()[0], "Aufnahme B");
     EXPECT_EQ(Localisation::CachedMacroTexts()[1], "Stop A");
     ASSERT_TRUE(test::PumpUntil([&] { return recorder_.Count(kNotifyChangeLanguage) == 1; }));
+    auto* combo =
+        static_cast<kit::CComboUI*>(frame_->GetPaintManager().FindControl("language_combo"));
+    EXPECT_EQ(combo->GetCurSel(), 1);  // the drop-down shows it too, without choosing again
+    EXPECT_EQ(recorder_.Count(kit::DUI_MSGTYPE_ITEMSELECT), 0);
 
     // A malformed file changes nothing but the name.
     Click("language_3");
@@ -108,6 +112,10 @@ TEST_F(LocalisationTest, DropDownAppliesTheLanguageWithoutTellingThePages) {
     EXPECT_EQ(frame_->GetWindowTitle(), "Titel B");
     EXPECT_EQ(Localisation::CurrentLanguageName(), "Beta");
     EXPECT_EQ(frame_->GetPaintManager().GetDefaultFontInfo().sFontName, "Base Sans");
+    // The options show the same language.
+    auto* option =
+        static_cast<kit::COptionUI*>(frame_->GetPaintManager().FindControl("language_2"));
+    EXPECT_TRUE(option->IsSelected());
     test::Pump(50ms);
     EXPECT_EQ(recorder_.Count(kNotifyChangeLanguage), 0);
 }
