@@ -113,6 +113,16 @@ TEST_F(MainFrameTest, QuollIsConnectedAtStartAndFollowsUnplugAndReplug) {
     EXPECT_TRUE(PumpUntil([&] { return recorder_.Count("READ_QuollDATA") == 1; }));
 }
 
+TEST_F(MainFrameTest, ProfileChangedOnTheMouseReachesThePageOnTheUiThread) {
+    quollctl::test::VirtualQuoll mouse;
+    Open(mouse.dir());
+    ASSERT_TRUE(WaitForStartup());
+    ASSERT_TRUE(PumpUntil([&] { return Quoll()->IsConnected(); }));
+    mouse.command("profile 2");
+    EXPECT_TRUE(PumpUntil([&] { return Quoll()->reportedProfile() == 2; }));
+    EXPECT_GE(Quoll()->reportedLevel(), 0);
+}
+
 TEST_F(MainFrameTest, ArrivalIsIgnoredWhileTheQuollRestartsAfterAWrite) {
     quollctl::test::VirtualQuoll mouse;
     Open(mouse.dir());
