@@ -169,6 +169,27 @@ TEST_F(MainFrameTest, WriteRequestRaisedDuringTheStartupReadIsDropped) {
     EXPECT_TRUE(PumpUntil([&] { return !frame_->IsWorkerRunning(); }));
 }
 
+TEST_F(MainFrameTest, DeviceChangesDuringAWorkerAreHandledAfterIt) {
+    std::binary_semaphore release{0};
+    MainFrame::Options options;
+    options.startThread = [&](std::function<void()> work) {
+        return std::thread([&release, work = std::move(work)] {
+            release.acquire();
+            work();
+        });
+    };
+    Open(emptyBus_, std::move(options));
+    ASSERT_TRUE(PumpUntil([&] { return frame_->IsWorkerRunning(); }));
+    // The pages' libraries are busy with the worker: nothing may touch them now.
+    frame_->PostMessage(kit::WM_DEVICECHANGE, kDeviceArrival, kDeviceTypeInterface);
+    test::Pump(100ms);
+    EXPECT_EQ(recorder_.Count(kNotifyUpdateProfile), 0);
+
+    release.release();
+    // One for the worker, one for the arrival handled after it.
+    EXPECT_TRUE(PumpUntil([&] { return recorder_.Count(kNotifyUpdateProfile) == 2; }));
+}
+
 TEST_F(MainFrameTest, AWorkerThatCannotStartStillClosesTheProgressBox) {
     MainFrame::Options options;
     options.startThread = [](std::function<void()>) -> std::thread {
