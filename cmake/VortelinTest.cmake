@@ -1,7 +1,8 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-# vortelin_add_test(NAME SOURCES a.cpp b.cpp LIBS x y [LABELS device] [TIMEOUT s])
+# vortelin_add_test(NAME SOURCES a.cpp b.cpp LIBS x y [LABELS device] [TIMEOUT s]
+#                   [ENVIRONMENT VAR=value ...])
 # One GoogleTest executable; its cases are registered with CTest one by one.
 function(vortelin_add_test name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
@@ -14,5 +15,15 @@ function(vortelin_add_test name)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${T_ENVIRONMENT}")
+    TEST_LIST ${name}_TESTS
+    PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT})
+  # Discovered properties are passed on word by word, which would split a
+  # list of variables; the environment is set by a script of our own that
+  # CTest runs after discovery.
+  if(T_ENVIRONMENT)
+    set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+    file(WRITE ${env_file}
+      "set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${T_ENVIRONMENT}\")\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
+  endif()
 endfunction()
