@@ -73,7 +73,9 @@ HResult DeviceContext::get_change_data(int* out) {
     if (!handle) return kEHandle;
     std::vector<uint8_t> report(static_cast<size_t>(std::max(notifier_.input_report_length(), 4)));
     if (!handle->read_input_report(report)) return kEFail;
-    if (out) *out = report[0] | (report[1] << 8) | (report[2] << 16) | (report[3] << 24);
+    const uint32_t first_four = report[0] | (report[1] << 8) | (report[2] << 16) |
+                                (static_cast<uint32_t>(report[3]) << 24);
+    if (out) *out = static_cast<int>(first_four);
     return kOk;
 }
 

@@ -114,6 +114,15 @@ TEST_F(DeviceContextTest, DataByAddressReadsOneByte) {
     EXPECT_EQ(commands().back(), command_report(0x09, 43, 6));
 }
 
+TEST_F(DeviceContextTest, ChangeDataIsTheFirstFourBytesLittleEndian) {
+    SetUpDevice(sim::Layout::Classic);
+    ASSERT_EQ(context->init(kVid, kPid, 0), kOk);  // no read: no notification thread
+    bus.send_input_report(kConfigPath, {0x42, 0x01, 0x02, 0x93, 0, 0, 0, 0});
+    int value = 0;
+    ASSERT_EQ(context->get_change_data(&value), kOk);
+    EXPECT_EQ(static_cast<uint32_t>(value), 0x93020142u);
+}
+
 TEST_F(DeviceContextTest, ChangeReportCallsBackWithTheNewState) {
     SetUpDevice(sim::Layout::Classic);
     OpenAndRead();
