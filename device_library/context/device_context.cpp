@@ -28,6 +28,9 @@ bool DeviceContext::open_device() {
         return false;
     }
     protocol_.attach(std::move(opened->command));
+    // Listen from the moment the device is open: a button pressed before the
+    // notification thread's first read must not be lost.
+    if (opened->notification) opened->notification->listen();
     notifier_.attach(std::move(opened->notification), opened->input_report_length);
     return true;
 }

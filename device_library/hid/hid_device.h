@@ -34,6 +34,10 @@ public:
     // Wakes a thread blocked in read_input_report; every later read fails.
     // Safe to call from any thread.
     virtual void interrupt() = 0;
+    // Starts collecting input reports now, before the first read, so that a
+    // report sent in between is kept. Buses that always queue them need
+    // nothing here.
+    virtual void listen() {}
 };
 
 // Lists and opens the HID interfaces of one kind of bus.

@@ -65,14 +65,15 @@ public:
         return true;
     }
 
+    void listen() override {
+        std::lock_guard lock(mutex_);
+        start_listening_locked();
+    }
+
     bool read_input_report(std::span<uint8_t> report) override {
         {
             std::lock_guard lock(mutex_);
-            if (interrupted_) return false;
-            if (!listening_) {
-                if (!write_frame(fd_, FrameKind::Listen, {})) return false;
-                listening_ = true;
-            }
+            if (interrupted_ || !start_listening_locked()) return false;
         }
         // Once the connection listens only readers use the socket, one whole
         // frame at a time; interrupt() shuts the socket down to wake them.
@@ -94,6 +95,13 @@ public:
     }
 
 private:
+    // The device sends input reports only to connections that asked; from
+    // then on the socket queues them until they are read.
+    bool start_listening_locked() {
+        if (!listening_) listening_ = write_frame(fd_, FrameKind::Listen, {});
+        return listening_;
+    }
+
     // The A frame answering the last request; input reports are not sent on
     // a connection that does not listen, so anything else is a broken peer.
     std::optional<std::vector<uint8_t>> read_answer() {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <thread>
 
+#include "context/device_context.h"
 #include "hid/hid_device_finder.h"
 #include "hid/virtual_hid_backend.h"
 #include "simulated_quoll.h"
@@ -101,6 +102,24 @@ TEST_F(VirtualHidBackendTest, InterruptAndUnplugEndABlockedRead) {
     EXPECT_FALSE(second->read_input_report(report));
     unplugger.join();
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "/m.1.sock"));
+}
+
+TEST_F(VirtualHidBackendTest, ButtonPressedRightAfterOpenIsNotLost) {
+    auto mouse = start_mouse("m");
+    ::setenv("VORTELIN_VHID_DIR", dir.path().c_str(), 1);
+    DeviceContext context(hid::make_default_backend, real_sleeper());
+    ASSERT_EQ(context.init(sim::kDefaultVendorId, sim::kDefaultProductId, 0), kOk);
+    std::this_thread::sleep_for(50ms);  // let the device take in what the open sent
+    mouse->press_profile_button(2);     // before anything reads input reports
+    std::thread second_press([&] {
+        std::this_thread::sleep_for(1s);
+        mouse->press_profile_button(1);
+    });
+    int change = 0;
+    EXPECT_EQ(context.get_change_data(&change), kOk);
+    second_press.join();
+    EXPECT_EQ((change >> 16) & 0xFF, 2) << "the first press was lost";
+    ::unsetenv("VORTELIN_VHID_DIR");
 }
 
 TEST_F(VirtualHidBackendTest, EnvironmentSelectsTheBusAtEveryCall) {
