@@ -1,26 +1,454 @@
 #include "quoll_page/dialog_mouse_quoll_setting.h"
 
+#include <charconv>
+#include <cstdio>
+
+#include "platform/link_opener.h"
+#include "quoll_page/quoll_write_kind.h"
+#include "shell/control_lookup.h"
 #include "shell/device_api.h"
 #include "shell/family_device_ids.h"
+#include "shell/localisation.h"
+#include "shell/shell_messages.h"
+#include "shell/warrning_message.h"
+
+using namespace quoll_page;
+
+namespace {
+
+constexpr std::string_view kFamily = "Quoll";
+constexpr std::string_view kLayoutFile = "XML\\MousePage_Quoll.xml";
+constexpr std::string_view kWriteNotification = "WRITE_QuollDATA";
+
+// Language keys of what the page tells the user.
+namespace notice {
+constexpr const char* kFileWrongSize = "*482";
+constexpr const char* kFileUnreadable = "*483";
+constexpr const char* kImageRefused = "*484";
+constexpr const char* kNotOpened = "*485";
+constexpr const char* kFileNotWritten = "*486";
+constexpr const char* kImageDifferent = "*487";
+constexpr const char* kDamagedRepaired = "*488";
+constexpr const char* kNoReturn = "*489";
+constexpr const char* kWriteFailed = "*490";
+constexpr const char* kSaveReadFailed = "*491";
+}  // namespace notice
+
+const shell::QuollEntryPoints& Api() { return shell::DeviceApi::Instance().quoll(); }
+
+int DecimalOrZero(std::string_view text) {
+    int value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() ? value : 0;
+}
+
+// The sub-pages the layout names, by class (compared without regard to case).
+struct SubPage {
+    std::string_view className;
+    int macroViewMode;  // -1: leaves the macro view mode alone
+};
+constexpr SubPage kSubPages[] = {
+    {"MacroSettingFolderPage_Quoll", 1},
+    {"FireMacroSettingPage_Quoll", -1},
+    {"UartLedSettingPage_Quoll", -1},
+    {"MacroSettingFilePage_Quoll", 0},
+};
+
+}  // namespace
+
+CDialogMouseQuollSetting::Services CDialogMouseQuollSetting::DesktopServices() {
+    Services services;
+    services.dialogs = platform::makeDesktopFileDialogs();
+    services.confirm = [](kit::WindowHandle owner, const std::string& text) {
+        return shell::WarrningMessage::Show(owner, text);
+    };
+    services.inform = [](kit::WindowHandle owner, const std::string& text) {
+        shell::WarrningMessage::Show(owner, text);
+    };
+    services.openLink = [](const std::string& url) { return platform::LinkOpener().open(url); };
+    return services;
+}
 
 CDialogMouseQuollSetting::CDialogMouseQuollSetting(kit::WindowHandle owner)
-    : DevicePage(shell::DeviceFamily::Quoll, owner) {}
+    : CDialogMouseQuollSetting(owner, DesktopServices()) {}
+
+CDialogMouseQuollSetting::CDialogMouseQuollSetting(kit::WindowHandle owner, Services services)
+    : DevicePage(shell::DeviceFamily::Quoll, owner),
+      services_(std::move(services)),
+      context_{QuollModel::Instance(), state_, [this](int kind) { RequestWrite(kind); },
+               [this](kit::ARGB& colour) {
+                   return services_.chooseColour && services_.chooseColour(this->owner(), colour);
+               }},
+      tabs_(context_, std::string(kFamily),
+            SectionTabs::Actions{[this] { RefreshKeyLabels(); }, nullptr, nullptr}),
+      dpi_(context_, std::string(kFamily)),
+      reportRate_(context_, std::string(kFamily)),
+      lighting_(context_, std::string(kFamily)),
+      buttons_(context_, std::string(kFamily)),
+      files_(context_, std::string(kFamily),
+             FileActions::Services{
+                 services_.dialogs.get(),
+                 [this](const std::string& key) {
+                     return !services_.confirm ||
+                            services_.confirm(this->owner(), shell::Localisation::LookUp(key));
+                 },
+                 services_.openLink}) {}
+
+CDialogMouseQuollSetting::~CDialogMouseQuollSetting() = default;
+
+// ---- Building ----------------------------------------------------------
+
+void CDialogMouseQuollSetting::BuildPage() {
+    // The macro folder and file are loaded into the macro pages here, once
+    // they exist, before the layout that shows them is built.
+
+    kit::CDialogBuilder builder;
+    std::unique_ptr<kit::CControlUI> content = builder.Create(kLayoutFile, this, m_manager);
+    if (!content) {
+        std::fprintf(stderr, "Quoll page: %s\n", builder.GetLastError().c_str());
+        DevicePage::BuildPage();
+        return;
+    }
+    kit::CControlUI* root = Add(std::move(content));
+
+    shell::ControlLookup lookup(*root);
+    body_ = lookup.Find<kit::CControlUI>("device_Mouse_Quoll_page", "Control");
+    tabs_.Bind(lookup);
+    if (kit::CControlUI* keys = lookup.Find<kit::CControlUI>("profile_page_Quoll", "Control")) {
+        const std::string text = keys->GetText();
+        auto* container = dynamic_cast<kit::CContainerUI*>(keys);
+        state_.keyCount = text.empty() ? (container ? container->GetCount() : 0)
+                                       : DecimalOrZero(text);
+    }
+    reportRate_.Bind(lookup);
+    dpi_.Bind(lookup);
+    lighting_.Bind(lookup);
+    buttons_.Bind(lookup, state_.keyCount);
+
+    QuollModel& model = QuollModel::Instance();
+    if (kit::CControlUI* fire = lookup.FindAny("fire_macro_Settings_Quoll")) {
+        model.fireMacroFeature = fire->IsVisible();
+        if (model.fireMacroFeature) model.sevenPresets = fire->GetUserData() == "7";
+    }
+    optionFlag_ = model.fireMacroFeature ? 1 : 0;
+    lookup.ReportMissing("Quoll page");
+    BuildRoutes();
+    RefreshAll();
+}
+
+void CDialogMouseQuollSetting::BuildRoutes() {
+    using kit::TNotifyUI;
+    tabs_.AddRoutes(router_);
+    dpi_.AddRoutes(router_);
+    reportRate_.AddRoutes(router_);
+    lighting_.AddRoutes(router_);
+    buttons_.AddRoutes(router_);
+    files_.AddRoutes(router_);
+    router_.Add(shell::connectErrorNotification(shell::DeviceFamily::Quoll), "",
+                [this](TNotifyUI&, int) {
+                    MarkDisconnected();
+                    RefreshAll();
+                });
+    router_.Add(shell::readNotification(shell::DeviceFamily::Quoll), "", [this](TNotifyUI&, int) {
+        DrainInbox();
+        MarkConnected();
+        RefreshAll();
+    });
+    router_.Add(shell::kNotifyUpdateProfile, "", [this](TNotifyUI&, int) {
+        if (IsConnected() && m_manager && m_manager->GetRoot()) m_manager->GetRoot()->NeedUpdate();
+    });
+    router_.Add(shell::kNotifyChangeLanguage, "", [this](TNotifyUI&, int) {
+        if (!IsConnected()) return;
+        tabs_.ResetTabLabels();
+        RefreshKeyLabels();
+    });
+}
+
+std::unique_ptr<kit::CControlUI> CDialogMouseQuollSetting::CreateControl(
+    std::string_view className) {
+    for (const SubPage& page : kSubPages) {
+        if (!kit::EqualsNoCase(page.className, className)) continue;
+        // The sub-pages arrive with the macro, fire-key and light-strip
+        // editors; until then the layout keeps an empty section.
+        return nullptr;
+    }
+    return nullptr;
+}
+
+// ---- Showing -----------------------------------------------------------
+
+void CDialogMouseQuollSetting::SetPageEnabled(bool enabled) {
+    if (body_) body_->SetEnabled(enabled);
+}
+
+void CDialogMouseQuollSetting::RefreshAll() {
+    shownConnected_ = IsConnected();
+    if (!IsConnected()) {
+        SetPageEnabled(false);
+        return;
+    }
+    SetPageEnabled(true);
+    tabs_.ShowProfilesOf(QuollModel::Instance().ProfileCount());
+    tabs_.ResetTabLabels();
+    RefreshKeyLabels();
+    buttons_.RefreshRapidFire();
+    dpi_.Refresh();
+    reportRate_.Refresh();
+    lighting_.Refresh();
+}
+
+void CDialogMouseQuollSetting::RefreshKeyLabels() {
+    buttons_.RefreshLabels();
+    tabs_.MarkProfile();
+}
+
+void CDialogMouseQuollSetting::RefreshDisplay() {
+    // A finished write only gives the page back; a read or a change of the
+    // connection shows everything again.
+    if (DrainInbox() || IsConnected() != shownConnected_) RefreshAll();
+}
+
+void CDialogMouseQuollSetting::OnDeviceChanged(int profile, int level) {
+    DevicePage::OnDeviceChanged(profile, level);
+    QuollModel& model = QuollModel::Instance();
+    if (!IsConnected()) return;
+    if (profile != model.currentProfile && profile >= 0 && profile < model.ProfileCount()) {
+        model.currentProfile = profile;
+        tabs_.ResetTabLabels();
+        RefreshKeyLabels();
+    }
+    if (level != model.currentDpiLevel && level >= 1 && level <= kDpiLevels) {
+        model.currentDpiLevel = level;
+        dpi_.Refresh();
+        reportRate_.Refresh();
+    }
+}
+
+void CDialogMouseQuollSetting::Notify(kit::TNotifyUI& msg) { router_.Dispatch(msg); }
+
+// ---- Requests ----------------------------------------------------------
+
+void CDialogMouseQuollSetting::RequestWrite(int kind) {
+    if (m_manager) m_manager->SendNotify(nullptr, kWriteNotification, 0, kind, true);
+}
+
+void CDialogMouseQuollSetting::PrepareWork(bool write, int kind) {
+    QuollModel& model = QuollModel::Instance();
+    if (write) {
+        SetPageEnabled(false);
+        QuollWriteRequest request;
+        request.kind = kind;
+        request.dpiLevelBeingWritten = state_.dpiLevelBeingWritten;
+        request.keySlotBeingWritten = state_.keySlotBeingWritten;
+        if (kind >= WRITE_FIRE_KEY_1 && kind <= WRITE_FIRE_KEY_3) {
+            const int entry = kind - WRITE_FIRE_KEY_1;
+            const auto [shots, interval] = buttons_.RapidFireInput(entry);
+            request.rapidFireEntry = entry;
+            request.rapidFireSlots = ApplyRapidFireChange(
+                model, entry, shots, interval, state_.rapidFireContinue[static_cast<std::size_t>(entry)]);
+        }
+        if (const int file = DefaultFileOfKind(kind)) {
+            state_.filePath = QuollImageTransfer::DefaultFilePath(file);
+        }
+        work_.request = std::move(request);
+        work_.filePath = state_.filePath;
+    }
+    work_.model = model;
+    const shell::DeviceIds ids = shell::FamilyDeviceIds::get(shell::DeviceFamily::Quoll);
+    work_.vid = ids.vid;
+    work_.pid = ids.pid;
+}
+
+// ---- Worker side -------------------------------------------------------
 
 int CDialogMouseQuollSetting::Open() {
     const shell::DeviceIds ids = shell::FamilyDeviceIds::get(shell::DeviceFamily::Quoll);
-    return shell::callEntry(shell::DeviceApi::Instance().quoll().InitMCUDevice_Quoll, ids.vid,
-                            ids.pid, optionFlag_.load());
+    return QuollSync(Api()).Open(ids.vid, ids.pid, optionFlag_.load());
 }
 
 int CDialogMouseQuollSetting::ReadWhole() {
-    int layout = -1;
-    const int result =
-        shell::callEntry(shell::DeviceApi::Instance().quoll().ReadDeviceData_Quoll, &layout);
-    if (result == 0) layout_ = layout;
+    QuollModel model = work_.model;
+    const int result = QuollSync(Api()).ReadAll(model, state_.keyCount);
+    if (result == 0) Stash([&](Inbox& inbox) { inbox.model = std::move(model); });
     return result;
 }
 
 void CDialogMouseQuollSetting::RegisterCallbacks() {
-    shell::callEntry(shell::DeviceApi::Instance().quoll().Device_SetCallBack_Quoll,
+    shell::callEntry(Api().Device_SetCallBack_Quoll,
                      &DevicePage::ChangeCallback<shell::DeviceFamily::Quoll>, CallbackUserValue());
+}
+
+void CDialogMouseQuollSetting::OnDamagedConfiguration() {
+    // The mouse cannot work from what it stores: it gets default settings 1,
+    // and restarts; its arrival then reads it.
+    const ImageTransferResult result =
+        Transfer().WriteFile(QuollImageTransfer::DefaultFilePath(1), true);
+    Stash([&](Inbox& inbox) {
+        inbox.restorePointerDefaults = true;
+        inbox.notices.push_back(result == ImageTransferResult::Done ? notice::kDamagedRepaired
+                                                                    : notice::kWriteFailed);
+    });
+}
+
+QuollImageTransfer CDialogMouseQuollSetting::Transfer() const {
+    return QuollImageTransfer(Api(), work_.vid, work_.pid, optionFlag_.load());
+}
+
+void CDialogMouseQuollSetting::Write(int kind) {
+    const QuollWriteRequest& request = work_.request;
+    bool ok = true;
+    bool sent = true;  // something reached the mouse (a restart follows a reset kind)
+    expectedImage_.reset();
+    if (kind == WRITE_SAVE_FILE) {
+        ReportTransfer(Transfer().SaveToFile(work_.filePath), kind);
+    } else if (kind == WRITE_IMPORT_FILE || DefaultFileOfKind(kind) != 0) {
+        ConfigImage image{};
+        const ImageTransferResult result =
+            Transfer().WriteFile(work_.filePath, kind != WRITE_IMPORT_FILE, &image);
+        ReportTransfer(result, kind);
+        if (result == ImageTransferResult::Done) expectedImage_ = image;
+        sent = result == ImageTransferResult::Done || result == ImageTransferResult::DeviceRefused;
+    } else {
+        ok = QuollSync(Api()).Write(request, work_.model);
+    }
+
+    if (IsResetKind(kind) && sent) {
+        resetPending_ = true;
+        rateChanged_ = kind == WRITE_REPORT_RATE;
+        // Runs the callback before it returns: the write ends after its read.
+        shell::callEntry(Api().Device_SetResetCallBack_Quoll, &ResetCallback,
+                         static_cast<void*>(this));
+        return;
+    }
+    Post([&](Inbox& inbox) {
+        inbox.writeDone = true;
+        if (!ok) inbox.notices.push_back(notice::kWriteFailed);
+    });
+}
+
+void CDialogMouseQuollSetting::ReportTransfer(ImageTransferResult result, int kind) {
+    const char* key = nullptr;
+    switch (result) {
+        case ImageTransferResult::Done:
+            return;
+        case ImageTransferResult::FileUnreadable:
+            key = notice::kFileUnreadable;
+            break;
+        case ImageTransferResult::FileWrongSize:
+            key = notice::kFileWrongSize;
+            break;
+        case ImageTransferResult::DeviceNotOpened:
+            key = notice::kNotOpened;
+            break;
+        case ImageTransferResult::DeviceRefused:
+            key = kind == WRITE_SAVE_FILE ? notice::kSaveReadFailed : notice::kImageRefused;
+            break;
+        case ImageTransferResult::FileNotWritten:
+            key = notice::kFileNotWritten;
+            break;
+        case ImageTransferResult::Different:
+            key = notice::kImageDifferent;
+            break;
+    }
+    Stash([&](Inbox& inbox) { inbox.notices.push_back(key); });
+}
+
+void CDialogMouseQuollSetting::ResetCallback(int* failed, void* user) {
+    static_cast<CDialogMouseQuollSetting*>(user)->OnReset(failed && *failed != 0);
+}
+
+void CDialogMouseQuollSetting::OnReset(bool failed) {
+    // Cleared whatever happened: a mouse that never came back must be read
+    // again when it is plugged in.
+    resetPending_ = false;
+    if (failed) {
+        MarkDisconnected();
+        Post([](Inbox& inbox) {
+            inbox.disconnected = true;
+            inbox.notices.push_back(notice::kNoReturn);
+        });
+        return;
+    }
+    if (rateChanged_) {
+        rateChanged_ = false;
+        int rate = work_.model.reportRate;
+        QuollSync(Api()).ReadReportRate(rate);
+        Post([rate](Inbox& inbox) {
+            inbox.reportRate = rate;
+            inbox.writeDone = true;
+        });
+        return;
+    }
+    if (expectedImage_) {
+        int at = -1;
+        if (Transfer().Verify(*expectedImage_, &at) == ImageTransferResult::Different)
+            Post([](Inbox& inbox) { inbox.notices.push_back(notice::kImageDifferent); });
+        expectedImage_.reset();
+    }
+    ReadAndPublish();
+}
+
+bool CDialogMouseQuollSetting::ReadAndPublish() {
+    if (Open() != 0) {
+        MarkDisconnected();
+        Post([](Inbox& inbox) { inbox.disconnected = true; });
+        return false;
+    }
+    const int read = ReadWhole();
+    if (read == QUOLL_E_UNEXPECTED) OnDamagedConfiguration();
+    if (read != 0) {
+        MarkDisconnected();
+        Post([](Inbox& inbox) { inbox.disconnected = true; });
+        return false;
+    }
+    RegisterCallbacks();
+    MarkConnected();
+    Post([](Inbox&) {});
+    return true;
+}
+
+void CDialogMouseQuollSetting::Stash(const std::function<void(Inbox&)>& fill) {
+    std::lock_guard lock(inboxMutex_);
+    fill(inbox_);
+}
+
+void CDialogMouseQuollSetting::Post(const std::function<void(Inbox&)>& fill) {
+    Stash(fill);
+    kit::PostMessage(owner(), shell::kMsgPageRefresh, static_cast<kit::WPARAM>(family()));
+}
+
+// ---- Back on the user-interface thread ----------------------------------
+
+bool CDialogMouseQuollSetting::DrainInbox() {
+    Inbox inbox;
+    {
+        std::lock_guard lock(inboxMutex_);
+        inbox = std::move(inbox_);
+        inbox_ = Inbox{};
+    }
+    QuollModel& model = QuollModel::Instance();
+    if (inbox.model) {
+        // What the page knows of itself is not the mouse's to replace.
+        const bool fireFeature = model.fireMacroFeature, sevenPresets = model.sevenPresets,
+                   keepLeft = model.keepLeft;
+        const int viewMode = model.macroViewMode;
+        const std::uint8_t fireValue = model.fireMacroValue;
+        model = std::move(*inbox.model);
+        model.fireMacroFeature = fireFeature;
+        model.sevenPresets = sevenPresets;
+        model.keepLeft = keepLeft;
+        model.macroViewMode = viewMode;
+        model.fireMacroValue = fireValue;
+    }
+    if (inbox.reportRate) {
+        model.reportRate = *inbox.reportRate;
+        reportRate_.Refresh();
+    }
+    if (inbox.writeDone) SetPageEnabled(IsConnected());
+    for (const std::string& key : inbox.notices) Notice(key);
+    return inbox.model.has_value() || inbox.disconnected;
+}
+
+void CDialogMouseQuollSetting::Notice(const std::string& key) {
+    if (services_.inform) services_.inform(owner(), shell::Localisation::LookUp(key));
 }

@@ -1,31 +1,133 @@
 #pragma once
-// The Quoll family's page. Until its settings panels arrive it connects,
-// reads the whole device, follows the mouse's own profile and DPI changes
-// and shows whether a Quoll is connected.
+// The Quoll family's settings page: builds its layout, shows the program-wide
+// Quoll model in its panels, turns every edit into a model change plus one
+// write request, and carries out reads and writes for the shell's worker.
+//
+// Threads: panels, the model and the controls belong to the user-interface
+// thread. The worker (connect-and-read, write, the reset callback inside a
+// write) works on a copy taken by PrepareWork and hands results back through
+// an inbox, announced by a posted message.
 
 #include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "platform/file_dialogs.h"
+#include "quoll_page/button_panel.h"
+#include "quoll_page/dpi_panel.h"
+#include "quoll_page/file_actions.h"
+#include "quoll_page/lighting_panel.h"
+#include "quoll_page/quoll_image_transfer.h"
+#include "quoll_page/quoll_page_context.h"
+#include "quoll_page/quoll_sync.h"
+#include "quoll_page/report_rate_panel.h"
+#include "quoll_page/section_tabs.h"
 #include "shell/device_page.h"
+#include "shell/notify_router.h"
 
 class CDialogMouseQuollSetting : public shell::DevicePage {
   public:
-    explicit CDialogMouseQuollSetting(kit::WindowHandle owner);
+    // What the page asks of the world; tests give stand-ins.
+    struct Services {
+        std::function<bool(kit::WindowHandle owner, kit::ARGB& colour)> chooseColour;
+        std::unique_ptr<platform::FileDialogs> dialogs;
+        // A question with OK and Cancel; true for OK.
+        std::function<bool(kit::WindowHandle owner, const std::string& text)> confirm;
+        // A message the user acknowledges.
+        std::function<void(kit::WindowHandle owner, const std::string& text)> inform;
+        std::function<bool(const std::string& url)> openLink;
+    };
+    static Services DesktopServices();
 
+    explicit CDialogMouseQuollSetting(kit::WindowHandle owner);
+    CDialogMouseQuollSetting(kit::WindowHandle owner, Services services);
+    ~CDialogMouseQuollSetting() override;
+
+    // shell::DevicePage
     int Open() override;
     bool IsResetPending() const override { return resetPending_.load(); }
+    void PrepareWork(bool write, int kind) override;
+    void Write(int kind) override;
+    void OnDeviceChanged(int profile, int level) override;
+    void RefreshDisplay() override;
+
+    // kit
+    void Notify(kit::TNotifyUI& msg) override;
+    std::unique_ptr<kit::CControlUI> CreateControl(std::string_view className) override;
+
     // Set while a write that restarts the device is outstanding.
     void SetResetPending(bool pending) { resetPending_ = pending; }
-    // The option flag handed to the initialisation entry point.
-    void SetOptionFlag(int flag) { optionFlag_ = flag; }
-    // Memory layout the last read found (classic 0, strip 1; -1 before).
-    int Layout() const { return layout_.load(); }
+    // Memory layout the last read found (classic 0, strip 1).
+    int Layout() const { return quoll_page::QuollModel::Instance().layout; }
+    int KeyCount() const { return state_.keyCount; }
+    // Shows the whole model (the page is disabled when not connected).
+    void RefreshAll();
+    // Key labels of the current profile, its marking, the buttons section.
+    void RefreshKeyLabels();
 
   protected:
+    void BuildPage() override;
     int ReadWhole() override;
     void RegisterCallbacks() override;
+    void OnDamagedConfiguration() override;
 
   private:
+    // Results a worker hands to the user-interface thread.
+    struct Inbox {
+        std::optional<quoll_page::QuollModel> model;  // a fresh read
+        std::optional<int> reportRate;                // re-read after a new rate
+        bool writeDone = false;                       // enable the page again
+        bool disconnected = false;
+        bool restorePointerDefaults = false;
+        std::vector<std::string> notices;  // language keys to show
+    };
+    // Taken by PrepareWork for the worker.
+    struct Work {
+        quoll_page::QuollModel model;
+        quoll_page::QuollWriteRequest request;
+        std::string filePath;
+        int vid = 0;
+        int pid = 0;
+    };
+
+    void BuildRoutes();
+    void RequestWrite(int kind);
+    // Stash leaves a result for the next posted refresh; Post also posts it.
+    void Stash(const std::function<void(Inbox&)>& fill);
+    void Post(const std::function<void(Inbox&)>& fill);
+    // Takes the worker's results; true when the whole page must be shown again.
+    bool DrainInbox();
+    void Notice(const std::string& key);
+    void SetPageEnabled(bool enabled);
+    quoll_page::QuollImageTransfer Transfer() const;
+    void ReportTransfer(quoll_page::ImageTransferResult result, int kind);
+    // Worker: open, read all and hand the model over; false when not read.
+    bool ReadAndPublish();
+    static void ResetCallback(int* failed, void* user);
+    void OnReset(bool failed);
+
+    Services services_;
+    quoll_page::QuollPageState state_;
+    quoll_page::QuollPageContext context_;
+    quoll_page::SectionTabs tabs_;
+    quoll_page::DpiPanel dpi_;
+    quoll_page::ReportRatePanel reportRate_;
+    quoll_page::LightingPanel lighting_;
+    quoll_page::ButtonPanel buttons_;
+    quoll_page::FileActions files_;
+    shell::NotifyRouter router_;
+    kit::CControlUI* body_ = nullptr;  // "device_Mouse_Quoll_page"
+    bool shownConnected_ = false;
+
+    Work work_;  // worker side, between PrepareWork and the posted result
+    std::optional<quoll_page::ConfigImage> expectedImage_;
+    bool rateChanged_ = false;  // worker side
     std::atomic<bool> resetPending_{false};
     std::atomic<int> optionFlag_{0};
-    std::atomic<int> layout_{-1};
+    std::mutex inboxMutex_;
+    Inbox inbox_;
 };

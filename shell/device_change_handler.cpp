@@ -11,8 +11,11 @@ void DeviceChangeHandler::OnArrival(std::span<DevicePage* const> pages, kit::Win
     // would race the write that restarted it.
     for (DevicePage* page : pages)
         if (page && page->family() == DeviceFamily::Quoll && page->IsResetPending()) return;
-    for (DevicePage* page : pages)
-        if (page && !page->IsConnected()) page->ConnectAndRead();
+    for (DevicePage* page : pages) {
+        if (!page || page->IsConnected()) continue;
+        page->PrepareWork(false, 0);
+        page->ConnectAndRead();
+    }
     kit::PostMessage(window, kMsgWorkFinished);
 }
 

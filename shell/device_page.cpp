@@ -9,7 +9,6 @@ namespace shell {
 DevicePage::DevicePage(DeviceFamily family, kit::WindowHandle owner)
     : family_(family), owner_(owner) {
     SetName(std::string("page_") + std::string(familyName(family)));
-    BuildContent();
 }
 
 DevicePage::~DevicePage() {
@@ -24,7 +23,13 @@ void* DevicePage::GetInterface(std::string_view name) {
 void DevicePage::DoInit() {
     // Pages listen to the window's broadcasts from the moment they join it.
     if (m_manager) m_manager->AddNotifier(this);
+    if (!built_) {
+        built_ = true;
+        BuildPage();
+    }
 }
+
+void DevicePage::PrepareWork(bool, int) {}
 
 std::string_view DevicePage::KindKey() const {
     return family_ == DeviceFamily::Plenn ? "*313" : "*314";
@@ -90,8 +95,9 @@ void DevicePage::OnDeviceChanged(int profile, int level) {
     reportedProfile_ = profile;
     reportedLevel_ = level;
     if (profileInfo_) {
+        // The library counts profiles from 0 and DPI levels from 1.
         profileInfo_->SetText("P" + std::to_string(profile + 1) + " · DPI " +
-                              std::to_string(level + 1));
+                              std::to_string(level));
         profileInfo_->SetVisible(IsConnected());
     }
     Invalidate();
@@ -124,7 +130,7 @@ void DevicePage::RefreshDisplay() {
     NeedUpdate();
 }
 
-void DevicePage::BuildContent() {
+void DevicePage::BuildPage() {
     // A card in the middle of the page: family, kind, connection state and
     // what the page will offer.
     kit::CDialogBuilder builder;
@@ -142,7 +148,7 @@ void DevicePage::BuildContent() {
         " textcolor=\"#FF4F8CFF\" height=\"20\"/>"
         "<Label name=\"page_family\" text=\"" +
         family +
-        "\" font=\"3\" height=\"44\"/>"
+        "\" font=\"5\" height=\"44\"/>"
         "<HorizontalLayout height=\"28\" childpadding=\"10\">"
         "<Label name=\"page_state\" text=\"*303\" resourcetext=\"true\" font=\"2\" "
         "autocalcwidth=\"true\""

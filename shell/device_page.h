@@ -34,6 +34,10 @@ class DevicePage : public kit::CContainerUI,
     // on success read the whole device and register the change callback.
     // Any thread. Returns whether the device is connected.
     bool ConnectAndRead();
+    // UI thread, before a worker (or an arrival) runs connect-and-read or a
+    // write on this page: the page takes what the work needs from its
+    // controls and model, so that the worker never touches them.
+    virtual void PrepareWork(bool write, int requestCode);
     // One write request (the family's request code). Worker thread.
     virtual void Write(int requestCode);
     // The family's initialisation entry point with its IDs; 0 = opened.
@@ -41,6 +45,7 @@ class DevicePage : public kit::CContainerUI,
     // Removal found the device gone: stop counting it as connected at once,
     // so that a second removal event cannot report it again.
     void MarkDisconnected() { connected_ = false; }
+    void MarkConnected() { connected_ = true; }
 
     // A write that restarts the device is outstanding: arrivals are its own
     // restart and must not trigger a fresh read. Only the Quoll page has one.
@@ -66,6 +71,10 @@ class DevicePage : public kit::CContainerUI,
     int reportedLevel() const { return reportedLevel_; }
 
   protected:
+    // Builds the page's content when it joins the window. The placeholder
+    // pages show a card with the family and its connection state.
+    virtual void BuildPage();
+
     // The whole-device read; 0 = read, kDamagedConfiguration = the stored
     // configuration is damaged, anything else = failure.
     virtual int ReadWhole() = 0;
@@ -84,9 +93,9 @@ class DevicePage : public kit::CContainerUI,
     static constexpr int kDamagedConfiguration = static_cast<int>(0x8000FFFFu);
 
   private:
-    void BuildContent();
     void PostRefresh(bool connected);
 
+    bool built_ = false;
     const DeviceFamily family_;
     const kit::WindowHandle owner_;
     std::atomic<bool> connected_{false};

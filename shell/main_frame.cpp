@@ -247,6 +247,8 @@ bool MainFrame::StartWorker(WorkKind kind, DeviceFamily family, int parameter) {
     } else {
         request.setPage(family, Page(family));
     }
+    for (DeviceFamily f : kDeviceFamilies)
+        if (DevicePage* page = request.page(f)) page->PrepareWork(kind == WorkKind::Write, parameter);
     m_progress = ReadProgress::Open(GetHWND());
     // Without a box the worker must still count as running until it ends.
     if (m_progress == kit::WindowHandle::None) m_progress = static_cast<kit::WindowHandle>(~0ull);
@@ -304,7 +306,8 @@ void MainFrame::Notify(kit::TNotifyUI& msg) {
         if (IsWorkerRunning()) return;  // dropped, not queued
         if (family == DeviceFamily::Plenn)
             WarrningMessage::Show(GetHWND(), "DefaultWritePlennData!");
-        StartWorker(WorkKind::Write, family, static_cast<int>(msg.wParam));
+        // The request code is the notification's second parameter.
+        StartWorker(WorkKind::Write, family, static_cast<int>(msg.lParam));
         return;
     }
 }

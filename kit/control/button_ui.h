@@ -31,6 +31,7 @@ public:
     void SetDisabledImage(std::string_view image);
     void SetHotTextColor(ARGB c) { m_hotTextColor = c; }
     void SetPushedTextColor(ARGB c) { m_pushedTextColor = c; }
+    ARGB GetPushedTextColor() const { return m_pushedTextColor; }
     void SetFocusedTextColor(ARGB c) { m_focusedTextColor = c; }
     void SetHotBkColor(ARGB c) { m_hotBkColor = c; }
     void SetPushedBkColor(ARGB c) { m_pushedBkColor = c; }

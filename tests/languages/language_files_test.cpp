@@ -71,7 +71,9 @@ constexpr size_t kMaxSharedWithEnglish = 4;
 
 // Sentences shown in message boxes and the start-up box; everything else sits on
 // buttons, list items and labels and must stay short.
-const std::set<std::string> kSentences = {"*081", "*083", "*183", "*305", "*311", "*312"};
+const std::set<std::string> kSentences = {"*081", "*083", "*183", "*305", "*311", "*312", "*481",
+                                          "*482", "*483", "*484", "*485", "*486", "*487",
+                                          "*488", "*489", "*490", "*491"};
 constexpr size_t kMaxCaptionLength = 30;
 
 // Names the parameter in CTest output by its file instead of its bytes.

@@ -15,7 +15,7 @@
 #include "quoll_page/dialog_mouse_quoll_setting.h"
 #include "shell/device_page.h"
 #include "shell/family_device_ids.h"
-#include "shell/page_factory.h"
+#include "app/page_catalogue.h"
 #include "shell/shell_messages.h"
 #include "shell_test_support.h"
 #include "support/virtual_quoll.h"
@@ -155,7 +155,7 @@ TEST_F(MainFrameTest, WriteRequestRaisedDuringTheStartupReadIsDropped) {
     Open(emptyBus_, std::move(options));
     ASSERT_TRUE(PumpUntil([&] { return started == 1; }));
     kit::CPaintManagerUI& pm = frame_->GetPaintManager();
-    pm.SendNotify(Quoll(), "WRITE_QuollDATA", 2, 0);
+    pm.SendNotify(Quoll(), "WRITE_QuollDATA", 0, 2);
     pm.SendNotify(nullptr, kit::DUI_MSGTYPE_WINDOWINIT);
     test::Pump(100ms);
     EXPECT_EQ(started, 1);
@@ -164,7 +164,7 @@ TEST_F(MainFrameTest, WriteRequestRaisedDuringTheStartupReadIsDropped) {
 
     release.release();
     ASSERT_TRUE(WaitForStartup());
-    pm.SendNotify(Quoll(), "write_quolldata", 2, 0);  // the type matches in any case
+    pm.SendNotify(Quoll(), "write_quolldata", 0, 2);  // the type matches in any case
     EXPECT_EQ(started, 2);
     EXPECT_TRUE(PumpUntil([&] { return !frame_->IsWorkerRunning(); }));
 }

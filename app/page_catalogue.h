@@ -1,5 +1,6 @@
 #pragma once
-// The main layout's page tags and the page classes they stand for.
+// The main layout's page tags and the page classes they stand for: the
+// program's composition, kept above the shell so that the shell knows no page.
 
 #include <memory>
 #include <string_view>

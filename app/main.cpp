@@ -1,6 +1,8 @@
-// vortelin [--screenshot FILE] [--lang FILE] [--startup-figures]
+// vortelin [--screenshot FILE [--show NAME]...] [--lang FILE] [--startup-figures]
 //   --screenshot     render the main window after the start-up read to a PNG
 //                    and exit (no display needed)
+//   --show           activate the named control first, as a click would (a
+//                    device in device_combo by its page tag, a section tab)
 //   --lang           apply this language file after the first language choice
 //   --startup-figures print "shown rss_kb=N" once the start-up read is drawn,
 //                    then exit (used by the start-up benchmark)
@@ -9,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "kit/ui_lib.h"
 #include "platform/app_folders.h"
@@ -16,7 +19,7 @@
 #include "platform/single_instance.h"
 #include "shell/device_page.h"
 #include "shell/main_frame.h"
-#include "shell/page_factory.h"
+#include "app/page_catalogue.h"
 
 namespace {
 
@@ -28,8 +31,24 @@ long ResidentKilobytes() {
     return -1;
 }
 
+// A device page by its tag in the device drop-down, else any control by name.
+bool ShowControl(kit::CPaintManagerUI& pm, const std::string& name) {
+    if (auto* devices = dynamic_cast<kit::CComboUI*>(pm.FindControl("device_combo"))) {
+        for (int i = 0; i < devices->GetCount(); ++i) {
+            if (kit::EqualsNoCase(devices->GetItemAt(i)->GetUserData(), name)) {
+                devices->SelectItem(i);
+                return true;
+            }
+        }
+    }
+    kit::CControlUI* control = pm.FindControl(name);
+    return control && control->Activate();
+}
+
 int Usage() {
-    std::fprintf(stderr, "usage: vortelin [--screenshot FILE] [--lang FILE] [--startup-figures]\n");
+    std::fprintf(stderr,
+                 "usage: vortelin [--screenshot FILE [--show NAME]...] [--lang FILE] "
+                 "[--startup-figures]\n");
     return 2;
 }
 
@@ -37,6 +56,7 @@ int Usage() {
 
 int main(int argc, char** argv) {
     std::string screenshot, language;
+    std::vector<std::string> show;
     bool figures = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -44,6 +64,8 @@ int main(int argc, char** argv) {
             screenshot = argv[++i];
         else if (arg == "--lang" && i + 1 < argc)
             language = argv[++i];
+        else if (arg == "--show" && i + 1 < argc)
+            show.push_back(argv[++i]);
         else if (arg == "--startup-figures")
             figures = true;
         else
@@ -68,6 +90,13 @@ int main(int argc, char** argv) {
     options.extraLanguageFile = language;
     if (!screenshot.empty() || figures) {
         options.onStartupShown = [&](shell::MainFrame& frame) {
+            for (const std::string& name : show) {
+                if (!ShowControl(frame.GetPaintManager(), name)) {
+                    std::fprintf(stderr, "vortelin: no control %s to show\n", name.c_str());
+                    exitCode = 1;
+                }
+            }
+            if (!show.empty()) frame.GetPaintManager().UpdateLayout();
             if (!screenshot.empty() && !frame.GetPaintManager().SaveSnapshot(screenshot)) {
                 std::fprintf(stderr, "vortelin: cannot write %s\n", screenshot.c_str());
                 exitCode = 1;

@@ -1,4 +1,4 @@
-#include "shell/page_factory.h"
+#include "app/page_catalogue.h"
 
 #include "families/dialog_key_setting.h"
 #include "families/dialog_mouse_corvix_driver_setting.h"

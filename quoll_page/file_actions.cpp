@@ -1,0 +1,61 @@
+#include "quoll_page/file_actions.h"
+
+#include "kit/ui_lib.h"
+#include "quoll_page/quoll_write_kind.h"
+#include "shell/localisation.h"
+
+namespace quoll_page {
+namespace {
+constexpr const char* kDialogTitleKey = "*480";
+constexpr const char* kConfirmResetKey = "*481";
+}  // namespace
+
+FileActions::FileActions(QuollPageContext& context, std::string suffix, Services services)
+    : context_(context), suffix_(std::move(suffix)), services_(std::move(services)) {}
+
+platform::FileDialogOptions FileActions::DialogOptions() {
+    platform::FileDialogOptions options;
+    options.title = shell::Localisation::LookUp(kDialogTitleKey);
+    options.filterName = "Bin File";
+    options.pattern = "*.bin";
+    options.defaultSuffix = "bin";
+    return options;
+}
+
+void FileActions::AddRoutes(shell::NotifyRouter& router) {
+    using kit::TNotifyUI;
+    router.Add(kit::DUI_MSGTYPE_CLICK, "reset_data_" + suffix_ + "_%d",
+               [this](TNotifyUI&, int n) { OnReset(n); }, 1, 3);
+    router.Add(kit::DUI_MSGTYPE_CLICK, "save_data_" + suffix_, [this](TNotifyUI&, int) { OnSave(); });
+    router.Add(kit::DUI_MSGTYPE_CLICK, "import_data_" + suffix_,
+               [this](TNotifyUI&, int) { OnImport(); });
+    router.Add(kit::DUI_MSGTYPE_CLICK, "web_data_" + suffix_, [this](TNotifyUI& msg, int) {
+        const std::string& url = msg.pSender->GetUserData();
+        if (!url.empty() && services_.openLink) services_.openLink(url);
+    });
+}
+
+void FileActions::OnReset(int number) {
+    // Everything the mouse holds is replaced: ask first.
+    if (services_.confirm && !services_.confirm(kConfirmResetKey)) return;
+    constexpr int kKinds[] = {WRITE_RESET_1, WRITE_RESET_2, WRITE_RESET_3};
+    context_.requestWrite(kKinds[number - 1]);
+}
+
+void FileActions::OnSave() {
+    if (!services_.dialogs) return;
+    const std::optional<std::string> path = services_.dialogs->saveFile(DialogOptions());
+    if (!path || path->empty()) return;
+    context_.state.filePath = *path;
+    context_.requestWrite(WRITE_SAVE_FILE);
+}
+
+void FileActions::OnImport() {
+    if (!services_.dialogs) return;
+    const std::optional<std::string> path = services_.dialogs->openFile(DialogOptions());
+    if (!path || path->empty()) return;
+    context_.state.filePath = *path;
+    context_.requestWrite(WRITE_IMPORT_FILE);
+}
+
+}  // namespace quoll_page

@@ -1,0 +1,39 @@
+#pragma once
+// The mouse's built-in lighting: seven effects, all or half of the LEDs, the
+// effect speed, and a preview that plays while the pointer rests on it.
+
+#include <array>
+#include <string>
+
+#include "kit/ui_lib.h"
+#include "quoll_page/quoll_page_context.h"
+#include "shell/control_lookup.h"
+#include "shell/notify_router.h"
+
+namespace quoll_page {
+
+inline constexpr int kLightingModes = 7;
+
+class LightingPanel {
+  public:
+    LightingPanel(QuollPageContext& context, std::string suffix);
+
+    void Bind(shell::ControlLookup& lookup);
+    void AddRoutes(shell::NotifyRouter& router);
+    void Refresh();
+
+  private:
+    void OnModeSelected(int mode);
+    void OnExtentSelected(bool all);
+    std::string Name(std::string_view stem) const { return std::string(stem) + suffix_; }
+
+    QuollPageContext& context_;
+    const std::string suffix_;
+    std::array<kit::COptionUI*, kLightingModes> modes_{};
+    kit::COptionUI* all_ = nullptr;
+    kit::COptionUI* half_ = nullptr;
+    kit::CSliderUI* speed_ = nullptr;
+    kit::CGifAnimUI* preview_ = nullptr;
+};
+
+}  // namespace quoll_page

@@ -1,0 +1,69 @@
+#include "quoll_page/quoll_image_transfer.h"
+
+#include <chrono>
+#include <thread>
+
+#include "platform/app_folders.h"
+#include "platform/atomic_file.h"
+
+namespace quoll_page {
+
+using shell::callEntry;
+
+ImageTransferResult QuollImageTransfer::SaveToFile(const std::string& path,
+                                                   std::string* error) const {
+    if (callEntry(api_.InitMCUDevice_Quoll, vid_, pid_, optionFlag_) != 0)
+        return ImageTransferResult::DeviceNotOpened;
+    ConfigImage image{};
+    const int read = callEntry(api_.EEPROM_Save_Configuration_Quoll, image.data());
+    // The controller needs a moment after a whole-image read.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (read != 0) return ImageTransferResult::DeviceRefused;
+    std::string why;
+    if (!platform::WriteFileAtomically(path, image, why)) {
+        if (error) *error = why;
+        return ImageTransferResult::FileNotWritten;
+    }
+    return ImageTransferResult::Done;
+}
+
+ImageTransferResult QuollImageTransfer::WriteFile(const std::string& path, bool skipCheck,
+                                                  ConfigImage* written) const {
+    bool tooLarge = false;
+    const auto bytes = platform::ReadSmallFile(path, kConfigImageSize, &tooLarge);
+    if (!bytes) {
+        return tooLarge ? ImageTransferResult::FileWrongSize : ImageTransferResult::FileUnreadable;
+    }
+    // A shorter file would leave the rest of the image as zeros: refused.
+    if (bytes->size() != kConfigImageSize) return ImageTransferResult::FileWrongSize;
+    ConfigImage image{};
+    std::copy(bytes->begin(), bytes->end(), image.begin());
+    if (written) *written = image;
+    if (callEntry(api_.InitMCUDevice_Quoll, vid_, pid_, optionFlag_) != 0)
+        return ImageTransferResult::DeviceNotOpened;
+    if (callEntry(api_.EEPROM_Write_Configuration_Quoll, image.data(),
+                  static_cast<unsigned char>(skipCheck ? 1 : 0)) != 0)
+        return ImageTransferResult::DeviceRefused;
+    return ImageTransferResult::Done;
+}
+
+ImageTransferResult QuollImageTransfer::Verify(const ConfigImage& expected,
+                                               int* firstDifference) const {
+    ConfigImage actual{};
+    if (callEntry(api_.EEPROM_Save_Configuration_Quoll, actual.data()) != 0)
+        return ImageTransferResult::DeviceRefused;
+    for (std::size_t i = 0; i < kConfigImageSize; ++i) {
+        if (actual[i] != expected[i]) {
+            if (firstDifference) *firstDifference = static_cast<int>(i);
+            return ImageTransferResult::Different;
+        }
+    }
+    return ImageTransferResult::Done;
+}
+
+std::string QuollImageTransfer::DefaultFilePath(int number) {
+    return platform::AppFolders::programFolder() + "RHMZQuollBData_Cfg" + std::to_string(number) +
+           ".bin";
+}
+
+}  // namespace quoll_page

@@ -1,0 +1,66 @@
+#pragma once
+// The main window with the real layout and the Quoll page on a simulated
+// Quoll, the page's dialogs replaced by stand-ins. Tests act as a user's
+// clicks would (the controls' own notifications) and check the simulator's
+// persisted image, not the page's model.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kit/ui_lib.h"
+#include "platform/file_dialogs.h"
+#include "quoll_page/dialog_mouse_quoll_setting.h"
+#include "shell/main_frame.h"
+#include "shell_test_support.h"
+#include "support/virtual_quoll.h"
+
+namespace quoll_page::test {
+
+// What the page asked of its dialogs, and what they answer.
+struct FakeWorld {
+    std::optional<std::string> openPath;
+    std::optional<std::string> savePath;
+    kit::ARGB pickedColour = 0xFF112233u;
+    bool colourConfirmed = true;
+    bool confirm = true;
+    std::vector<std::string> messages;  // texts shown to the user
+    int colourRequests = 0;
+};
+
+class QuollPageTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the window on `mouse` and waits until the page shows it.
+    void Open(quollctl::test::VirtualQuoll& mouse);
+
+    CDialogMouseQuollSetting& Page() const { return *page_; }
+    kit::CPaintManagerUI& Pm() const { return frame_->GetPaintManager(); }
+    template <class T = kit::CControlUI>
+    T* Control(const std::string& name) const {
+        return dynamic_cast<T*>(Pm().FindControl(name));
+    }
+    // No worker runs and the page is usable again.
+    bool Settled() const;
+    bool WaitSettled();
+    // Waits until the simulator's image satisfies `ok`; returns the image.
+    std::vector<uint8_t> ImageWhen(const std::function<bool(const std::vector<uint8_t>&)>& ok);
+
+    // A user's actions.
+    void Click(const std::string& name);
+    void Select(const std::string& name);
+    void Slide(const std::string& name, int value);
+
+    FakeWorld world_;
+    quollctl::test::VirtualQuoll* mouse_ = nullptr;
+    shell::MainFrame* frame_ = nullptr;
+    CDialogMouseQuollSetting* page_ = nullptr;
+    shell::test::NotifyRecorder recorder_;
+};
+
+}  // namespace quoll_page::test

@@ -1,0 +1,229 @@
+// The Quoll page end to end: the program's window and a simulated Quoll.
+
+#include <filesystem>
+#include <fstream>
+
+#include "quoll_page/quoll_image_transfer.h"
+#include "quoll_page_fixture.h"
+
+namespace quoll_page::test {
+namespace {
+
+using Image = std::vector<uint8_t>;
+using quollctl::test::VirtualQuoll;
+
+// Configuration addresses the tests look at.
+constexpr int kReportRateByte = 4;
+constexpr int kDpiCountByte = 43;
+constexpr int kDpiStepBytes = 44;
+constexpr int kDpiColours = 87;
+constexpr int kKeyModeByte = 164;
+constexpr int kLedEffectByte = 165;
+constexpr int kCurrentDpiByte = 166;
+constexpr int kStripControl = 1008;
+constexpr int kFireKeyBlockClassic = 484;
+
+int DpiStep(const Image& image, int level) {  // 1-based level
+    const uint8_t pair = image[static_cast<std::size_t>(kDpiStepBytes + (level - 1) / 2)];
+    return (level - 1) % 2 == 0 ? pair & 0x0F : pair >> 4;
+}
+
+int ReportRate(const Image& image) { return (image[kReportRateByte] >> 4) & 0x03; }
+
+std::string TempFile(const std::string& name) {
+    return quollctl::test::temp_folder() + "/" + name;
+}
+
+TEST_F(QuollPageTest, TheReadShowsTheMouse) {
+    VirtualQuoll mouse;
+    Open(mouse);
+    const Image image = mouse.image();
+    EXPECT_TRUE(Control("device_Mouse_Quoll_page")->IsEnabled());
+    for (int level = 1; level <= 7; ++level) {
+        auto* slider = Control<kit::CSliderUI>("result_DPI" + std::to_string(level) + "_slider_Quoll");
+        ASSERT_NE(slider, nullptr);
+        EXPECT_EQ(slider->GetValue(), DpiStep(image, level)) << level;
+    }
+    auto* count = Control<kit::CComboUI>("result_DPI_count_setting_Quoll");
+    EXPECT_EQ(count->GetCurSel(), image[kDpiCountByte]);
+    const std::string current = "result_DPI" + std::to_string(image[kCurrentDpiByte] + 1) + "_check_Quoll";
+    EXPECT_TRUE(Control<kit::COptionUI>(current)->IsSelected());
+    EXPECT_TRUE(Control<kit::COptionUI>("result_report_rate" + std::to_string(ReportRate(image) + 1) +
+                                        "_Quoll")
+                    ->IsSelected());
+    EXPECT_EQ(Page().KeyCount(), 12);
+    EXPECT_EQ(QuollModel::Instance().keyTables[2].size(), 12u);
+}
+
+// Each single-setting write kind, checked in the simulator's memory.
+TEST_F(QuollPageTest, EveryEditReachesTheMouse) {
+    VirtualQuoll mouse;
+    Open(mouse);
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::function<bool(const Image&)> holds;
+    };
+    const Case cases[] = {
+        {"DPI level 3 slider", [&] { Slide("result_DPI3_slider_Quoll", 11); },
+         [](const Image& i) { return DpiStep(i, 3) == 11; }},
+        {"DPI level 2 colour", [&] { world_.pickedColour = 0xFF0A80F0u; Click("result_DPI2_color_Quoll"); },
+         [](const Image& i) { return i[kDpiColours + 3] == 0x0A && i[kDpiColours + 4] == 0x80 && i[kDpiColours + 5] == 0xF0; }},
+        {"DPI count 3", [&] { Control<kit::CComboUI>("result_DPI_count_setting_Quoll")->SelectItem(2); },
+         [](const Image& i) { return i[kDpiCountByte] == 2 && i[kCurrentDpiByte] == 2; }},
+        {"current DPI level 2", [&] { Select("result_DPI2_check_Quoll"); },
+         [](const Image& i) { return i[kCurrentDpiByte] == 1; }},
+        {"profile 2", [&] { Click("profile2_Quoll"); },
+         [](const Image& i) { return (i[kKeyModeByte] & 0x0F) == 1; }},
+        {"lighting: rainbow", [&] { Select("result_LED_mode_rainbow_Quoll"); },
+         [](const Image& i) { return i[kLedEffectByte] == 0x81 + 2; }},
+        {"lighting: half", [&] { Select("result_LED_light_half_Quoll"); },
+         [](const Image& i) { return (i[kStripControl + 9] & 0x80) == 0; }},
+        {"lighting: all", [&] { Select("result_LED_light_all_Quoll"); },
+         [](const Image& i) { return (i[kStripControl + 9] & 0x80) != 0; }},
+        {"lighting speed 5", [&] { Slide("result_mode_speed_Quoll", 5); },
+         [](const Image& i) { return i[kStripControl + 8] == 7 - 5; }},
+        {"rapid fire 1: 6 shots, 250 ms",
+         [&] {
+             Control<kit::CEditUI>("result_fire_count1_Quoll")->SetText("6");
+             Control<kit::CEditUI>("result_fire_time1_Quoll")->SetText("250");
+             Pm().SendNotify(Control("result_fire_count1_Quoll"), kit::DUI_MSGTYPE_KILLFOCUS);
+         },
+         [](const Image& i) {
+             return i[kFireKeyBlockClassic + 2] == 5 && i[kFireKeyBlockClassic + 3] == 0 &&
+                    i[kFireKeyBlockClassic + 4] == 250;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WaitSettled());
+        c.act();
+        EXPECT_TRUE(c.holds(ImageWhen(c.holds)));
+        ASSERT_TRUE(WaitSettled());
+    }
+    EXPECT_TRUE(world_.messages.empty()) << world_.messages.front();
+}
+
+TEST_F(QuollPageTest, ANewReportRateRestartsTheMouseAndMarksItsIcon) {
+    VirtualQuoll mouse;
+    Open(mouse);
+    const int before = ReportRate(mouse.image());
+    const int chosen = before == 3 ? 1 : 3;  // icon number chosen + 1
+    auto* icon = Control<kit::CButtonUI>("result_report_icon_rate" + std::to_string(chosen + 1) + "_Quoll");
+    const std::string pushed = icon->GetPushedImage();
+    Click("result_report_icon_rate" + std::to_string(chosen + 1) + "_Quoll");
+    const Image image = ImageWhen([&](const Image& i) { return ReportRate(i) == chosen; });
+    EXPECT_EQ(ReportRate(image), chosen);
+    ASSERT_TRUE(WaitSettled());
+    EXPECT_FALSE(Page().IsResetPending());
+    EXPECT_TRUE(Control<kit::COptionUI>("result_report_rate" + std::to_string(chosen + 1) + "_Quoll")->IsSelected());
+    // The icon of the rate in use looks pressed: its pushed image is its normal one now.
+    EXPECT_EQ(icon->GetNormalImage(), pushed);
+    // The icon of the rate in use again sends nothing.
+    recorder_.events.clear();
+    Click("result_report_icon_rate" + std::to_string(chosen + 1) + "_Quoll");
+    shell::test::Pump(std::chrono::milliseconds(50));
+    EXPECT_EQ(recorder_.Count("WRITE_QuollDATA"), 0);
+}
+
+TEST_F(QuollPageTest, ResetWritesTheDefaultFileAndReadsTheMouseAgain) {
+    VirtualQuoll mouse;
+    Open(mouse);
+    const Image file2 = quollctl::test::read_file(QuollImageTransfer::DefaultFilePath(2));
+    ASSERT_EQ(file2.size(), 2048u);
+    Click("reset_data_Quoll_2");
+    const Image image = ImageWhen([&](const Image& i) { return i == file2; });
+    EXPECT_EQ(image, file2);
+    ASSERT_TRUE(WaitSettled());
+    EXPECT_TRUE(Page().IsConnected());
+    EXPECT_TRUE(world_.messages.empty()) << world_.messages.front();
+    EXPECT_EQ(Control<kit::CComboUI>("result_DPI_count_setting_Quoll")->GetCurSel(), file2[kDpiCountByte]);
+
+    // Cancelled at the question: nothing happens.
+    world_.confirm = false;
+    recorder_.events.clear();
+    Click("reset_data_Quoll_1");
+    shell::test::Pump(std::chrono::milliseconds(50));
+    EXPECT_EQ(recorder_.Count("WRITE_QuollDATA"), 0);
+}
+
+TEST_F(QuollPageTest, SaveWritesTheMousesImageAndImportRefusesBadFiles) {
+    VirtualQuoll mouse;
+    Open(mouse);
+    const Image original = mouse.image();
+
+    world_.savePath = TempFile("saved.bin");
+    Click("save_data_Quoll");
+    ASSERT_TRUE(shell::test::PumpUntil([&] { return std::filesystem::exists(*world_.savePath); }));
+    ASSERT_TRUE(WaitSettled());
+    EXPECT_EQ(quollctl::test::read_file(*world_.savePath), original);
+
+    struct Case {
+        const char* what;
+        Image bytes;
+    };
+    Image badChecksum = original;
+    badChecksum[163] ^= 0xFF;  // the settings block's checksum
+    badChecksum[45] ^= 0x01;
+    const Case cases[] = {
+        {"2047 bytes", Image(original.begin(), original.end() - 1)},
+        {"2049 bytes", [&] { Image b = original; b.push_back(0); return b; }()},
+        {"a bad block checksum", badChecksum},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        world_.messages.clear();
+        world_.openPath = TempFile("import.bin");
+        quollctl::test::write_file(*world_.openPath, c.bytes);
+        Click("import_data_Quoll");
+        ASSERT_TRUE(shell::test::PumpUntil([&] { return !world_.messages.empty(); }, std::chrono::seconds(20)));
+        ASSERT_TRUE(WaitSettled());
+        EXPECT_EQ(mouse.image(), original);
+        EXPECT_TRUE(Page().IsConnected());
+    }
+
+    // A good file goes in whole.
+    Image changed = original;
+    world_.openPath = TempFile("good.bin");
+    quollctl::test::write_file(*world_.openPath, quollctl::test::read_file(QuollImageTransfer::DefaultFilePath(3)));
+    world_.messages.clear();
+    Click("import_data_Quoll");
+    const Image file3 = quollctl::test::read_file(QuollImageTransfer::DefaultFilePath(3));
+    EXPECT_EQ(ImageWhen([&](const Image& i) { return i == file3; }), file3);
+    ASSERT_TRUE(WaitSettled());
+    EXPECT_TRUE(world_.messages.empty()) << world_.messages.front();
+}
+
+TEST_F(QuollPageTest, TheMousesOwnButtonsShowAtOnce) {
+    VirtualQuoll mouse;
+    Open(mouse);
+    mouse.command("dpi 5");
+    EXPECT_TRUE(shell::test::PumpUntil(
+        [&] { return Control<kit::COptionUI>("result_DPI5_check_Quoll")->IsSelected(); }));
+    EXPECT_EQ(Page().reportedLevel(), 5);
+    Click("advanced_Settings_Quoll");
+    mouse.command("profile 2");
+    EXPECT_TRUE(shell::test::PumpUntil([&] { return QuollModel::Instance().currentProfile == 1; }));
+    // The buttons of that profile come to the front.
+    EXPECT_EQ(Control<kit::CTabLayoutUI>("Setting_switch_Quoll")->GetCurSel(), 0);
+    EXPECT_EQ(Page().reportedProfile(), 1);
+}
+
+TEST_F(QuollPageTest, AStripMouseHasTwoProfilesAndItsSpeedSliderWritesOnlyTheMode) {
+    VirtualQuoll mouse("strip");
+    Open(mouse);
+    EXPECT_EQ(Page().Layout(), kLayoutStrip);
+    EXPECT_FALSE(Control("profile3_Quoll")->IsVisible());
+    EXPECT_TRUE(QuollModel::Instance().keyTables[2].empty());
+    const Image before = mouse.image();
+    Slide("result_mode_speed_Quoll", 2);
+    ASSERT_TRUE(WaitSettled());
+    Select("result_LED_mode_waltz_Quoll");
+    const Image after = ImageWhen([](const Image& i) { return i[kLedEffectByte] == 4; });
+    EXPECT_EQ(after[kLedEffectByte], 4);
+    EXPECT_TRUE(std::equal(after.begin() + kStripControl, after.begin() + kStripControl + 16,
+                           before.begin() + kStripControl));
+}
+
+}  // namespace
+}  // namespace quoll_page::test
