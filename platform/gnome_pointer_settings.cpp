@@ -1,8 +1,12 @@
 #include "platform/gnome_pointer_settings.h"
 
+// For the type of the default backend.
+#define G_SETTINGS_ENABLE_BACKEND
 #include <gio/gio.h>
+#include <gio/gsettingsbackend.h>
 
 #include <cstring>
+#include <string_view>
 
 namespace platform {
 
@@ -12,6 +16,16 @@ constexpr const char* kMouseSchema = "org.gnome.desktop.peripherals.mouse";
 constexpr const char* kSpeed = "speed";
 constexpr const char* kAccelProfile = "accel-profile";
 constexpr const char* kDoubleClick = "double-click";
+
+// Without a settings daemon GIO falls back to a backend that keeps values in
+// this process only: nothing would reach the desktop.
+bool desktopKeepsSettings() {
+    GSettingsBackend* backend = g_settings_backend_get_default();
+    const std::string_view type = G_OBJECT_TYPE_NAME(backend);
+    const bool keeps = type != "GMemorySettingsBackend" && type != "GNullSettingsBackend";
+    g_object_unref(backend);
+    return keeps;
+}
 
 }  // namespace
 
@@ -27,7 +41,7 @@ struct GnomePointerSettings::Mouse {
 std::unique_ptr<GnomePointerSettings> GnomePointerSettings::create(PointerSettingsStore store) {
     // g_settings_new() aborts on an unknown schema, so look it up first.
     GSettingsSchemaSource* source = g_settings_schema_source_get_default();
-    if (!source) return nullptr;
+    if (!source || !desktopKeepsSettings()) return nullptr;
     GSettingsSchema* schema = g_settings_schema_source_lookup(source, kMouseSchema, TRUE);
     if (!schema) return nullptr;
     const bool complete = g_settings_schema_has_key(schema, kSpeed) &&

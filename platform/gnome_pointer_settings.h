@@ -12,7 +12,8 @@ namespace platform {
 
 class GnomePointerSettings : public PointerSettings {
 public:
-    // nullptr when the schema, or one of the keys used, is not installed.
+    // nullptr when the schema, or one of the keys used, is not installed, or
+    // when GIO has no backend that passes values on to the desktop.
     static std::unique_ptr<GnomePointerSettings> create(PointerSettingsStore store = PointerSettingsStore());
     ~GnomePointerSettings() override;
 

@@ -148,6 +148,22 @@ TEST(GnomePointerSettings, RoundTripThroughTheDesktopsSettings) {
         GTEST_SKIP() << "gsettings-desktop-schemas is not installed (tools/install-deps.sh)";
 }
 
+TEST(GnomePointerSettings, WithoutASettingsDaemonTheStoreKeepsEverything) {
+    test::TempFolder config;
+    const int status = test::runInChild([&] {
+        // What GIO falls back to when no daemon keeps settings.
+        setenv("GSETTINGS_BACKEND", "memory", 1);
+        setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+        if (!mouseSchemaInstalled()) return kSchemaMissing;
+        auto settings = makeDesktopPointerSettings();
+        CHILD_CHECK(dynamic_cast<PointerSettingsStore*>(settings.get()));
+        CHILD_CHECK(!settings->applied().any());
+        return 0;
+    });
+    if (expectChildSucceeded(status) == kSchemaMissing)
+        GTEST_SKIP() << "gsettings-desktop-schemas is not installed (tools/install-deps.sh)";
+}
+
 TEST(GnomePointerSettings, WithoutTheSchemaTheStoreKeepsEverything) {
     test::TempFolder folders;
     const int status = test::runInChild([&] {
