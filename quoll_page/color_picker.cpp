@@ -13,6 +13,7 @@ namespace {
 
 constexpr kit::ARGB kOpaque = 0xFF000000u;
 constexpr int kLightnessSteps = 255;
+constexpr int kMaxChannel = 255;
 // Where a button-up comes from when the window lost the focus mid-drag.
 constexpr kit::UiPoint kNoPointer{-1, -1};
 
@@ -30,7 +31,7 @@ RgbColour channelsOf(kit::ARGB colour) {
 int typedNumber(const std::string& text) {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error == std::errc::result_out_of_range) return kLightnessSteps;
+    if (error == std::errc::result_out_of_range) return kMaxChannel;
     return error == std::errc() ? value : 0;
 }
 
@@ -150,8 +151,8 @@ void ColorPicker::OnLightnessChanged() {
 
 void ColorPicker::OnChannelTyped(kit::CControlUI* edit) {
     int number = typedNumber(edit->GetText());
-    if (number > kLightnessSteps) {
-        number = kLightnessSteps;
+    if (number > kMaxChannel) {
+        number = kMaxChannel;
         edit->SetText(std::to_string(number));
     }
     const auto channel = static_cast<std::uint8_t>(number);
