@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/gnome_pointer_settings.h"
 #include "platform/pointer_settings_store.h"
@@ -99,15 +100,17 @@ TEST(PointerSettingsStore, FileFollowsTheUsersConfigFolder) {
     EXPECT_EQ(PointerSettingsStore::defaultFile(), std::nullopt);
 }
 
-int expectChildSucceeded(int status) {
-    if (WIFEXITED(status) && WEXITSTATUS(status) == kSchemaMissing) return kSchemaMissing;
+// Runs `body` in a child; it answers 0, kSchemaMissing or the failed line.
+void runGlibCase(const std::function<int()>& body) {
+    const int status = test::runInChild(body);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kSchemaMissing)
+        GTEST_SKIP() << "gsettings-desktop-schemas is not installed (tools/install-deps.sh)";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child failed, see its message above";
-    return 0;
 }
 
 TEST(GnomePointerSettings, RoundTripThroughTheDesktopsSettings) {
     test::TempFolder config;
-    const int status = test::runInChild([&] {
+    runGlibCase([&] {
         setenv("GSETTINGS_BACKEND", "keyfile", 1);
         setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
         if (!mouseSchemaInstalled()) return kSchemaMissing;
@@ -144,13 +147,11 @@ TEST(GnomePointerSettings, RoundTripThroughTheDesktopsSettings) {
         g_object_unref(mouse);
         return 0;
     });
-    if (expectChildSucceeded(status) == kSchemaMissing)
-        GTEST_SKIP() << "gsettings-desktop-schemas is not installed (tools/install-deps.sh)";
 }
 
 TEST(GnomePointerSettings, WithoutASettingsDaemonTheStoreKeepsEverything) {
     test::TempFolder config;
-    const int status = test::runInChild([&] {
+    runGlibCase([&] {
         // What GIO falls back to when no daemon keeps settings.
         setenv("GSETTINGS_BACKEND", "memory", 1);
         setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
@@ -160,13 +161,11 @@ TEST(GnomePointerSettings, WithoutASettingsDaemonTheStoreKeepsEverything) {
         CHILD_CHECK(!settings->applied().any());
         return 0;
     });
-    if (expectChildSucceeded(status) == kSchemaMissing)
-        GTEST_SKIP() << "gsettings-desktop-schemas is not installed (tools/install-deps.sh)";
 }
 
 TEST(GnomePointerSettings, WithoutTheSchemaTheStoreKeepsEverything) {
     test::TempFolder folders;
-    const int status = test::runInChild([&] {
+    runGlibCase([&] {
         // No schemas anywhere GLib looks.
         setenv("XDG_DATA_DIRS", folders.path().c_str(), 1);
         setenv("XDG_DATA_HOME", folders.path().c_str(), 1);
@@ -181,7 +180,6 @@ TEST(GnomePointerSettings, WithoutTheSchemaTheStoreKeepsEverything) {
         CHILD_CHECK(makeDesktopPointerSettings()->read() == kChanged);
         return 0;
     });
-    expectChildSucceeded(status);
 }
 
 }  // namespace
