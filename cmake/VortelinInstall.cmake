@@ -2,7 +2,8 @@
 # needs.
 #
 #   <prefix>/lib/vortelin/        executables, device libraries, the three
-#                                 default configuration files, res/Skin
+#                                 default configuration files, res/Skin,
+#                                 res/VortelinSkin
 #   <prefix>/bin/quollctl         -> ../lib/vortelin/quollctl
 #   <prefix>/bin/vortelin         -> ../lib/vortelin/Vortelin (with the GUI)
 #   <prefix>/lib/udev/rules.d/70-vortelin.rules
@@ -72,9 +73,13 @@ install(TARGETS ${vortelin_programs} ${vortelin_libraries}
 if(vortelin_default_images)
   install(FILES ${vortelin_default_images} DESTINATION ${VORTELIN_PROGRAM_DIR})
 endif()
-if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/res/Skin)
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/res/Skin DESTINATION ${VORTELIN_PROGRAM_DIR}/res)
-endif()
+# res/Skin for the main window and the pages, res/VortelinSkin for the
+# colour picker.
+foreach(skin Skin VortelinSkin)
+  if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/res/${skin})
+    install(DIRECTORY ${PROJECT_SOURCE_DIR}/res/${skin} DESTINATION ${VORTELIN_PROGRAM_DIR}/res)
+  endif()
+endforeach()
 
 # --- links on PATH ------------------------------------------------------------
 # Relative links, so that a staged install (DESTDIR) can be moved as a whole.

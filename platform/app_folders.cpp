@@ -39,6 +39,10 @@ std::string AppFolders::programFolder() {
 
 std::string AppFolders::skinFolder() { return programFolder() + "res/Skin/"; }
 
+std::string AppFolders::vortelinSkinFolder() {
+    return programFolder() + std::string(kVortelinSkinSubfolder);
+}
+
 std::string AppFolders::tempFolder() {
     const std::string tmp = environment("TMPDIR");
     return withTrailingSlash(tmp.empty() ? "/tmp" : tmp);

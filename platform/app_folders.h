@@ -2,6 +2,7 @@
 // Where the program finds its files and keeps the user's macros.
 
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -11,6 +12,10 @@ public:
     static std::string programFolder();
     // "<program folder>res/Skin/": layouts, images and language files.
     static std::string skinFolder();
+    // "<program folder>res/VortelinSkin/": the colour picker's own skin.
+    static std::string vortelinSkinFolder();
+    // Where that skin lies below the program folder.
+    static constexpr std::string_view kVortelinSkinSubfolder = "res/VortelinSkin/";
     // $TMPDIR when set and not empty, else /tmp; with a trailing '/'.
     static std::string tempFolder();
     // $XDG_DATA_HOME/Halvane_MacroBin (default ~/.local/share/Halvane_MacroBin),

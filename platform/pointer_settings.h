@@ -1,39 +1,42 @@
 #pragma once
-// The pointer settings the device pages show and change: pointer speed,
-// enhanced precision, double-click time and wheel lines. There is no
-// system-wide equivalent on Linux that may safely be changed, so they are
-// the user's own values kept in a per-user settings file.
+// The pointer settings every device page shows and changes. Where the
+// desktop has a setting of its own (pointer speed, acceleration, double-click
+// time) the value goes there; the rest is kept in a per-user store, and
+// applied() tells the pages which values the desktop really follows so they
+// can say so.
 
-#include <string>
+#include <memory>
+
+#include "platform/pointer_levels.h"
 
 namespace platform {
 
-struct PointerValues {
-    int speed = 10;                 // 1..20
-    bool enhancedPrecision = true;
-    int doubleClickMs = 500;
-    int wheelLines = 3;             // -1: one screen per notch
-
-    bool operator==(const PointerValues&) const = default;
-};
-
 class PointerSettings {
 public:
-    // `file` defaults to defaultFile().
-    explicit PointerSettings(std::string file = {});
+    // Which fields reach the desktop; the others are only kept.
+    struct Applied {
+        bool speed = false;
+        bool precision = false;
+        bool doubleClick = false;
+        bool wheel = false;
 
-    // The stored values; a missing file, or a missing or unreadable value,
-    // gives the default of that value.
-    PointerValues read() const;
-    // Replaces the file as a whole (a crash mid-write leaves the old one).
-    bool write(const PointerValues& values) const;
+        bool any() const { return speed || precision || doubleClick || wheel; }
+        bool all() const { return speed && precision && doubleClick && wheel; }
+        bool operator==(const Applied&) const = default;
+    };
 
-    const std::string& file() const { return file_; }
-    // $XDG_CONFIG_HOME/vortelin/pointer.ini (default ~/.config/vortelin/pointer.ini).
-    static std::string defaultFile();
+    virtual ~PointerSettings() = default;
 
-private:
-    std::string file_;
+    // The current values; whatever cannot be read keeps its program default.
+    virtual PointerLevels read() const = 0;
+    // Hands every value to where it is kept. Failures are not reported: the
+    // pages apply after each change and have nothing better to offer.
+    virtual void apply(const PointerLevels& levels) = 0;
+    virtual Applied applied() const = 0;
 };
+
+// The backend for this desktop: its own settings where it has them (the
+// GNOME peripherals schema when it is installed), else the per-user store.
+std::unique_ptr<PointerSettings> makeDesktopPointerSettings();
 
 }  // namespace platform

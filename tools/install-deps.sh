@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev libudev-dev
+  libglib2.0-dev gsettings-desktop-schemas
   clang libclang-rt-14-dev
   g++-mingw-w64-i686
   xvfb xauth fonts-noto-cjk fonts-thai-tlwg fonts-dejavu-core

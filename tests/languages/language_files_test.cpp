@@ -55,6 +55,7 @@ const std::set<std::string>& RequiredKeys() {
         for (int n = 89; n <= 106; ++n) add(n);
         for (int n = 119; n <= 130; ++n) add(n);
         for (int n = 300; n <= 325; ++n) add(n);
+        for (int n = 500; n <= 505; ++n) add(n);  // colour picker, pointer hint
         return k;
     }();
     return keys;
@@ -69,11 +70,11 @@ const std::set<std::string> kSameInEveryLanguage = {"*088", "*100", "*101", "*10
 // Loan words that a language may share with English ("Macro", "Multimedia", ...).
 constexpr size_t kMaxSharedWithEnglish = 4;
 
-// Sentences shown in message boxes and the start-up box; everything else sits on
+// Sentences shown in message boxes, the start-up box and hints; everything else sits on
 // buttons, list items and labels and must stay short.
-const std::set<std::string> kSentences = {"*081", "*083", "*183", "*305", "*311", "*312", "*481",
-                                          "*482", "*483", "*484", "*485", "*486", "*487",
-                                          "*488", "*489", "*490", "*491"};
+const std::set<std::string> kSentences = {"*081", "*083", "*183", "*305", "*311", "*312",
+                                          "*481", "*482", "*483", "*484", "*485", "*486",
+                                          "*487", "*488", "*489", "*490", "*491", "*505"};
 constexpr size_t kMaxCaptionLength = 30;
 
 // Names the parameter in CTest output by its file instead of its bytes.

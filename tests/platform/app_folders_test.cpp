@@ -44,6 +44,7 @@ TEST(AppFolders, ProgramFolderHoldsTheRunningProgram) {
     EXPECT_EQ(folder.back(), '/');
     EXPECT_TRUE(std::filesystem::exists(folder + "platform_test"));
     EXPECT_EQ(AppFolders::skinFolder(), folder + "res/Skin/");
+    EXPECT_EQ(AppFolders::vortelinSkinFolder(), folder + "res/VortelinSkin/");
 }
 
 }  // namespace

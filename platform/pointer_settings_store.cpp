@@ -1,0 +1,103 @@
+#include "platform/pointer_settings_store.h"
+
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+#include <system_error>
+
+namespace platform {
+
+namespace {
+
+std::optional<int> parseInt(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+        text.remove_suffix(1);
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+bool isLevel(int value) { return value >= kMinPointerLevel && value <= kMaxPointerLevel; }
+
+// Generous enough for any wheel-lines slider; -1 is one screen.
+bool isWheelLines(int value) { return value == -1 || (value >= 1 && value <= 100); }
+
+std::optional<std::string> absoluteEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value || *value != '/') return std::nullopt;
+    return std::string(value);
+}
+
+}  // namespace
+
+PointerSettingsStore::PointerSettingsStore(std::optional<std::string> file) : file_(std::move(file)) {}
+
+std::optional<std::string> PointerSettingsStore::defaultFile() {
+    if (auto config = absoluteEnvironment("XDG_CONFIG_HOME")) return *config + "/vortelin/pointer.ini";
+    if (auto home = absoluteEnvironment("HOME")) return *home + "/.config/vortelin/pointer.ini";
+    return std::nullopt;
+}
+
+PointerLevels PointerSettingsStore::read() const {
+    if (unsaved_ || !file_) return unsaved_.value_or(PointerLevels{});
+    PointerLevels levels;
+    std::ifstream in(*file_);
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto equals = line.find('=');
+        if (equals == std::string::npos) continue;
+        const std::string_view key = std::string_view(line).substr(0, equals);
+        const auto value = parseInt(std::string_view(line).substr(equals + 1));
+        if (!value) continue;
+        const bool flag = *value == 0 || *value == 1;
+        if (key == "EnhancedPrecision" && flag) levels.enhancedPrecision = *value == 1;
+        if (key == "OneScreen" && flag) levels.oneScreen = *value == 1;
+        if (key == "SpeedLevel" && isLevel(*value)) levels.speedLevel = *value;
+        if (key == "DoubleClickLevel" && isLevel(*value)) levels.doubleClickLevel = *value;
+        if (key == "WheelLines" && isWheelLines(*value)) levels.wheelLines = *value;
+    }
+    return levels;
+}
+
+void PointerSettingsStore::apply(const PointerLevels& levels) {
+    if (write(levels))
+        unsaved_.reset();
+    else
+        unsaved_ = levels;
+}
+
+bool PointerSettingsStore::write(const PointerLevels& levels) {
+    if (!file_) return false;
+    const std::filesystem::path target(*file_);
+    std::error_code error;
+    if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), error);
+    const std::string temporary = *file_ + ".new-" + std::to_string(getpid());
+    {
+        std::ofstream out(temporary, std::ios::trunc);
+        out << "[Pointer]\n"
+            << "EnhancedPrecision=" << (levels.enhancedPrecision ? 1 : 0) << '\n'
+            << "OneScreen=" << (levels.oneScreen ? 1 : 0) << '\n'
+            << "SpeedLevel=" << levels.speedLevel << '\n'
+            << "DoubleClickLevel=" << levels.doubleClickLevel << '\n'
+            << "WheelLines=" << levels.wheelLines << '\n';
+        out.flush();
+        if (!out) {
+            std::remove(temporary.c_str());
+            return false;
+        }
+    }
+    if (std::rename(temporary.c_str(), file_->c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace platform
