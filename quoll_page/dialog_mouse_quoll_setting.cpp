@@ -4,11 +4,13 @@
 #include <cstdio>
 
 #include "platform/link_opener.h"
+#include "quoll_page/color_picker.h"
 #include "quoll_page/quoll_write_kind.h"
 #include "shell/control_lookup.h"
 #include "shell/device_api.h"
 #include "shell/family_device_ids.h"
 #include "shell/localisation.h"
+#include "shell/pointer_state.h"
 #include "shell/shell_messages.h"
 #include "shell/warrning_message.h"
 
@@ -58,6 +60,9 @@ constexpr SubPage kSubPages[] = {
 
 CDialogMouseQuollSetting::Services CDialogMouseQuollSetting::DesktopServices() {
     Services services;
+    services.chooseColour = [](kit::WindowHandle owner, kit::ARGB& colour) {
+        return ColorPicker::Run(owner, colour);
+    };
     services.dialogs = platform::makeDesktopFileDialogs();
     services.confirm = [](kit::WindowHandle owner, const std::string& text) {
         return shell::WarrningMessage::Show(owner, text);
@@ -85,6 +90,7 @@ CDialogMouseQuollSetting::CDialogMouseQuollSetting(kit::WindowHandle owner, Serv
       reportRate_(context_, std::string(kFamily)),
       lighting_(context_, std::string(kFamily)),
       buttons_(context_, std::string(kFamily)),
+      pointer_(std::string(kFamily)),
       files_(context_, std::string(kFamily),
              FileActions::Services{
                  services_.dialogs.get(),
@@ -124,6 +130,7 @@ void CDialogMouseQuollSetting::BuildPage() {
     dpi_.Bind(lookup);
     lighting_.Bind(lookup);
     buttons_.Bind(lookup, state_.keyCount);
+    pointer_.Bind(lookup);
 
     QuollModel& model = QuollModel::Instance();
     if (kit::CControlUI* fire = lookup.FindAny("fire_macro_Settings_Quoll")) {
@@ -143,6 +150,7 @@ void CDialogMouseQuollSetting::BuildRoutes() {
     reportRate_.AddRoutes(router_);
     lighting_.AddRoutes(router_);
     buttons_.AddRoutes(router_);
+    pointer_.AddRoutes(router_);
     files_.AddRoutes(router_);
     router_.Add(shell::connectErrorNotification(shell::DeviceFamily::Quoll), "",
                 [this](TNotifyUI&, int) {
@@ -194,6 +202,7 @@ void CDialogMouseQuollSetting::RefreshAll() {
     buttons_.RefreshRapidFire();
     dpi_.Refresh();
     reportRate_.Refresh();
+    pointer_.Refresh();
     lighting_.Refresh();
 }
 
@@ -249,6 +258,9 @@ void CDialogMouseQuollSetting::PrepareWork(bool write, int kind) {
         }
         if (const int file = DefaultFileOfKind(kind)) {
             state_.filePath = QuollImageTransfer::DefaultFilePath(file);
+            // A reset gives the pointer its defaults too.
+            shell::PointerState::Instance().RestoreDefaults();
+            pointer_.Refresh();
         }
         work_.request = std::move(request);
         work_.filePath = state_.filePath;
@@ -443,6 +455,10 @@ bool CDialogMouseQuollSetting::DrainInbox() {
     if (inbox.reportRate) {
         model.reportRate = *inbox.reportRate;
         reportRate_.Refresh();
+    }
+    if (inbox.restorePointerDefaults) {
+        shell::PointerState::Instance().RestoreDefaults();
+        pointer_.Refresh();
     }
     if (inbox.writeDone) SetPageEnabled(IsConnected());
     for (const std::string& key : inbox.notices) Notice(key);

@@ -21,6 +21,7 @@
 #include "quoll_page/dpi_panel.h"
 #include "quoll_page/file_actions.h"
 #include "quoll_page/lighting_panel.h"
+#include "quoll_page/pointer_panel.h"
 #include "quoll_page/quoll_image_transfer.h"
 #include "quoll_page/quoll_page_context.h"
 #include "quoll_page/quoll_sync.h"
@@ -118,6 +119,7 @@ class CDialogMouseQuollSetting : public shell::DevicePage {
     quoll_page::ReportRatePanel reportRate_;
     quoll_page::LightingPanel lighting_;
     quoll_page::ButtonPanel buttons_;
+    quoll_page::PointerPanel pointer_;
     quoll_page::FileActions files_;
     shell::NotifyRouter router_;
     kit::CControlUI* body_ = nullptr;  // "device_Mouse_Quoll_page"

@@ -2,6 +2,7 @@
 
 #include "kit/core/window_wnd.h"
 #include "shell/device_page.h"
+#include "shell/pointer_state.h"
 #include "shell/shell_messages.h"
 
 namespace shell {
@@ -17,6 +18,8 @@ void WorkerRequest::setPage(DeviceFamily family, DevicePage* page) {
 }
 
 void DeviceWorker::Read(const WorkerRequest& request) {
+    // The pointer settings first: every page shows them.
+    PointerState::Instance().ReadFromDesktop();
     for (DeviceFamily family : kDeviceFamilies)
         if (DevicePage* page = request.page(family)) page->ConnectAndRead();
     kit::PostMessage(request.window, kMsgWorkFinished);

@@ -15,6 +15,10 @@ void EnsureApp() {
     // The main window makes the macro folder: keep it out of the user's home.
     static const std::string data = QDir::tempPath().toStdString() + "/vortelin-shell-test-data";
     setenv("XDG_DATA_HOME", data.c_str(), 1);
+    // Nor may the pointer settings a test changes reach the user's own.
+    static const std::string config = QDir::tempPath().toStdString() + "/vortelin-shell-test-config";
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    setenv("GSETTINGS_BACKEND", "memory", 1);
     if (!QApplication::instance()) kit::CPaintManagerUI::Initialize(argc, argv);
 }
 
