@@ -24,7 +24,7 @@ QImage RateIcon(int step, bool marked) {
     const QRectF face(0.5, 0.5, kRateIconWidth - 1, kRateIconHeight - 1);
     if (marked) {
         QLinearGradient fill(0, 0, 0, kRateIconHeight);
-        fill.setColorAt(0.0, QColor(0x33, 0x4C, 0x7E));
+        fill.setColorAt(0.0, palette::kAccentLifted);
         fill.setColorAt(1.0, palette::kAccentDeep);
         painter.setPen(QPen(palette::kAccent, 1));
         painter.setBrush(fill);

@@ -38,7 +38,7 @@ QImage TabPushed() {
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient fill(0, 0, 0, kHeight);
-    fill.setColorAt(0.0, QColor(0x33, 0x4C, 0x7E));
+    fill.setColorAt(0.0, palette::kAccentLifted);
     fill.setColorAt(1.0, palette::kAccentDeep);
     painter.setPen(QPen(palette::kAccent, 1));
     painter.setBrush(fill);
