@@ -5,6 +5,7 @@
 
 #include "gif_writer.h"
 #include "key_icons.h"
+#include "led_mode_icons.h"
 #include "led_preview.h"
 #include "mouse_picture.h"
 #include "rate_icons.h"
@@ -36,6 +37,7 @@ QStringList WriteSkinArt(const QString& folder) {
         png(QString("rate_%1.png").arg(k), RateIcon(k, false));
         png(QString("rate_%1_marked.png").arg(k), RateIcon(k, true));
     }
+    for (int mode = 0; mode < kLedModes; ++mode) png(QString("led_mode_%1.png").arg(mode), LedModeIcon(mode));
     if (!WriteGif(dir.filePath("led_preview.gif"), LedPreviewFrames())) failed << "led_preview.gif";
     return failed;
 }
