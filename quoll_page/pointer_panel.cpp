@@ -3,10 +3,6 @@
 #include "shell/pointer_state.h"
 
 namespace quoll_page {
-namespace {
-// "Some of these values are kept but not applied on this desktop."
-constexpr const char* kNotAppliedHint = "*505";
-}  // namespace
 
 PointerPanel::PointerPanel(std::string suffix) : suffix_(std::move(suffix)) {}
 
@@ -72,14 +68,8 @@ void PointerPanel::Refresh() {
         if (!levels.oneScreen) wheelLines_->SetValue(levels.wheelLines);
     }
     if (oneScreen_) oneScreen_->Selected(levels.oneScreen, false);
-    if (hint_) {
-        const bool allApplied = state.Applied().all();
-        hint_->SetVisible(!allApplied);
-        if (!allApplied) {
-            hint_->SetText(kNotAppliedHint);
-            hint_->SetResourceText(true);
-        }
-    }
+    // The layout's hint says that some values are kept but not applied here.
+    if (hint_) hint_->SetVisible(!state.Applied().all());
 }
 
 }  // namespace quoll_page

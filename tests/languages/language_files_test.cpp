@@ -55,26 +55,28 @@ const std::set<std::string>& RequiredKeys() {
         for (int n = 89; n <= 106; ++n) add(n);
         for (int n = 119; n <= 130; ++n) add(n);
         for (int n = 300; n <= 325; ++n) add(n);
-        for (int n = 500; n <= 505; ++n) add(n);  // colour picker, pointer hint
+        for (int n = 400; n <= 469; ++n) add(n);  // the Quoll page
+        for (int n = 480; n <= 491; ++n) add(n);  // the Quoll page's questions and messages
+        for (int n = 500; n <= 504; ++n) add(n);  // colour picker
         return k;
     }();
     return keys;
 }
 
-// Texts that stay the same in every language: the product name, the fire-macro
-// presets (weapon names), the letter-moving language (compared with a display
-// name, not shown) and OK.
-const std::set<std::string> kSameInEveryLanguage = {"*088", "*100", "*101", "*102", "*103", "*104",
-                                                    "*105", "*106", "*200", "*308"};
+// Texts that stay the same in (nearly) every language: the product name, the
+// fire-macro presets (weapon names), the letter-moving language (compared with
+// a display name, not shown), OK and the report rates (figures and a unit).
+const std::set<std::string> kSameInEveryLanguage = {"*088", "*100", "*101", "*102", "*103", "*104", "*105",
+                                                    "*106", "*200", "*308", "*436", "*437", "*438", "*439"};
 
 // Loan words that a language may share with English ("Macro", "Multimedia", ...).
 constexpr size_t kMaxSharedWithEnglish = 4;
 
-// Sentences shown in message boxes, the start-up box and hints; everything else sits on
+// Sentences shown in message boxes, the start-up box and the pointer hint; the rest sits on
 // buttons, list items and labels and must stay short.
 const std::set<std::string> kSentences = {"*081", "*083", "*183", "*305", "*311", "*312",
-                                          "*481", "*482", "*483", "*484", "*485", "*486",
-                                          "*487", "*488", "*489", "*490", "*491", "*505"};
+                                          "*449", "*481", "*482", "*483", "*484", "*485",
+                                          "*486", "*487", "*488", "*489", "*490", "*491"};
 constexpr size_t kMaxCaptionLength = 30;
 
 // Names the parameter in CTest output by its file instead of its bytes.

@@ -1,0 +1,13 @@
+#pragma once
+// Writes every image of the Quoll page into one folder, under the names the
+// page's layout uses.
+
+#include <QString>
+#include <QStringList>
+
+namespace skin_art {
+
+// Returns the names of the files it could not write (empty on success).
+QStringList WriteSkinArt(const QString& folder);
+
+}  // namespace skin_art

@@ -1,0 +1,14 @@
+#pragma once
+// The section tab's normal and highlighted looks. Drawn small and stretched
+// by the layout as a nine-grid (corner 12 on every side).
+
+#include <QImage>
+
+namespace skin_art {
+
+inline constexpr int kTabCorner = 12;
+
+QImage TabNormal();
+QImage TabPushed();
+
+}  // namespace skin_art
