@@ -202,7 +202,7 @@ TEST_F(QuollPageTest, TheMousesOwnButtonsShowAtOnce) {
         [&] { return Control<kit::COptionUI>("result_DPI5_check_Quoll")->IsSelected(); }));
     EXPECT_EQ(Page().reportedLevel(), 5);
     Click("advanced_Settings_Quoll");
-    mouse.command("profile 2");
+    mouse.command("profile 1");  // the mouse counts profiles from 0
     EXPECT_TRUE(shell::test::PumpUntil([&] { return QuollModel::Instance().currentProfile == 1; }));
     // The buttons of that profile come to the front.
     EXPECT_EQ(Control<kit::CTabLayoutUI>("Setting_switch_Quoll")->GetCurSel(), 0);
