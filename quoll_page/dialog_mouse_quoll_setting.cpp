@@ -139,8 +139,28 @@ void CDialogMouseQuollSetting::BuildPage() {
     }
     optionFlag_ = model.fireMacroFeature ? 1 : 0;
     lookup.ReportMissing("Quoll page");
+    AddConnectionCard();
     BuildRoutes();
     RefreshAll();
+}
+
+void CDialogMouseQuollSetting::AddConnectionCard() {
+    // Over the greyed page while no mouse answers: why it is grey and what to do.
+    kit::CDialogBuilder builder;
+    auto card = builder.CreateFromString(
+        "<VerticalLayout float=\"true\" pos=\"261,247,0,0\" width=\"500\" height=\"150\""
+        " bkcolor=\"#F020232B\" borderround=\"14\" bordercolor=\"#FF2E3340\" bordersize=\"1\""
+        " inset=\"30,26,30,20\" childpadding=\"12\">"
+        "<Label name=\"page_state\" text=\"*303\" resourcetext=\"true\" font=\"4\" height=\"30\""
+        " align=\"center\" textcolor=\"#FFE6E8EE\"/>"
+        "<Text name=\"page_hint\" text=\"*312\" resourcetext=\"true\" textcolor=\"#FF9AA0AE\""
+        " align=\"center\" height=\"44\"/>"
+        "</VerticalLayout>",
+        nullptr, m_manager, "connection card");
+    if (!card) return;
+    connectionCard_ = Add(std::move(card));
+    if (auto* card = dynamic_cast<kit::CContainerUI*>(connectionCard_))
+        connectionState_ = dynamic_cast<kit::CLabelUI*>(card->FindSubControl("page_state"));
 }
 
 void CDialogMouseQuollSetting::BuildRoutes() {
@@ -191,6 +211,8 @@ void CDialogMouseQuollSetting::SetPageEnabled(bool enabled) {
 
 void CDialogMouseQuollSetting::RefreshAll() {
     shownConnected_ = IsConnected();
+    if (connectionCard_) connectionCard_->SetVisible(!IsConnected());
+    if (connectionState_) connectionState_->SetText(IsConnected() ? "*302" : "*303");
     if (!IsConnected()) {
         SetPageEnabled(false);
         return;
@@ -307,6 +329,11 @@ QuollImageTransfer CDialogMouseQuollSetting::Transfer() const {
 }
 
 void CDialogMouseQuollSetting::Write(int kind) {
+    // Only a connected page edits; a request from elsewhere has no mouse to go to.
+    if (!IsConnected()) {
+        Post([](Inbox& inbox) { inbox.writeDone = true; });
+        return;
+    }
     const QuollWriteRequest& request = work_.request;
     bool ok = true;
     bool sent = true;  // something reached the mouse (a restart follows a reset kind)

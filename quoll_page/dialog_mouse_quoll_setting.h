@@ -96,6 +96,7 @@ class CDialogMouseQuollSetting : public shell::DevicePage {
     };
 
     void BuildRoutes();
+    void AddConnectionCard();
     void RequestWrite(int kind);
     // Stash leaves a result for the next posted refresh; Post also posts it.
     void Stash(const std::function<void(Inbox&)>& fill);
@@ -124,6 +125,8 @@ class CDialogMouseQuollSetting : public shell::DevicePage {
     shell::NotifyRouter router_;
     kit::CControlUI* body_ = nullptr;  // "device_Mouse_Quoll_page"
     bool shownConnected_ = false;
+    kit::CControlUI* connectionCard_ = nullptr;
+    kit::CLabelUI* connectionState_ = nullptr;
 
     Work work_;  // worker side, between PrepareWork and the posted result
     std::optional<quoll_page::ConfigImage> expectedImage_;

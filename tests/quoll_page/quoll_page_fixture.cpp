@@ -2,6 +2,7 @@
 
 #include "app/page_catalogue.h"
 #include "platform/device_interface_notifier.h"
+#include "shell/pointer_state.h"
 #include "shell/shell_messages.h"
 
 namespace quoll_page::test {
@@ -23,14 +24,34 @@ class FakeDialogs : public platform::FileDialogs {
     FakeWorld& world_;
 };
 
+class FakePointer : public platform::PointerSettings {
+  public:
+    explicit FakePointer(FakeWorld& world) : world_(world) {}
+    platform::PointerLevels read() const override {
+        platform::PointerLevels levels;
+        levels.enhancedPrecision = true;
+        levels.speedLevel = 4;
+        levels.doubleClickLevel = 7;
+        levels.wheelLines = 3;
+        return levels;
+    }
+    void apply(const platform::PointerLevels& levels) override { world_.applied.push_back(levels); }
+    Applied applied() const override { return world_.followed; }
+
+  private:
+    FakeWorld& world_;
+};
+
 }  // namespace
 
 void QuollPageTest::SetUp() {
     shell::test::EnsureApp();
     kit::CPaintManagerUI::SetResourcePath(VORTELIN_SKIN_DIR);
+    shell::PointerState::Instance().SetBackend(std::make_unique<FakePointer>(world_));
 }
 
 void QuollPageTest::TearDown() {
+    shell::PointerState::Instance().SetBackend(nullptr);
     if (!frame_) return;
     const kit::WindowHandle handle = frame_->GetHWND();
     Pm().RemoveNotifier(&recorder_);

@@ -13,6 +13,7 @@
 
 #include "kit/ui_lib.h"
 #include "platform/file_dialogs.h"
+#include "platform/pointer_settings.h"
 #include "quoll_page/dialog_mouse_quoll_setting.h"
 #include "shell/main_frame.h"
 #include "shell_test_support.h"
@@ -29,6 +30,9 @@ struct FakeWorld {
     bool confirm = true;
     std::vector<std::string> messages;  // texts shown to the user
     int colourRequests = 0;
+    // The desktop's pointer settings as the page handed them over.
+    std::vector<platform::PointerLevels> applied;
+    platform::PointerSettings::Applied followed{true, true, true, false};
 };
 
 class QuollPageTest : public ::testing::Test {

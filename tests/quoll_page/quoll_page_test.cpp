@@ -5,6 +5,7 @@
 
 #include "quoll_page/quoll_image_transfer.h"
 #include "quoll_page_fixture.h"
+#include "shell/localisation.h"
 
 namespace quoll_page::test {
 namespace {
@@ -223,6 +224,58 @@ TEST_F(QuollPageTest, AStripMouseHasTwoProfilesAndItsSpeedSliderWritesOnlyTheMod
     EXPECT_EQ(after[kLedEffectByte], 4);
     EXPECT_TRUE(std::equal(after.begin() + kStripControl, after.begin() + kStripControl + 16,
                            before.begin() + kStripControl));
+}
+
+TEST_F(QuollPageTest, PointerSettingsAreReadAtStartShownAndHandedBack) {
+    VirtualQuoll mouse;
+    Open(mouse);
+    Click("advanced_Settings_Quoll");
+    auto* speed = Control<kit::CSliderUI>("mouse_system_speed_Quoll");
+    auto* precision = Control<kit::COptionUI>("result_mouse_system_iscontrol_Quoll");
+    EXPECT_TRUE(precision->IsSelected());
+    EXPECT_EQ(speed->GetValue(), 4);
+    EXPECT_EQ(Control<kit::CSliderUI>("mouse_system_double_speed_Quoll")->GetValue(), 7);
+    EXPECT_EQ(Control<kit::CSliderUI>("mouse_system_screen_speed_Quoll")->GetValue(), 3);
+    // The desktop keeps no wheel setting here: the page says so.
+    EXPECT_TRUE(Control("pointer_hint_Quoll")->IsVisible());
+    EXPECT_TRUE(world_.applied.empty());
+
+    Slide("mouse_system_double_speed_Quoll", 9);
+    ASSERT_FALSE(world_.applied.empty());
+    EXPECT_EQ(world_.applied.back().doubleClickLevel, 9);
+    Select("result_mouse_system_isscreen_Quoll");
+    EXPECT_TRUE(world_.applied.back().oneScreen);
+    EXPECT_FALSE(Control("mouse_system_screen_speed_Quoll")->IsEnabled());
+
+    Click("result_default_mouse_system_Quoll");
+    EXPECT_EQ(world_.applied.back(), platform::PointerLevels{});
+    EXPECT_FALSE(precision->IsSelected());
+    EXPECT_EQ(speed->GetValue(), 6);
+    EXPECT_TRUE(Control("mouse_system_screen_speed_Quoll")->IsEnabled());
+    // Pointer settings are the desktop's, not the mouse's: nothing was written.
+    EXPECT_EQ(recorder_.Count("WRITE_QuollDATA"), 0);
+}
+
+TEST_F(QuollPageTest, AMouseWithADamagedConfigurationGetsDefaultSettingsOne) {
+    VirtualQuoll mouse;
+    Open(mouse);
+    Image damaged = mouse.image();
+    damaged[163] ^= 0x55;  // the settings block's checksum no longer matches
+    const std::string file = TempFile("damaged.bin");
+    quollctl::test::write_file(file, damaged);
+    const auto load = quollctl::test::quollctl(mouse, {"load", "--force", file});
+    ASSERT_EQ(load.exit_code, 0) << load.err;
+    mouse.command("unplug");
+    ASSERT_TRUE(shell::test::PumpUntil([&] { return !Page().IsConnected(); }));
+    mouse.command("plug");
+
+    // Plugged in again, the mouse is read, found damaged and repaired.
+    const Image file1 = quollctl::test::read_file(QuollImageTransfer::DefaultFilePath(1));
+    EXPECT_EQ(ImageWhen([&](const Image& i) { return i == file1; }), file1);
+    ASSERT_TRUE(shell::test::PumpUntil([&] { return !world_.messages.empty(); }));
+    EXPECT_EQ(world_.messages.front(), shell::Localisation::LookUp("*488"));
+    // Once back, the repaired mouse is read and shown.
+    EXPECT_TRUE(shell::test::PumpUntil([&] { return Page().IsConnected() && Settled(); }, std::chrono::seconds(20)));
 }
 
 }  // namespace
