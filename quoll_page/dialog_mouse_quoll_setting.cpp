@@ -149,7 +149,7 @@ void CDialogMouseQuollSetting::AddConnectionCard() {
     kit::CDialogBuilder builder;
     auto card = builder.CreateFromString(
         "<VerticalLayout float=\"true\" pos=\"261,247,0,0\" width=\"500\" height=\"150\""
-        " bkcolor=\"#F020232B\" borderround=\"14\" bordercolor=\"#FF2E3340\" bordersize=\"1\""
+        " bkcolor=\"#FF20232B\" borderround=\"14\" bordercolor=\"#FF2E3340\" bordersize=\"1\""
         " inset=\"30,26,30,20\" childpadding=\"12\">"
         "<Label name=\"page_state\" text=\"*303\" resourcetext=\"true\" font=\"4\" height=\"30\""
         " align=\"center\" textcolor=\"#FFE6E8EE\"/>"

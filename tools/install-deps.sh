@@ -10,7 +10,7 @@ packages=(
   libglib2.0-dev gsettings-desktop-schemas
   clang libclang-rt-14-dev
   g++-mingw-w64-i686
-  xvfb xauth fonts-noto-cjk fonts-thai-tlwg fonts-dejavu-core
+  xvfb xauth xdotool qt6-qpa-plugins fonts-noto-cjk fonts-thai-tlwg fonts-dejavu-core
 )
 
 missing=()
