@@ -18,6 +18,7 @@ struct CGifAnimUI::Frames {
     std::string file;
     std::vector<QImage> images;
     std::vector<int> delays;  // milliseconds
+    bool complete = false;    // every frame decoded, not only the first
 };
 
 CGifAnimUI::CGifAnimUI() : m_frames(std::make_unique<Frames>()) {}
@@ -28,27 +29,36 @@ void* CGifAnimUI::GetInterface(std::string_view name) {
     return CControlUI::GetInterface(name);
 }
 
-int CGifAnimUI::GetFrameCount() const { return static_cast<int>(m_frames->images.size()); }
+int CGifAnimUI::GetFrameCount() const {
+    const_cast<CGifAnimUI*>(this)->LoadFrames(true);
+    return static_cast<int>(m_frames->images.size());
+}
 
-bool CGifAnimUI::LoadFrames() {
+bool CGifAnimUI::LoadFrames(bool allFrames) {
     std::string file = ImageDescription::Parse(m_bkImage).file;
-    if (file == m_frames->file && !m_frames->images.empty()) return true;
+    // Until it plays, a picture shows its first frame only: the others can
+    // take megabytes that many windows never need.
+    if (file == m_frames->file && !m_frames->images.empty() && (m_frames->complete || !allFrames))
+        return true;
     m_frames->file = file;
     m_frames->images.clear();
     m_frames->delays.clear();
+    m_frames->complete = false;
     if (!m_manager || file.empty()) return false;
     std::string path = m_manager->ResolvePath(file);
     if (path.empty()) return false;
     QImageReader reader(QString::fromStdString(path));
     reader.setDecideFormatFromContent(true);
     // Bounded: a damaged file must not make us decode forever.
-    for (int i = 0; i < 2000 && reader.canRead(); ++i) {
+    const int limit = allFrames ? 2000 : 1;
+    for (int i = 0; i < limit && reader.canRead(); ++i) {
         QImage frame = reader.read();
         if (frame.isNull()) break;
         m_frames->images.push_back(frame.convertToFormat(QImage::Format_ARGB32_Premultiplied));
         int delay = reader.nextImageDelay();
         m_frames->delays.push_back(delay > 10 ? delay : 100);
     }
+    m_frames->complete = allFrames || !reader.canRead();
     if (m_autoSize && !m_frames->images.empty()) {
         SetFixedWidth(m_frames->images.front().width());
         SetFixedHeight(m_frames->images.front().height());
@@ -67,7 +77,7 @@ void CGifAnimUI::ScheduleNext() {
 }
 
 void CGifAnimUI::PlayGif() {
-    if (m_playing || !LoadFrames() || GetFrameCount() < 2) return;
+    if (m_playing || !LoadFrames(true) || GetFrameCount() < 2) return;
     m_playing = true;
     ScheduleNext();
 }
@@ -99,8 +109,9 @@ void CGifAnimUI::SetAttribute(std::string_view name, std::string_view value) {
 
 void CGifAnimUI::DoEvent(TEventUI& event) {
     if (event.Type == UIEVENT_TIMER && event.wParam == kFrameTimer) {
-        if (!m_playing || GetFrameCount() == 0) return;
-        m_frame = (m_frame + 1) % GetFrameCount();
+        const int frames = static_cast<int>(m_frames->images.size());
+        if (!m_playing || frames == 0) return;
+        m_frame = (m_frame + 1) % frames;
         Invalidate();
         ScheduleNext();
         return;
@@ -114,7 +125,8 @@ void CGifAnimUI::PaintBkImage(CRenderContext& ctx) {
         ctx.DrawImage(m_rcItem, m_bkImage);
         return;
     }
-    const QImage& image = m_frames->images[static_cast<size_t>(std::min(m_frame, GetFrameCount() - 1))];
+    const int frames = static_cast<int>(m_frames->images.size());
+    const QImage& image = m_frames->images[static_cast<size_t>(std::min(m_frame, frames - 1))];
     ctx.Painter().drawImage(QRectF(m_rcItem.left, m_rcItem.top, m_rcItem.GetWidth(), m_rcItem.GetHeight()), image);
 }
 

@@ -31,7 +31,8 @@ public:
     void PaintBkImage(CRenderContext& ctx) override;
 
 private:
-    bool LoadFrames();
+    // The first frame, or every frame; false when the picture cannot be read.
+    bool LoadFrames(bool allFrames = false);
     void ScheduleNext();
 
     bool m_autoPlay = false;
