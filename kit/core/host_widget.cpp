@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include "kit/core/control_ui.h"
+#include "kit/core/host_accessible.h"
 #include "kit/core/paint_manager_ui.h"
 #include "kit/core/ui_messages.h"
 #include "kit/core/ui_theme.h"
@@ -46,6 +47,7 @@ HostWidget::HostWidget(CWindowWnd* window, QWidget* owner, Qt::WindowFlags flags
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled, false);
     setAutoFillBackground(false);
+    HostAccessible::InstallFactory();
 }
 
 HostWidget::~HostWidget() {
