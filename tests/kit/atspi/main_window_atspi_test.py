@@ -53,9 +53,9 @@ def language_text(skin, file_name, key):
     fail("%s has no text %s" % (file_name, key))
 
 
-def start_accessibility_bus():
-    """What a desktop session does: the bus launcher, and accessibility on."""
-    launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+def enable_accessibility():
+    """What a desktop session does for a screen reader: the accessibility bus
+    (started by the session bus on the first call) with accessibility on."""
     session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
 
     def bus_up():
@@ -70,7 +70,6 @@ def start_accessibility_bus():
     session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
                       GLib.Variant("(ssv)", ("org.a11y.Status", "IsEnabled", GLib.Variant("b", True))),
                       None, Gio.DBusCallFlags.NONE, 5000, None)
-    return launcher
 
 
 def fresh(acc):
@@ -97,14 +96,16 @@ def states(acc):
     return fresh(acc).get_state_set()
 
 
+def action_names(acc):
+    action = acc.queryAction()
+    return [action.getName(i) for i in range(action.nActions)]
+
+
 def press(acc, action_name="Press"):
-    action = acc.get_action_iface()
-    if action is None:
-        fail("%s has no action interface" % acc.get_description())
-    names = [action.get_action_name(i) for i in range(action.get_n_actions())]
+    names = action_names(acc)
     if action_name not in names:
         fail("%s offers %s, not %s" % (acc.get_description(), names, action_name))
-    if not action.do_action(names.index(action_name)):
+    if not acc.queryAction().doAction(names.index(action_name)):
         fail("%s refused %s" % (acc.get_description(), action_name))
 
 
@@ -122,7 +123,7 @@ def main():
         os.makedirs(os.path.join(home, sub), mode=0o700)
     children = []
     try:
-        children.append(start_accessibility_bus())
+        enable_accessibility()
         mouse = subprocess.Popen([args.mouse, "--dir", os.path.join(home, "bus")], stdin=subprocess.PIPE,
                                  stdout=subprocess.PIPE, text=True)
         children.append(mouse)
@@ -156,7 +157,8 @@ def main():
         english = find(window, "language_3")
         first = find(window, "language_1")
         title = find(window, "title")
-        if not (english and first and title):
+        close = find(window, "closebtn")
+        if not (english and first and title and close):
             fail("language options or the title are missing from the tree")
 
         # Names and states as a screen reader reads them.
@@ -171,6 +173,9 @@ def main():
             (states(first).contains(Atspi.StateType.CHECKED), True, "first language checked"),
             (states(english).contains(Atspi.StateType.CHECKED), False, "English not yet checked"),
             (fresh(title).get_name(), language_text(args.skin, "CA-French.xml", "*088"), "title in CA-French"),
+            # The button shows only a symbol: its tooltip is its name.
+            (fresh(close).get_name(), language_text(args.skin, "CA-French.xml", "*306"), "close button name"),
+            (action_names(english), ["Press", "SetFocus"], "option actions"),
         ]
         for got, expected, what in checks:
             if got != expected:
