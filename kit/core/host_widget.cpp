@@ -9,6 +9,7 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include "kit/core/accessibility.h"
 #include "kit/core/control_ui.h"
 #include "kit/core/host_accessible.h"
 #include "kit/core/paint_manager_ui.h"
@@ -211,6 +212,19 @@ void HostWidget::closeEvent(QCloseEvent* e) {
 }
 
 void HostWidget::showEvent(QShowEvent*) { Send(WM_SHOWWINDOW, 1, 0); }
+
+void HostWidget::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    // A screen reader hears of the window first; then of the control that
+    // has the keyboard inside it.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            CPaintManagerUI* pm = m_window ? m_window->GetAttachedPaintManager() : nullptr;
+            if (CControlUI* focus = pm ? pm->GetFocus() : nullptr) accessibility::FocusMoved(*focus);
+        },
+        Qt::QueuedConnection);
+}
 void HostWidget::hideEvent(QHideEvent*) { Send(WM_SHOWWINDOW, 0, 0); }
 
 bool HostWidget::event(QEvent* e) {

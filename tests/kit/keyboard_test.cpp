@@ -37,12 +37,8 @@ const char* kLayout = R"(
 class Keyboard : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::EnsureApp();
-        window = std::make_unique<test::TestWindow>(kLayout);
-        ASSERT_NE(window->Open(), WindowHandle::None);
-        window->ShowWindow(true, true);
-        test::ProcessEvents(20);
-        window->recorder.events.clear();
+        window = test::OpenShown(kLayout);
+        ASSERT_NE(window->GetHWND(), WindowHandle::None);
     }
     void Key(Qt::Key key, Qt::KeyboardModifiers mods = {}, QWidget* target = nullptr) {
         QTest::keyClick(target ? target : window->Host(), key, mods);
