@@ -35,10 +35,10 @@ void CollectChildren(CControlUI& control, std::vector<CControlUI*>& out) {
 }  // namespace
 
 bool IsExposed(CControlUI& control) {
+    // A container's scroll bars follow its keys and wheel; they are no children of it.
+    if (control.GetClass() == "ScrollBar") return false;
     if (IsTabPage(control) || control.IsInteractive()) return true;
     if (dynamic_cast<IListItemUI*>(&control) || Is(control, "Label") || Is(control, "GifAnim")) return true;
-    const std::string_view cls = control.GetClass();
-    if (cls == "ScrollBar") return false;
     if (dynamic_cast<CContainerUI*>(&control)) return !control.GetName().empty() || Is(control, "TabLayout");
     // A plain control is a colour or an image: only one with a tooltip says something.
     return !control.GetToolTip().empty();

@@ -66,6 +66,7 @@ std::string CControlUI::GetToolTip() const {
 void CControlUI::SetToolTip(std::string_view text) {
     if (text == m_tooltip) return;
     m_tooltip = text;
+    accessibility::TreeChanged();  // a plain control with a tooltip is an object of its own
     accessibility::Changed(*this, accessibility::Change::Name);
 }
 
