@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QAccessibleActionInterface>
 #include <QAccessibleValueInterface>
 #include <QTest>
@@ -194,6 +195,23 @@ TEST_F(Accessibility, ActionsAndValuesOperateControlsAsTheUserWould) {
     EXPECT_TRUE(Of("off")->actionInterface()->actionNames().isEmpty());
     act("off", QAccessibleActionInterface::pressAction());
     EXPECT_EQ(r.Count("click", "off"), 0);
+}
+
+TEST_F(Accessibility, ComboDropDownIsAWindowOfItsChoicesThatPressChooses) {
+    Of("speed")->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    test::ProcessEvents(20);
+    auto* popup = dynamic_cast<HostWidget*>(QApplication::activePopupWidget());
+    ASSERT_NE(popup, nullptr);
+    QAccessibleInterface* drop = QAccessible::queryAccessibleInterface(popup);
+    ASSERT_EQ(drop->childCount(), 2);
+    EXPECT_EQ(drop->child(0)->role(), QAccessible::ListItem);
+    EXPECT_EQ(drop->child(0)->text(QAccessible::Name), "Slow");
+    EXPECT_EQ(drop->child(0)->parent(), drop);
+    EXPECT_TRUE(drop->child(1)->state().focused);  // the keyboard starts on the current choice
+    drop->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    test::ProcessEvents(20);
+    EXPECT_EQ(static_cast<CComboUI*>(window->Find("speed"))->GetCurSel(), 0);
+    EXPECT_EQ(window->recorder.Count("itemselect", "speed"), 1);
 }
 
 struct Recorded {
