@@ -83,6 +83,7 @@ void Added(CControlUI& control) {
 
 void Removed(CControlUI& subtree) {
     TreeChanged();
+    if (ControlAccessible::LiveCount() == 0) return;
     subtree.ForEach([](CControlUI& c) {
         const unsigned id = c.GetAccessibleId();
         if (id == 0) return;

@@ -58,6 +58,7 @@ HostWidget* ControlAccessible::HostOf(const CControlUI& control) {
 }
 
 ControlAccessible::~ControlAccessible() {
+    --s_live;
     if (m_control) m_control->SetAccessibleId(0);
 }
 

@@ -27,6 +27,9 @@ public:
     // The interface of a window's host widget.
     static QAccessibleInterface* ForHost(HostWidget* host);
     static HostWidget* HostOf(const CControlUI& control);
+    // Interfaces of controls alive now; while there are none, nothing needs
+    // looking for when controls go.
+    static int LiveCount() { return s_live; }
 
     CControlUI* Control() const { return m_control; }
     // The control is going: nothing may reach it through this interface.
@@ -77,11 +80,12 @@ public:
     QString attributes(int offset, int* start, int* end) const override;
 
 private:
-    explicit ControlAccessible(CControlUI* control) : m_control(control) {}
+    explicit ControlAccessible(CControlUI* control) : m_control(control) { ++s_live; }
     ~ControlAccessible() override;
     const std::vector<CControlUI*>& Children() const;
     QString EditText() const;
 
+    static inline int s_live = 0;
     CControlUI* m_control;
     mutable std::vector<CControlUI*> m_children;
     mutable unsigned m_childrenGeneration = 0;

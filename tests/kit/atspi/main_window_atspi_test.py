@@ -1,17 +1,19 @@
 #!/usr/bin/python3
 """The program's main window as a screen reader or a UI automation script sees
 it over AT-SPI: the program runs on a simulated Quoll mouse under a private
-X server and D-Bus session (the caller provides both, see CMakeLists.txt);
-this script starts the accessibility bus, finds the window, the language
+X server (started here) and D-Bus session (the caller's dbus-run-session);
+this script turns accessibility on, finds the window, the language
 combo and a language option by their identifiers, reads their names and
 states, presses the option through the action interface and waits for the
 window's texts to change.
 
-Usage: main_window_atspi_test.py --program vortelin --mouse vhid-quoll --skin res/Skin
+Usage: dbus-run-session -- main_window_atspi_test.py --xvfb Xvfb --program vortelin
+           --mouse vhid-quoll --skin res/Skin
 """
 
 import argparse
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -53,10 +55,28 @@ def language_text(skin, file_name, key):
     fail("%s has no text %s" % (file_name, key))
 
 
-def enable_accessibility():
+def start_x_server(xvfb):
+    """A private X server on a display number it chooses itself, so that test
+    runs side by side never race for one."""
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen([xvfb, "-displayfd", str(write_end), "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
+                              pass_fds=(write_end,), stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as numbers:
+        display = numbers.readline().strip()  # written once the server takes clients
+    if not display:
+        fail("the X server did not start")
+    return server, ":" + display
+
+
+def enable_accessibility(runtime_dir):
     """What a desktop session does for a screen reader: the accessibility bus
-    (started by the session bus on the first call) with accessibility on."""
+    (started by the session bus on the first call) with accessibility on. Its
+    socket goes to our own runtime folder: runs side by side never share one."""
     session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    session.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                      "UpdateActivationEnvironment", GLib.Variant("(a{ss})", ({"XDG_RUNTIME_DIR": runtime_dir},)),
+                      None, Gio.DBusCallFlags.NONE, 5000, None)
 
     def bus_up():
         try:
@@ -114,16 +134,19 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--mouse", required=True)
     parser.add_argument("--skin", required=True)
+    parser.add_argument("--xvfb", required=True)
     args = parser.parse_args()
-    if not os.environ.get("DISPLAY") or not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
-        fail("run under xvfb-run and dbus-run-session")
+    if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
+        fail("run under dbus-run-session")
 
     home = tempfile.mkdtemp(prefix="vortelin-atspi-")
     for sub in ("run", "data", "bus"):
         os.makedirs(os.path.join(home, sub), mode=0o700)
     children = []
     try:
-        enable_accessibility()
+        server, display = start_x_server(args.xvfb)
+        children.append(server)
+        enable_accessibility(os.path.join(home, "run"))
         mouse = subprocess.Popen([args.mouse, "--dir", os.path.join(home, "bus")], stdin=subprocess.PIPE,
                                  stdout=subprocess.PIPE, text=True)
         children.append(mouse)
@@ -132,7 +155,7 @@ def main():
         if not line:
             fail("the simulated mouse did not start")
 
-        env = dict(os.environ, QT_QPA_PLATFORM="xcb", VORTELIN_VHID_DIR=os.path.join(home, "bus"),
+        env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", VORTELIN_VHID_DIR=os.path.join(home, "bus"),
                    XDG_RUNTIME_DIR=os.path.join(home, "run"), XDG_DATA_HOME=os.path.join(home, "data"),
                    TMPDIR=home)
         program = subprocess.Popen([args.program], env=env)
@@ -205,6 +228,7 @@ def main():
                     child.wait(10)
                 except subprocess.TimeoutExpired:
                     child.kill()
+        shutil.rmtree(home, ignore_errors=True)
 
 
 if __name__ == "__main__":
