@@ -1,9 +1,9 @@
 #include "kit/core/control_accessible.h"
 
 #include <QCoreApplication>
-#include <QLineEdit>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 
 #include "kit/control/combo_ui.h"
 #include "kit/control/edit_ui.h"
