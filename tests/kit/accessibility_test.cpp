@@ -258,6 +258,14 @@ TEST_F(Accessibility, ChangesReachTheListenerAndRemovedControlsTakeTheirInterfac
     EXPECT_TRUE(seen(QAccessible::ObjectCreated, "added"));
     EXPECT_EQ(Of("choices")->childCount(), 4);
 
+    // A language loaded: every text looked up in the table may read otherwise.
+    window->Find("caption")->SetResourceText(true);
+    events.clear();
+    ASSERT_TRUE(CResourceManager::GetInstance().LoadLanguageFromString(
+        R"(<Language><Text id="Other" value="Autre"/></Language>)"));
+    EXPECT_TRUE(seen(QAccessible::NameChanged, "caption"));
+    EXPECT_EQ(Of("caption")->text(QAccessible::Name), "Autre");
+
     const unsigned id = window->Find("red")->GetAccessibleId();
     ASSERT_NE(QAccessible::accessibleInterface(id), nullptr);
     choices->Remove(window->Find("red"));

@@ -37,13 +37,17 @@ def fail(message):
 
 
 def wait_for(what, probe, timeout=TIMEOUT_S):
-    """Polls probe until it returns something true; fails naming what."""
+    """Polls probe until it returns something true, delivering the events
+    that arrive meanwhile; fails naming what."""
     deadline = time.monotonic() + timeout
+    context = GLib.MainContext.default()
     while time.monotonic() < deadline:
         value = probe()
         if value:
             return value
-        time.sleep(0.1)
+        while context.iteration(False):
+            pass
+        time.sleep(0.05)
     fail("timed out waiting for " + what)
 
 
@@ -183,6 +187,16 @@ def main():
         close = find(window, "closebtn")
         if not (english and first and title and close):
             fail("language options or the title are missing from the tree")
+
+        # A screen reader follows the focus by its events.
+        focused = []
+        listener = Atspi.EventListener.new(
+            lambda event: focused.append(event.source.get_description()) if event.detail1 else None)
+        listener.register("object:state-changed:focused")
+        press(combo, "SetFocus")
+        wait_for("the focus event of the combo", lambda: "language_combo" in focused)
+        if not states(combo).contains(Atspi.StateType.FOCUSED):
+            fail("the combo does not say it has the focus")
 
         # Names and states as a screen reader reads them.
         checks = [
