@@ -11,6 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   g++-mingw-w64-i686
   xvfb xauth xdotool qt6-qpa-plugins fonts-noto-cjk fonts-thai-tlwg fonts-dejavu-core
+  dbus dbus-bin at-spi2-core python3-pyatspi
 )
 
 missing=()

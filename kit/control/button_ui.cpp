@@ -151,10 +151,10 @@ void CButtonUI::PaintDefaultButton(CRenderContext& ctx, const UiRect& rc, bool s
     if (fill) ctx.FillRoundRect(rc, radius, fill);
     if (!m_flat && !m_accent && !selected && m_borderSize == 0)
         ctx.DrawRect(rc, 1, hot ? theme::kBorderHot : theme::kBorder, radius);
-    if (m_focused && enabled && !m_flat) {
+    if (m_focused && enabled) {
         UiRect ring = rc;
         ring.Deflate({1, 1, 1, 1});
-        ctx.DrawRect(ring, 1, theme::kAccentHot, radius);
+        PaintFocusRing(ctx, ring, radius);
     }
 }
 
@@ -169,6 +169,8 @@ void CButtonUI::PaintStatusImage(CRenderContext& ctx) {
         else if (enabled && (m_buttonState & UISTATE_HOT) && !m_hotImage.empty()) image = &m_hotImage;
         else if (m_focused && !m_focusedImage.empty()) image = &m_focusedImage;
         if (!image->empty()) ctx.DrawImage(m_rcItem, *image);
+        // Without an image of its own for the focus, the ring shows it.
+        if (m_focused && enabled && m_focusedImage.empty()) PaintFocusRing(ctx, m_rcItem, m_borderRound);
     }
     if (enabled && (m_buttonState & UISTATE_HOT) && !m_hotForeImage.empty()) ctx.DrawImage(m_rcItem, m_hotForeImage);
     else if (!m_foreImage.empty()) ctx.DrawImage(m_rcItem, m_foreImage);

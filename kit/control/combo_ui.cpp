@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kit/control/button_ui.h"
+#include "kit/core/accessibility.h"
 #include "kit/core/paint_manager_ui.h"
 #include "kit/core/ui_attributes.h"
 #include "kit/core/ui_messages.h"
@@ -23,6 +24,15 @@ public:
         : m_combo(combo), m_index(index), m_choose(std::move(choose)) {}
     std::string_view GetClass() const override { return "ComboDropRow"; }
     bool IsInteractive() const override { return true; }
+    std::string GetText() const override {
+        CControlUI* item = m_combo->GetItemAt(m_index);
+        return item ? item->GetText() : std::string();
+    }
+    bool Activate() override {
+        if (!CControlUI::Activate()) return false;
+        m_choose(m_index);
+        return true;
+    }
     UiSize EstimateSize(UiSize) override { return {0, m_combo->GetListInfo()->nItemHeight}; }
 
     void DoEvent(TEventUI& event) override {
@@ -32,7 +42,28 @@ public:
             case UIEVENT_BUTTONUP:
                 if (m_rcItem.Contains(event.ptMouse)) m_choose(m_index);
                 return;
-            default: CControlUI::DoEvent(event);
+            case UIEVENT_KEYDOWN:
+                if (event.chKey == VK_RETURN || event.chKey == VK_SPACE) {
+                    Activate();
+                    return;
+                }
+                if (event.chKey == VK_UP || event.chKey == VK_DOWN) {
+                    MoveTo(event.chKey == VK_DOWN ? 1 : -1);
+                    return;
+                }
+                break;
+            default: break;
+        }
+        CControlUI::DoEvent(event);
+    }
+
+    void MoveTo(int direction) {
+        auto* rows = dynamic_cast<CContainerUI*>(m_parent);
+        if (!rows) return;
+        const int next = rows->GetItemIndex(this) + direction;
+        if (CControlUI* row = rows->GetItemAt(next)) {
+            row->SetFocus();
+            rows->EnsureVisible(row);
         }
     }
 
@@ -56,6 +87,7 @@ public:
                      : info->dwTextColor                     ? info->dwTextColor
                                                              : theme::kText;
         ctx.DrawText(text, item->GetText(), color, info->nFont, info->uTextStyle | DT_END_ELLIPSIS);
+        if (m_focused) PaintFocusRing(ctx, row, 4);
     }
 
 private:
@@ -99,8 +131,13 @@ public:
         m_pm.SetScale(owner->GetScale());
         ResizeClient(cx, cy);
         ShowWindow(true, true);
-        if (int sel = m_combo->GetCurSel(); sel >= 0 && m_list)
-            if (CControlUI* row = m_list->GetItemAt(m_rowOfItem[static_cast<size_t>(sel)])) m_list->EnsureVisible(row);
+        // The keyboard starts on the current choice (or the first row).
+        const int sel = std::max(0, m_combo->GetCurSel());
+        if (m_list && sel < static_cast<int>(m_rowOfItem.size()))
+            if (CControlUI* row = m_list->GetItemAt(m_rowOfItem[static_cast<size_t>(sel)])) {
+                m_pm.SetFocus(row);
+                m_list->EnsureVisible(row);
+            }
     }
 
 protected:
@@ -243,6 +280,9 @@ bool CComboUI::SelectItem(int index, bool takeFocus, bool triggerEvent) {
     m_curSel = index;
     Reindex();
     Invalidate();
+    if (CControlUI* previous = GetItemAt(old)) accessibility::Changed(*previous, accessibility::Change::Selected);
+    if (CControlUI* item = GetItemAt(m_curSel)) accessibility::Changed(*item, accessibility::Change::Selected);
+    accessibility::Changed(*this, accessibility::Change::Value);
     if (triggerEvent) SendNotify(DUI_MSGTYPE_ITEMSELECT, static_cast<WPARAM>(m_curSel), old);
     return true;
 }

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QValidator>
 
+#include "kit/core/accessible_mapping.h"
 #include "kit/core/host_widget.h"
 #include "kit/core/paint_manager_impl.h"
 #include "kit/core/paint_manager_ui.h"
@@ -185,6 +186,10 @@ void CEditUI::BeginEditing() {
     validator->setParent(line);
     line->setValidator(validator);
     line->setText(QString::fromStdString(m_text));
+    // While it is open, the editor is what a screen reader meets: it carries
+    // the control's name and identifier.
+    line->setAccessibleName(accessibility::NameOf(*this));
+    line->setAccessibleDescription(QString::fromStdString(m_name));
     ARGB color = CurrentTextColor();
     ARGB bk = m_nativeBkColor ? m_nativeBkColor : 0;
     line->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; selection-background-color: %3; "

@@ -1,5 +1,6 @@
 #include "kit/control/list_ui.h"
 
+#include "kit/core/accessibility.h"
 #include "kit/core/paint_manager_ui.h"
 #include "kit/core/ui_attributes.h"
 #include "kit/core/ui_messages.h"
@@ -81,6 +82,7 @@ void CListElementBase::PaintRowBackground(CRenderContext& ctx, const UiRect& rc)
         UiRect mark{row.left, row.top + 6, row.left + 3, row.bottom - 6};
         ctx.FillRoundRect(mark, 1, theme::kAccent);
     }
+    if (AsControl()->IsFocused() && enabled) CControlUI::PaintFocusRing(ctx, row, 4);
 }
 
 ARGB CListElementBase::RowTextColor(const TListInfoUI* info, bool enabled) const {
@@ -206,15 +208,24 @@ bool CListUI::SelectItem(int index, bool takeFocus, bool triggerEvent) {
     if (index == m_curSel) return true;
     if (index >= 0 && (!GetListItem(index) || !GetItemAt(index)->IsVisible())) return false;
     int old = m_curSel;
-    if (auto* previous = GetListItem(old)) previous->Select(false);
+    if (auto* previous = GetListItem(old)) {
+        previous->Select(false);
+        accessibility::Changed(*previous->AsControl(), accessibility::Change::Selected);
+    }
     m_curSel = index;
     if (auto* item = GetListItem(index)) {
         item->Select(true);
+        accessibility::Changed(*item->AsControl(), accessibility::Change::Selected);
         if (takeFocus) item->AsControl()->SetFocus();
         EnsureVisible(item->AsControl());
     }
     if (triggerEvent) SendNotify(DUI_MSGTYPE_ITEMSELECT, static_cast<WPARAM>(m_curSel), old);
     return true;
+}
+
+void CListUI::PaintBorder(CRenderContext& ctx) {
+    CVerticalLayoutUI::PaintBorder(ctx);
+    if (m_focused && IsEnabledInTree()) PaintFocusRing(ctx, m_rcItem, m_borderRound);
 }
 
 void CListUI::OnItemActivate(IListItemUI* item) {
@@ -242,6 +253,22 @@ void CListUI::DoEvent(TEventUI& event) {
                         SelectItem(i, true);
                         break;
                     }
+                return;
+            case VK_END:
+                for (int i = GetCount() - 1; i >= 0; --i)
+                    if (GetItemAt(i)->IsVisible() && GetListItem(i)) {
+                        SelectItem(i, true);
+                        break;
+                    }
+                return;
+            case VK_RETURN:
+                // The keyboard's double click.
+                if (IListItemUI* item = GetListItem(m_curSel)) {
+                    TEventUI activate = event;
+                    activate.Type = UIEVENT_DBLCLICK;
+                    activate.pSender = item->AsControl();
+                    item->AsControl()->Event(activate);
+                }
                 return;
             default: break;
         }

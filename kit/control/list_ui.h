@@ -55,6 +55,7 @@ public:
 protected:
     // Row part of DoEvent; true when the event was used.
     bool HandleRowEvent(TEventUI& event);
+    // Background and, while the row has the keyboard, the focus ring.
     void PaintRowBackground(CRenderContext& ctx, const UiRect& rc);
     ARGB RowTextColor(const TListInfoUI* info, bool enabled) const;
 
@@ -105,6 +106,7 @@ public:
     void RemoveAll() override;
     void SetAttribute(std::string_view name, std::string_view value) override;
     void DoEvent(TEventUI& event) override;
+    void PaintBorder(CRenderContext& ctx) override;
 
     // Called by rows.
     virtual void OnItemActivate(IListItemUI* item);

@@ -1,5 +1,6 @@
 #include "kit/control/option_ui.h"
 
+#include "kit/core/accessibility.h"
 #include "kit/core/paint_manager_ui.h"
 #include "kit/core/ui_attributes.h"
 #include "kit/core/ui_theme.h"
@@ -50,6 +51,7 @@ void COptionUI::Selected(bool selected, bool triggerEvent) {
     if (!changed && (!selected || m_group.empty() || !m_manager)) return;
     m_selected = selected;
     Invalidate();
+    if (changed) accessibility::Changed(*this, accessibility::Change::Checked);
     if (!m_group.empty() && m_manager) {
         if (!m_selected) return;
         for (CControlUI* other : m_manager->GetOptionGroup(m_group)) {
@@ -57,6 +59,7 @@ void COptionUI::Selected(bool selected, bool triggerEvent) {
             if (auto* option = static_cast<COptionUI*>(other->GetInterface("Option")); option && option->m_selected) {
                 option->m_selected = false;
                 option->Invalidate();
+                accessibility::Changed(*option, accessibility::Change::Checked);
             }
         }
         if (triggerEvent && changed) SendNotify(DUI_MSGTYPE_SELECTCHANGED);
@@ -120,6 +123,7 @@ void COptionUI::PaintStatusImage(CRenderContext& ctx) {
         else if (enabled && (m_buttonState & UISTATE_HOT) && !m_selectedHotImage.empty()) image = &m_selectedHotImage;
         ctx.DrawImage(m_rcItem, *image);
         if (!m_selectedForeImage.empty()) ctx.DrawImage(m_rcItem, m_selectedForeImage);
+        if (m_focused && enabled) PaintFocusRing(ctx, m_rcItem, m_borderRound);
         return;
     }
     if (!UsesDefaultLook()) {
@@ -137,8 +141,8 @@ void COptionUI::PaintStatusImage(CRenderContext& ctx) {
     PaintIndicator(ctx, box);
     if (m_focused && enabled) {
         UiRect ring = box;
-        ring.Deflate({-2, -2, -2, -2});
-        ctx.DrawRect(ring, 1, theme::kAccentHot, ring.GetWidth() / 2);
+        ring.Deflate({-3, -3, -3, -3});
+        PaintFocusRing(ctx, ring, GetInterface("CheckBox") ? 6 : ring.GetWidth() / 2);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kit/core/accessibility.h"
 #include "kit/core/ui_attributes.h"
 #include "kit/core/ui_theme.h"
 
@@ -38,6 +39,7 @@ void CProgressUI::SetValue(int value) {
     if (value == m_value) return;
     m_value = value;
     Invalidate();
+    accessibility::Changed(*this, accessibility::Change::Value);
 }
 
 void CProgressUI::SetAttribute(std::string_view name, std::string_view value) {

@@ -56,6 +56,12 @@ int CSliderUI::ValueAt(UiPoint pt) const {
     return std::clamp(value, m_min, m_max);
 }
 
+void CSliderUI::ChangeValue(int value) {
+    const int before = m_value;
+    SetValue(value);
+    if (m_value != before) SendNotify(DUI_MSGTYPE_VALUECHANGED);
+}
+
 void CSliderUI::SetAttribute(std::string_view name, std::string_view value) {
     auto is = [&](std::string_view n) { return EqualsNoCase(name, n); };
     if (is("step")) SetChangeStep(ParseInt(value));
@@ -117,9 +123,7 @@ void CSliderUI::DoEvent(TEventUI& event) {
                 else if (event.chKey == VK_LEFT || event.chKey == VK_DOWN) v -= m_step;
                 else if (event.chKey == VK_HOME) v = m_min;
                 else v = m_max;
-                int before = m_value;
-                SetValue(v);
-                if (m_value != before) SendNotify(DUI_MSGTYPE_VALUECHANGED);
+                ChangeValue(v);
                 return;
             }
             break;
@@ -159,6 +163,11 @@ void CSliderUI::PaintStatusImage(CRenderContext& ctx) {
     const std::string* image = &m_thumbImage;
     if ((m_thumbState & UISTATE_PUSHED) && !m_thumbPushedImage.empty()) image = &m_thumbPushedImage;
     else if ((m_thumbState & UISTATE_HOT) && !m_thumbHotImage.empty()) image = &m_thumbHotImage;
+    if (m_focused && enabled) {
+        UiRect ring = thumb;
+        ring.Deflate({-3, -3, -3, -3});
+        PaintFocusRing(ctx, ring, ring.GetWidth() / 2);
+    }
     if (!image->empty()) {
         ctx.DrawImage(thumb, *image);
         return;

@@ -20,6 +20,8 @@ public:
     UiSize GetThumbSize() const { return m_thumbSize; }
     void SetThumbSize(UiSize size) { m_thumbSize = size; Invalidate(); }
     UiRect GetThumbRect() const;
+    // As the user would move it: raises "valuechanged" when the value changes.
+    void ChangeValue(int value);
 
     void SetAttribute(std::string_view name, std::string_view value) override;
     void DoEvent(TEventUI& event) override;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "kit/core/accessibility.h"
 #include "kit/core/paint_manager_ui.h"
 #include "kit/core/ui_attributes.h"
+#include "kit/core/ui_messages.h"
 #include "kit/core/ui_theme.h"
 
 namespace kit {
@@ -137,6 +139,7 @@ void CTreeNodeUI::UpdateFolderButton() {
 void CTreeNodeUI::SetExpanded(bool expanded) {
     m_expanded = expanded;
     UpdateFolderButton();
+    accessibility::Changed(*this, accessibility::Change::Expanded);
     std::vector<CTreeNodeUI*> all;
     CollectDescendants(all);
     for (CTreeNodeUI* node : all) node->SetInternVisible(node->IsShownInTree());
@@ -283,6 +286,26 @@ void CTreeViewUI::SetAttribute(std::string_view name, std::string_view value) {
     if (EqualsNoCase(name, "visiblefolderbtn")) m_visibleFolderButton = ParseBool(value);
     else if (EqualsNoCase(name, "visiblecheckbtn")) m_visibleCheckBox = ParseBool(value);
     else CListUI::SetAttribute(name, value);
+}
+
+void CTreeViewUI::DoEvent(TEventUI& event) {
+    CTreeNodeUI* node = event.Type == UIEVENT_KEYDOWN && IsEnabledInTree() ? GetNode(m_curSel) : nullptr;
+    if (node) {
+        if (event.chKey == VK_RIGHT && node->IsHasChild()) {
+            node->SetExpanded(true);
+            return;
+        }
+        if (event.chKey == VK_LEFT) {
+            if (node->IsHasChild() && node->IsExpanded()) node->SetExpanded(false);
+            else if (CTreeNodeUI* up = node->GetParentNode()) SelectItem(GetItemIndex(up), true);
+            return;
+        }
+        if (event.chKey == VK_SPACE && node->GetCheckBox()->IsVisible()) {
+            node->GetCheckBox()->Activate();
+            return;
+        }
+    }
+    CListUI::DoEvent(event);
 }
 
 }  // namespace kit

@@ -87,6 +87,8 @@ public:
     CTreeNodeUI* GetNode(int index) const;
 
     void SetAttribute(std::string_view name, std::string_view value) override;
+    // Right and Left expand and collapse the selected node, Space ticks its check box.
+    void DoEvent(TEventUI& event) override;
 
 private:
     friend class CTreeNodeUI;

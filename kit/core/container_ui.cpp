@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "kit/control/scroll_bar_ui.h"
+#include "kit/core/accessibility.h"
 #include "kit/core/paint_manager_ui.h"
 #include "kit/core/ui_attributes.h"
 
@@ -45,6 +46,7 @@ bool CContainerUI::SetItemIndex(CControlUI* control, int index) {
     m_items.erase(m_items.begin() + from);
     m_items.insert(m_items.begin() + index, std::move(item));
     NeedUpdate();
+    accessibility::TreeChanged();
     return true;
 }
 
@@ -53,6 +55,7 @@ void CContainerUI::TakeChild(CControlUI* child) {
     if (m_manager) m_manager->InitControls(child, this);
     OnChildAdded(child);
     NeedUpdate();
+    accessibility::Added(*child);
 }
 
 CControlUI* CContainerUI::Add(std::unique_ptr<CControlUI> control) {
@@ -103,6 +106,7 @@ std::unique_ptr<CControlUI> CContainerUI::Detach(CControlUI* control) {
     if (index < 0) return nullptr;
     auto item = std::move(m_items[static_cast<size_t>(index)]);
     m_items.erase(m_items.begin() + index);
+    accessibility::Removed(*item);
     if (m_manager) {
         item->ForEach([this](CControlUI& c) { m_manager->ReapObjects(&c); });
     }

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "kit/core/accessibility.h"
 #include "kit/core/image_description.h"
 #include "kit/core/paint_manager_ui.h"
 #include "kit/core/resource_manager.h"
 #include "kit/core/ui_attributes.h"
+#include "kit/core/ui_theme.h"
 
 namespace kit {
 
@@ -17,6 +19,8 @@ CControlUI::CControlUI() = default;
 
 CControlUI::~CControlUI() {
     OnDestroy(*this);
+    accessibility::TreeChanged();
+    if (m_accessibleId != 0) accessibility::Removed(*this);
     if (m_manager) m_manager->ReapObjects(this);
 }
 
@@ -30,6 +34,7 @@ void CControlUI::SetName(std::string_view name) {
     std::string old = std::move(m_name);
     m_name = name;
     if (m_manager) m_manager->RenameControl(this, old);
+    accessibility::TreeChanged();  // a named container becomes an object of its own
 }
 
 void CControlUI::SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init) {
@@ -50,6 +55,7 @@ void CControlUI::SetText(std::string_view text) {
     if (text == m_text) return;
     m_text = text;
     Invalidate();
+    accessibility::Changed(*this, accessibility::Change::Name);
 }
 
 std::string CControlUI::GetToolTip() const {
@@ -57,9 +63,17 @@ std::string CControlUI::GetToolTip() const {
     return m_tooltip;
 }
 
+void CControlUI::SetToolTip(std::string_view text) {
+    if (text == m_tooltip) return;
+    m_tooltip = text;
+    accessibility::TreeChanged();  // a plain control with a tooltip is an object of its own
+    accessibility::Changed(*this, accessibility::Change::Name);
+}
+
 void CControlUI::SetResourceText(bool on) {
     m_resourceText = on;
     Invalidate();
+    accessibility::Changed(*this, accessibility::Change::Name);
 }
 
 void CControlUI::SetBkColor(ARGB c) {
@@ -163,7 +177,10 @@ void CControlUI::SetVisible(bool visible) {
     bool wasVisible = IsVisible();
     m_visible = visible;
     if (m_focused && !visible && m_manager) m_manager->SetFocus(nullptr);
-    if (wasVisible != IsVisible()) NeedParentUpdate();
+    if (wasVisible != IsVisible()) {
+        NeedParentUpdate();
+        accessibility::Changed(*this, visible ? accessibility::Change::Shown : accessibility::Change::Hidden);
+    }
 }
 
 void CControlUI::SetInternVisible(bool visible) {
@@ -176,6 +193,7 @@ void CControlUI::SetEnabled(bool enable) {
     m_enabled = enable;
     if (!enable && m_focused && m_manager) m_manager->SetFocus(nullptr);
     Invalidate();
+    accessibility::Changed(*this, accessibility::Change::Enabled);
 }
 
 bool CControlUI::IsEnabledInTree() const {
@@ -189,6 +207,11 @@ void CControlUI::SetFocus() {
 }
 
 bool CControlUI::Activate() { return IsVisible() && IsEnabledInTree(); }
+
+bool CControlUI::IsTabStop() const {
+    // Scroll bars follow the focus and the keys of their container instead.
+    return IsInteractive() && m_keyboardEnabled && GetClass() != "ScrollBar";
+}
 
 void CControlUI::AddCustomAttribute(std::string_view name, std::string_view value) {
     m_customAttributes[ToLowerAscii(name)] = std::string(value);
@@ -291,6 +314,10 @@ void CControlUI::PaintStatusImage(CRenderContext& ctx) {
 }
 
 void CControlUI::PaintText(CRenderContext&) {}
+
+void CControlUI::PaintFocusRing(CRenderContext& ctx, const UiRect& rc, int radius) {
+    ctx.DrawRect(rc, 2, theme::kFocusRing, radius);
+}
 
 void CControlUI::PaintBorder(CRenderContext& ctx) {
     ARGB color = (m_focused && m_focusBorderColor != 0) ? m_focusBorderColor : m_borderColor;

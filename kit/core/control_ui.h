@@ -105,7 +105,7 @@ public:
     virtual void SetText(std::string_view text);
     const std::string& GetRawText() const { return m_text; }
     std::string GetToolTip() const;
-    void SetToolTip(std::string_view text) { m_tooltip = text; }
+    void SetToolTip(std::string_view text);
     bool IsResourceText() const { return m_resourceText; }
     void SetResourceText(bool on);
 
@@ -206,10 +206,19 @@ public:
     virtual void PaintStatusImage(CRenderContext& ctx);
     virtual void PaintText(CRenderContext& ctx);
     virtual void PaintBorder(CRenderContext& ctx);
+    // The keyboard focus drawn the same way by every control of the default look.
+    static void PaintFocusRing(CRenderContext& ctx, const UiRect& rc, int radius);
 
     // Events
     void Event(TEventUI& event);
     virtual void DoEvent(TEventUI& event);
+
+    // Id of this control's accessibility interface; 0 until an assistive
+    // technology asked for it.
+    unsigned GetAccessibleId() const { return m_accessibleId; }
+    void SetAccessibleId(unsigned id) { m_accessibleId = id; }
+    // Reached by Tab and operated by keys.
+    bool IsTabStop() const;
 
     CEventSource<CControlUI> OnInit;
     CEventSource<CControlUI> OnDestroy;
@@ -244,6 +253,7 @@ protected:
     bool m_keyboardEnabled = true;
     bool m_focused = false;
     bool m_updateNeeded = true;
+    unsigned m_accessibleId = 0;
 
     ARGB m_bkColor = 0;
     ARGB m_bkColor2 = 0;

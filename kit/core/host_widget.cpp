@@ -9,7 +9,9 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include "kit/core/accessibility.h"
 #include "kit/core/control_ui.h"
+#include "kit/core/host_accessible.h"
 #include "kit/core/paint_manager_ui.h"
 #include "kit/core/ui_messages.h"
 #include "kit/core/ui_theme.h"
@@ -46,6 +48,7 @@ HostWidget::HostWidget(CWindowWnd* window, QWidget* owner, Qt::WindowFlags flags
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled, false);
     setAutoFillBackground(false);
+    HostAccessible::InstallFactory();
 }
 
 HostWidget::~HostWidget() {
@@ -209,6 +212,19 @@ void HostWidget::closeEvent(QCloseEvent* e) {
 }
 
 void HostWidget::showEvent(QShowEvent*) { Send(WM_SHOWWINDOW, 1, 0); }
+
+void HostWidget::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    // A screen reader hears of the window first; then of the control that
+    // has the keyboard inside it.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            CPaintManagerUI* pm = m_window ? m_window->GetAttachedPaintManager() : nullptr;
+            if (CControlUI* focus = pm ? pm->GetFocus() : nullptr) accessibility::FocusMoved(*focus);
+        },
+        Qt::QueuedConnection);
+}
 void HostWidget::hideEvent(QHideEvent*) { Send(WM_SHOWWINDOW, 0, 0); }
 
 bool HostWidget::event(QEvent* e) {

@@ -6,6 +6,13 @@
 #include "kit/core/ui_messages.h"
 
 namespace kit {
+namespace {
+
+bool IsContextMenuKey(WPARAM key, LPARAM lParam) {
+    return key == VK_APPS || (key == VK_F10 && (lParam & KEYSTATE_SHIFT) != 0);
+}
+
+}  // namespace
 
 void CPaintManagerUI::SendEvent(CControlUI* control, int type, UiPoint pt, WPARAM wParam, LPARAM lParam,
                                 UINT keyState, char32_t chKey) {
@@ -122,6 +129,13 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             if (wParam == VK_TAB && uMsg == WM_KEYDOWN) {
                 const bool shift = (lParam & KEYSTATE_SHIFT) != 0;
                 MoveFocus(!shift);
+                return true;
+            }
+            if (m_focus && IsContextMenuKey(wParam, lParam)) {
+                // The keyboard's way to a right click: the menu of the focused control.
+                const UiRect& rc = m_focus->GetPos();
+                const UiPoint centre{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+                SendEvent(m_focus, UIEVENT_CONTEXTMENU, centre, 0, MakeLParam(centre.x, centre.y));
                 return true;
             }
             if (m_focus) {

@@ -11,6 +11,7 @@
 #include <QThread>
 #include <algorithm>
 
+#include "kit/core/accessibility.h"
 #include "kit/core/container_ui.h"
 #include "kit/core/control_ui.h"
 #include "kit/core/paint_manager_impl.h"
@@ -468,6 +469,7 @@ void CPaintManagerUI::SetFocus(CControlUI* control) {
         m_focus = control;
         SendEvent(control, UIEVENT_SETFOCUS, m_lastMouse);
         SendNotify(control, DUI_MSGTYPE_SETFOCUS);
+        if (m_focus == control) accessibility::FocusMoved(*control);
     }
 }
 
@@ -475,16 +477,18 @@ bool CPaintManagerUI::MoveFocus(bool forward) {
     if (!m_root) return false;
     std::vector<CControlUI*> order;
     m_root->ForEach([&](CControlUI& c) {
-        if (c.IsInteractive() && c.IsKeyboardEnabled() && c.IsVisible() && c.IsEnabledInTree() &&
-            c.GetClass() != "ScrollBar")
-            order.push_back(&c);
+        if (c.IsTabStop() && c.IsVisible() && c.IsEnabledInTree()) order.push_back(&c);
     });
     if (order.empty()) return false;
     auto it = std::find(order.begin(), order.end(), m_focus);
     size_t index;
     if (it == order.end()) index = forward ? 0 : order.size() - 1;
     else index = (static_cast<size_t>(it - order.begin()) + (forward ? 1 : order.size() - 1)) % order.size();
-    SetFocus(order[index]);
+    CControlUI* next = order[index];
+    SetFocus(next);
+    // A control reached by Tab inside a scrolled area is scrolled into view.
+    for (CControlUI* child = next; child && child->GetParent(); child = child->GetParent())
+        if (auto* container = dynamic_cast<CContainerUI*>(child->GetParent())) container->EnsureVisible(child);
     return true;
 }
 

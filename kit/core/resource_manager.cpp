@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "kit/core/accessibility.h"
+
 namespace kit {
 
 CResourceManager& CResourceManager::GetInstance() {
@@ -56,8 +58,11 @@ bool CResourceManager::LoadLanguageFromString(std::string_view xml, std::string*
         return false;
     }
     // Merge only once the whole file is known to be good.
-    std::lock_guard lock(m_mutex);
-    for (auto& [key, text] : entries) m_texts[std::move(key)] = std::move(text);
+    {
+        std::lock_guard lock(m_mutex);
+        for (auto& [key, text] : entries) m_texts[std::move(key)] = std::move(text);
+    }
+    accessibility::TextsChanged();
     return true;
 }
 

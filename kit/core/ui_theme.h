@@ -24,6 +24,8 @@ inline constexpr ARGB kScrollThumb = 0x66A0A8B8u;
 inline constexpr ARGB kScrollThumbHot = 0x99B8C0D0u;
 inline constexpr ARGB kSelection = 0x404F8CFFu;
 inline constexpr ARGB kItemHot = 0xFF2C313Cu;
+// Light enough to stand out on the window, on surfaces and on the accent.
+inline constexpr ARGB kFocusRing = 0xFFA9C7FFu;
 inline constexpr int kRadius = 6;
 
 }  // namespace kit::theme

@@ -1,5 +1,6 @@
 #include "kit/layout/tab_layout_ui.h"
 
+#include "kit/core/accessibility.h"
 #include "kit/core/paint_manager_ui.h"
 #include "kit/core/ui_attributes.h"
 
@@ -48,6 +49,8 @@ bool CTabLayoutUI::SelectItem(int index, bool triggerEvent) {
     int old = m_curSel;
     m_curSel = index;
     ApplySelection();
+    if (CControlUI* previous = GetItemAt(old)) accessibility::Changed(*previous, accessibility::Change::Selected);
+    accessibility::Changed(*GetItemAt(index), accessibility::Change::Selected);
     if (triggerEvent) SendNotify(DUI_MSGTYPE_TABSELECT, static_cast<WPARAM>(m_curSel), old);
     return true;
 }

@@ -44,12 +44,8 @@ const char* kLayout = R"(
 class Controls : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::EnsureApp();
-        window = std::make_unique<test::TestWindow>(kLayout);
-        ASSERT_NE(window->Open(), WindowHandle::None);
-        window->ShowWindow(true, true);
-        test::ProcessEvents(20);
-        window->recorder.events.clear();
+        window = test::OpenShown(kLayout);
+        ASSERT_NE(window->GetHWND(), WindowHandle::None);
     }
     void Click(const char* name, Qt::MouseButton button = Qt::LeftButton) {
         QTest::mouseClick(window->Host(), button, {}, window->CenterOf(name));

@@ -88,4 +88,14 @@ void ProcessEvents(int ms) {
     } while (t.elapsed() < ms);
 }
 
+std::unique_ptr<TestWindow> OpenShown(std::string layoutXml) {
+    EnsureApp();
+    auto window = std::make_unique<TestWindow>(std::move(layoutXml));
+    if (window->Open() == WindowHandle::None) return window;
+    window->ShowWindow(true, true);
+    ProcessEvents(20);
+    window->recorder.events.clear();
+    return window;
+}
+
 }  // namespace kit::test

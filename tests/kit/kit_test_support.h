@@ -3,6 +3,7 @@
 // from a layout string, a notification recorder and input simulation.
 
 #include <QPoint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,5 +61,8 @@ private:
 };
 
 void ProcessEvents(int ms = 0);
+
+// A window of this layout, open, shown and settled; its recorder starts empty.
+std::unique_ptr<TestWindow> OpenShown(std::string layoutXml);
 
 }  // namespace kit::test
