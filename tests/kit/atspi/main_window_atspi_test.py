@@ -151,7 +151,8 @@ def main():
         server, display = start_x_server(args.xvfb)
         children.append(server)
         enable_accessibility(os.path.join(home, "run"))
-        mouse = subprocess.Popen([args.mouse, "--dir", os.path.join(home, "bus")], stdin=subprocess.PIPE,
+        image = os.path.join(home, "mouse.bin")
+        mouse = subprocess.Popen([args.mouse, "--dir", os.path.join(home, "bus"), "--image", image], stdin=subprocess.PIPE,
                                  stdout=subprocess.PIPE, text=True)
         children.append(mouse)
         while (line := mouse.stdout.readline()) and line.strip() != "ready":
@@ -225,6 +226,27 @@ def main():
         if states(first).contains(Atspi.StateType.CHECKED):
             fail("the first language is still checked")
         wait_for("the combo showing English", lambda: fresh(combo).get_name() == "English")
+
+        # The Quoll page: a section tab pressed, a DPI slider set through the
+        # value interface, and the change found in the mouse's memory.
+        performance = wait_for("the Quoll page's sections", lambda: find(window, "advanced_Settings_Quoll"))
+        wait_for("the Quoll page in use", lambda: states(performance).contains(Atspi.StateType.ENABLED))
+        if performance.get_role() != Atspi.Role.PUSH_BUTTON:
+            fail("a section tab is a %s" % performance.get_role())
+        press(performance)
+        slider = wait_for("the slider of DPI level 3", lambda: find(window, "result_DPI3_slider_Quoll"))
+        wait_for("the slider shown", lambda: states(slider).contains(Atspi.StateType.SHOWING))
+        value = slider.queryValue()
+        if (value.minimumValue, value.maximumValue) != (0, 15):
+            fail("slider range %s..%s" % (value.minimumValue, value.maximumValue))
+        target = 12 if value.currentValue != 12 else 5
+        value.currentValue = target
+
+        def dpi_level_3():
+            with open(image, "rb") as f:
+                data = f.read()
+            return len(data) == 2048 and data[45] & 0x0F == target
+        wait_for("DPI level 3 at step %d in the mouse" % target, dpi_level_3)
         if program.poll() is not None:
             fail("the program ended with %d" % program.returncode)
         print("1 passed, 0 failed", flush=True)
