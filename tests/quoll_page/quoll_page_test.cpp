@@ -159,6 +159,13 @@ TEST_F(QuollPageTest, SaveWritesTheMousesImageAndImportRefusesBadFiles) {
     ASSERT_TRUE(WaitSettled());
     EXPECT_EQ(quollctl::test::read_file(*world_.savePath), original);
 
+    // A file that cannot be written is said so, and nothing is left behind.
+    world_.savePath = TempFile("no-such-folder/saved.bin");
+    Click("save_data_Quoll");
+    ASSERT_TRUE(shell::test::PumpUntil([&] { return !world_.messages.empty(); }));
+    EXPECT_EQ(world_.messages.front(), shell::Localisation::LookUp("*486"));
+    ASSERT_TRUE(WaitSettled());
+
     struct Case {
         const char* what;
         Image bytes;
