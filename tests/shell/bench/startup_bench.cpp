@@ -62,16 +62,18 @@ int main(int argc, char** argv) {
                                                "XDG_RUNTIME_DIR=" + home, "XDG_DATA_HOME=" + home,
                                                "VORTELIN_VHID_DIR=" + mouse.dir()};
 
-    std::vector<Figures> program, bare;
+    std::vector<Figures> program, bare, text;
     for (int i = 0; i < runs; ++i) {
         program.push_back(RunOnce(VORTELIN_PROGRAM, {"--startup-figures"}, environment));
         bare.push_back(RunOnce(BARE_WINDOW_PROGRAM, {}, environment));
+        text.push_back(RunOnce(BARE_WINDOW_PROGRAM, {"--text"}, environment));
     }
-    const Figures p = Median(program), b = Median(bare);
+    const Figures p = Median(program), b = Median(bare), t = Median(text);
     std::printf("start-up to window shown, Quoll read (median of %d)\n", runs);
     std::printf("  %-22s %10s %12s\n", "", "time ms", "resident MB");
     std::printf("  %-22s %10.0f %12.1f\n", "vortelin", p.ms, p.rssMb);
     std::printf("  %-22s %10.0f %12.1f\n", "bare Qt window (floor)", b.ms, b.rssMb);
+    std::printf("  %-22s %10.0f %12.1f\n", "bare window, 4 fonts", t.ms, t.rssMb);
     std::printf("  %-22s %10d %12d\n", "goal", 400, 120);
     return p.ms >= 0 ? 0 : 1;
 }
