@@ -14,4 +14,5 @@ set(QUOLL_PORTABLE_SOURCES
   protocol/sleeper.cpp
   hid/hid_device_finder.cpp
   hid/default_backend.cpp
+  hid/lock_wait.cpp
 )

@@ -68,8 +68,10 @@ void NotificationThread::start() {
     // A thread that ended after a failed open is joined and replaced, so that
     // notifications resume once the device is read again.
     if (thread_.joinable()) thread_.join();
-    alive_ = true;
+    // A thread that cannot be started throws before anything is marked
+    // alive, so the next read tries again.
     thread_ = std::thread(&NotificationThread::run, this);
+    alive_ = true;
 }
 
 void NotificationThread::stop() {
@@ -86,6 +88,20 @@ bool NotificationThread::running() const {
 }
 
 void NotificationThread::run() {
+    for (;;) {
+        try {
+            listen_until_stopped();
+            return;
+        } catch (...) {
+            // Nothing may unwind out of the thread (that ends the process):
+            // rest as after a failed read, then listen again.
+            std::unique_lock lock(mutex_);
+            wake_.wait_for(lock, kFailedReadPause, [&] { return !running_; });
+        }
+    }
+}
+
+void NotificationThread::listen_until_stopped() {
     std::vector<uint8_t> report;
     for (;;) {
         std::shared_ptr<hid::HidDevice> handle;

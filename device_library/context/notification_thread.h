@@ -40,6 +40,9 @@ public:
 
 private:
     void run();
+    // The loop itself, until the thread is no longer wanted. Throws what a
+    // read or a callback threw.
+    void listen_until_stopped();
     void on_change_report();
 
     CommandProtocol& protocol_;
