@@ -28,7 +28,7 @@ struct ImageWriteCheck {
     enum class Outcome {
         Same,        // every written byte is in the device
         Differs,     // first_difference names the first address that is not
-        Unreadable,  // no two reads agreed: nothing can be said
+        Unreadable,  // the reads did not agree on some written byte
     };
     Outcome outcome = Outcome::Unreadable;
     size_t first_difference = 0;
@@ -37,7 +37,7 @@ struct ImageWriteCheck {
 };
 
 // How many whole-image reads a check may make. A read can lose data reports
-// too, so a verdict rests on two reads that agree.
+// too, so a byte's verdict rests on two reads that agree on it.
 constexpr int kReadBackAttempts = 4;
 
 // Compares the whole image with what was written.
