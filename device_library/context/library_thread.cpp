@@ -56,8 +56,6 @@ void LibraryThread::start(std::function<void()> body) {
     handle_ = handle;
 }
 
-bool LibraryThread::started() const { return handle_ != nullptr; }
-
 void LibraryThread::join() {
     if (!handle_) return;
     WaitForSingleObject(static_cast<HANDLE>(handle_), INFINITE);
@@ -70,8 +68,6 @@ void LibraryThread::join() {
 LibraryThread::~LibraryThread() { join(); }
 
 void LibraryThread::start(std::function<void()> body) { thread_ = std::thread(std::move(body)); }
-
-bool LibraryThread::started() const { return thread_.joinable(); }
 
 void LibraryThread::join() {
     if (thread_.joinable()) thread_.join();

@@ -24,7 +24,6 @@ public:
     // Runs body on a new thread. Throws std::system_error when the system
     // refuses the thread; nothing was started then.
     void start(std::function<void()> body);
-    bool started() const;
     // Waits for a thread that has been told to end.
     void join();
 
