@@ -5,6 +5,7 @@ set(QUOLL_PORTABLE_SOURCES
   context/device_context.cpp
   context/image_settings.cpp
   context/key_data.cpp
+  context/library_thread.cpp
   context/notification_thread.cpp
   context/transfers.cpp
   image/block_checksum.cpp
@@ -14,4 +15,5 @@ set(QUOLL_PORTABLE_SOURCES
   protocol/sleeper.cpp
   hid/hid_device_finder.cpp
   hid/default_backend.cpp
+  hid/lock_wait.cpp
 )

@@ -37,7 +37,12 @@ bool DeviceContext::open_device() {
 
 HResult DeviceContext::open_and_identify(int option_flag) {
     if (!open_device()) return kEFail;
-    HResult hr = protocol_.identify(layout_);
+    // A refused or unanswered identify says nothing about the device: ask
+    // again before calling it missing.
+    HResult hr = kEFail;
+    bool transient = true;
+    for (int attempt = 0; attempt < kIdentifyAttempts && failed(hr) && transient; ++attempt)
+        hr = protocol_.identify(layout_, &transient);
     option_flag_ = option_flag;
     return hr;
 }
@@ -56,12 +61,26 @@ HResult DeviceContext::read(int* layout_out) {
 #if defined(_WIN32)
     if (HResult com = windows::initialise_com_for_this_thread(); failed(com)) return com;
 #endif
+    // Both reads under one hold, so that a second look sees the same memory.
+    CommandProtocol::Hold hold(protocol_);
     BlockReadResult read = protocol_.block_read(0, raw_image_);
     // An image that was not read must not be judged: stale or zero bytes
     // would look like a damaged configuration and invite a reset to defaults.
     if (failed(read.result)) return read.result;
     if (layout_out) *layout_out = static_cast<int>(layout_);
     if (read.refused_chunks) return kEFail;
+
+    // The caller answers a damaged configuration by overwriting the mouse
+    // with defaults, so a checksum mismatch is only believed when a second
+    // whole read shows the very same bytes; a lost data report reads as
+    // zeros and would look the same once.
+    if (first_bad_block(raw_image_, layout_) >= 0) {
+        MemoryImage again{};
+        BlockReadResult second = protocol_.block_read(0, again);
+        if (failed(second.result) || second.refused_chunks) return kEFail;
+        if (first_bad_block(again, layout_) >= 0 && again != raw_image_) return kEFail;
+        raw_image_ = again;
+    }
 
     HResult hr = image_.load(raw_image_, layout_);
     if (failed(hr)) return hr;

@@ -16,6 +16,9 @@ namespace quoll {
 
 using BackendFactory = std::function<std::unique_ptr<hid::HidBackend>()>;
 
+// How often an open asks a controller that refused or missed the identify.
+constexpr int kIdentifyAttempts = 3;
+
 // Everything the library knows about the one device it talks to: the open
 // handles, the cached configuration image, the macro list, the notification
 // thread and the callbacks.

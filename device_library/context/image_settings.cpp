@@ -122,11 +122,19 @@ HResult ImageSettings::set_cpi_step(int level, int step) {
     d.cpi_steps[level] = step & 0x0F;
     const int even = level & ~1;
     const auto pair = static_cast<uint8_t>(d.cpi_steps[even] + 16 * d.cpi_steps[even + 1]);
-    write_cached(static_cast<uint16_t>(map::kCpiSteps + level / 2), pair);
+    HResult hr = write_cached(static_cast<uint16_t>(map::kCpiSteps + level / 2), pair);
+    if (failed(hr)) return hr;
     // Moving the current level away and back makes the mouse apply the step.
     const int current = d.current_cpi_level;
-    write_cached(map::kCurrentCpiLevel, static_cast<uint8_t>(current == 0 ? 1 : current - 1));
-    return write_cached(map::kCurrentCpiLevel, static_cast<uint8_t>(current));
+    const HResult away =
+        write_cached(map::kCurrentCpiLevel, static_cast<uint8_t>(current == 0 ? 1 : current - 1));
+    // Whatever became of the move away, the level must end where it was: a
+    // restore that does not come through would leave the mouse on another
+    // level for good.
+    HResult back = kEFail;
+    for (int attempt = 0; attempt < kRestoreAttempts && failed(back); ++attempt)
+        back = write_cached(map::kCurrentCpiLevel, static_cast<uint8_t>(current));
+    return failed(back) ? back : away;
 }
 
 HResult ImageSettings::get_cpi_colour(int level, uint8_t* r, uint8_t* g, uint8_t* b) {

@@ -6,6 +6,10 @@
 
 namespace quoll {
 
+// How often a write that puts a setting back (after a temporary change that
+// makes the mouse apply another) is tried before the setter gives up.
+constexpr int kRestoreAttempts = 5;
+
 // Getters and setters of the settings block, the state block and the
 // light-strip regions. Setters change the cache and send the change at once.
 // The region caches follow every byte sent, so that a later block write of a

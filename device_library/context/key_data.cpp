@@ -9,7 +9,12 @@ namespace quoll {
 
 namespace {
 constexpr uint8_t kKeyTableRefreshMode = 0x0F;
-}
+
+// The sizes the public header promises the callers of get_macro.
+static_assert(kMacroHeaderSize == QUOLL_MACRO_HEADER_SIZE);
+static_assert(map::kClassicMacroAreaSize - kMacroHeaderSize == QUOLL_MACRO_DATA_SIZE);
+static_assert(map::kStripMacroAreaSize < map::kClassicMacroAreaSize);
+}  // namespace
 
 HResult KeyData::get_key(int table, int key, uint8_t* b0, uint8_t* b1, uint8_t* b2, uint8_t* b3) {
     if (table < 1 || table > static_cast<int>(map::kMaxKeyTables)) return kOk;

@@ -26,14 +26,8 @@ NotificationThread::~NotificationThread() {
     }
     if (handle) handle->interrupt();
     wake_.notify_all();
-    if (!thread_.joinable()) return;
-#if defined(_WIN32)
-    // This runs while the DLL is being unloaded, under the loader lock that
-    // an exiting thread needs too: joining here would never return.
-    thread_.detach();
-#else
-    thread_.join();
-#endif
+    // LibraryThread's destructor joins, or on Windows lets go of a thread
+    // that holds the library itself.
 }
 
 void NotificationThread::attach(std::shared_ptr<hid::HidDevice> handle, int input_report_length) {
@@ -67,9 +61,11 @@ void NotificationThread::start() {
     if (alive_) return;
     // A thread that ended after a failed open is joined and replaced, so that
     // notifications resume once the device is read again.
-    if (thread_.joinable()) thread_.join();
+    thread_.join();
+    // A thread that cannot be started throws before anything is marked
+    // alive, so the next read tries again.
+    thread_.start([this] { run(); });
     alive_ = true;
-    thread_ = std::thread(&NotificationThread::run, this);
 }
 
 void NotificationThread::stop() {
@@ -86,6 +82,20 @@ bool NotificationThread::running() const {
 }
 
 void NotificationThread::run() {
+    for (;;) {
+        try {
+            listen_until_stopped();
+            return;
+        } catch (...) {
+            // Nothing may unwind out of the thread (that ends the process):
+            // rest as after a failed read, then listen again.
+            std::unique_lock lock(mutex_);
+            wake_.wait_for(lock, kFailedReadPause, [&] { return !running_; });
+        }
+    }
+}
+
+void NotificationThread::listen_until_stopped() {
     std::vector<uint8_t> report;
     for (;;) {
         std::shared_ptr<hid::HidDevice> handle;

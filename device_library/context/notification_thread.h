@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include "context/callback_registry.h"
+#include "context/library_thread.h"
 #include "hid/hid_device.h"
 #include "protocol/command_protocol.h"
 #include "protocol/sleeper.h"
@@ -19,7 +19,8 @@ class NotificationThread {
 public:
     NotificationThread(CommandProtocol& protocol, Sleeper& sleeper, CallbackRegistry& callbacks);
     // Wakes the thread and, where the platform allows it at unload, joins
-    // it: its code must not outlive the library.
+    // it. On Windows the thread keeps the library loaded itself while it
+    // runs, so this runs only once it has gone (or at process exit).
     ~NotificationThread();
 
     NotificationThread(const NotificationThread&) = delete;
@@ -40,6 +41,9 @@ public:
 
 private:
     void run();
+    // The loop itself, until the thread is no longer wanted. Throws what a
+    // read or a callback threw.
+    void listen_until_stopped();
     void on_change_report();
 
     CommandProtocol& protocol_;
@@ -53,7 +57,7 @@ private:
     uint64_t generation_ = 0;  // bumped by every attach or detach
     bool running_ = false;
     bool alive_ = false;
-    std::thread thread_;
+    LibraryThread thread_;
 };
 
 }  // namespace quoll

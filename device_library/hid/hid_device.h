@@ -38,6 +38,13 @@ public:
     // report sent in between is kept. Buses that always queue them need
     // nothing here.
     virtual void listen() {}
+
+    // Keeps every other process off this interface until unlock_transactions():
+    // a command and its data reports must reach the device without another
+    // program's command in between. False when the lock could not be had in
+    // time. A bus with nothing to share holds nothing.
+    virtual bool lock_transactions() { return true; }
+    virtual void unlock_transactions() {}
 };
 
 // Lists and opens the HID interfaces of one kind of bus.

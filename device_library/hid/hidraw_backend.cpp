@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "lock_wait.h"
 #include "report_descriptor.h"
 
 namespace quoll::hid {
@@ -160,6 +161,10 @@ public:
         const ReportDescriptor* parsed = descriptor();
         const bool add_zero_id = parsed && !parsed->uses_report_ids();
         const std::span<uint8_t> data = add_zero_id ? report.subspan(1) : report;
+        // One reader at a time: two that both saw the node readable would
+        // race for one report, and the loser would block in read() until the
+        // next one, deaf to interrupt().
+        std::lock_guard reading(read_mutex_);
         while (true) {
             if (interrupted_) return failed(ECANCELED);
             const HidrawPollResult poll = system_->wait(device_.get(), wake_.get());
@@ -180,6 +185,18 @@ public:
     void interrupt() override {
         if (!interrupted_.exchange(true)) system_->signal_wake_event(wake_.get());
     }
+
+    // An advisory lock on the node itself: every program that opens the
+    // same /dev/hidrawN sees it.
+    bool lock_transactions() override {
+        return wait_for_lock([this] {
+            const int result = system_->try_lock(device_.get());
+            if (result >= 0) return TryLock::Taken;
+            return result == -EWOULDBLOCK ? TryLock::Busy : TryLock::Failed;
+        });
+    }
+
+    void unlock_transactions() override { system_->unlock(device_.get()); }
 
 private:
     static bool failed(int error) {
@@ -210,6 +227,7 @@ private:
     ScopedFd device_;
     ScopedFd wake_;
     std::atomic<bool> interrupted_ = false;
+    std::mutex read_mutex_;
     std::once_flag descriptor_once_;
     std::optional<ReportDescriptor> descriptor_;
 };

@@ -4,6 +4,7 @@
 #include <linux/hidraw.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -122,6 +123,12 @@ int LinuxHidrawSystem::read(int fd, std::span<uint8_t> buffer) {
     return result_or_errno(
         retry_on_signal([&] { return ::read(fd, buffer.data(), buffer.size()); }));
 }
+
+int LinuxHidrawSystem::try_lock(int fd) {
+    return result_or_errno(retry_on_signal([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }));
+}
+
+void LinuxHidrawSystem::unlock(int fd) { ::flock(fd, LOCK_UN); }
 
 int LinuxHidrawSystem::create_wake_event() {
     return result_or_errno(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));

@@ -52,6 +52,9 @@ public:
     virtual int get_feature(int fd, std::span<uint8_t> report) = 0;
     // read(2): one input report, bytes read.
     virtual int read(int fd, std::span<uint8_t> buffer) = 0;
+    // flock(2) LOCK_EX | LOCK_NB: 0, -EWOULDBLOCK while another holds it.
+    virtual int try_lock(int fd) = 0;
+    virtual void unlock(int fd) = 0;
 
     // An event another thread can signal to end a wait: its descriptor or -errno.
     virtual int create_wake_event() = 0;
@@ -75,6 +78,8 @@ public:
     int set_feature(int fd, std::span<const uint8_t> report) override;
     int get_feature(int fd, std::span<uint8_t> report) override;
     int read(int fd, std::span<uint8_t> buffer) override;
+    int try_lock(int fd) override;
+    void unlock(int fd) override;
     int create_wake_event() override;
     void signal_wake_event(int fd) override;
     HidrawPollResult wait(int device_fd, int wake_fd) override;

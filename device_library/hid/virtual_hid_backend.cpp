@@ -1,15 +1,19 @@
 #include "virtual_hid_backend.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 
+#include "lock_wait.h"
 #include "virtual_hid_frame.h"
 
 namespace quoll::hid {
@@ -39,8 +43,12 @@ int connect_socket(const std::string& path) {
 // time (a request, then its answer), which the lock guarantees.
 class VirtualHidDevice final : public HidDevice {
 public:
-    VirtualHidDevice(int fd, const DescriptorInfo& info) : fd_(fd), info_(info) {}
-    ~VirtualHidDevice() override { ::close(fd_); }
+    VirtualHidDevice(int fd, const DescriptorInfo& info, std::string lock_path)
+        : fd_(fd), info_(info), lock_path_(std::move(lock_path)) {}
+    ~VirtualHidDevice() override {
+        ::close(fd_);
+        if (lock_fd_ >= 0) ::close(lock_fd_);
+    }
 
     std::optional<InterfaceCaps> caps() override {
         return InterfaceCaps{info_.vendor_id, info_.product_id, info_.feature_report_length,
@@ -94,6 +102,23 @@ public:
         ::shutdown(fd_, SHUT_RDWR);
     }
 
+    bool lock_transactions() override {
+        // Opened read-only: flock needs no write access, so programs of
+        // different users share a lock file whoever created it.
+        if (lock_fd_ < 0) lock_fd_ = ::open(lock_path_.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+        // A bus folder we may not write in cannot hold a lock file: go on
+        // unserialised rather than refuse every command.
+        if (lock_fd_ < 0) return true;
+        return wait_for_lock([this] {
+            if (::flock(lock_fd_, LOCK_EX | LOCK_NB) == 0) return TryLock::Taken;
+            return errno == EWOULDBLOCK || errno == EINTR ? TryLock::Busy : TryLock::Failed;
+        });
+    }
+
+    void unlock_transactions() override {
+        if (lock_fd_ >= 0) ::flock(lock_fd_, LOCK_UN);
+    }
+
 private:
     // The device sends input reports only to connections that asked; from
     // then on the socket queues them until they are read.
@@ -112,6 +137,10 @@ private:
 
     const int fd_;
     const DescriptorInfo info_;
+    // Beside the socket, never removed: a program that removed it could
+    // leave two others locking two different files.
+    const std::string lock_path_;
+    int lock_fd_ = -1;
     std::mutex mutex_;       // requests and their answers
     std::mutex read_mutex_;  // input reports: two readers never split a frame
     bool listening_ = false;
@@ -148,7 +177,8 @@ std::unique_ptr<HidDevice> VirtualHidBackend::open(const std::string& path) {
         ::close(fd);
         return nullptr;
     }
-    return std::make_unique<VirtualHidDevice>(fd, *info);
+    // Not a ".sock" name, so no host lists it as an interface.
+    return std::make_unique<VirtualHidDevice>(fd, *info, path + ".lock");
 }
 
 }  // namespace quoll::hid

@@ -6,8 +6,10 @@
 
 #include <atomic>
 #include <cstring>
+#include <cwctype>
 
 #include "hid_device_finder.h"
+#include "lock_wait.h"
 
 // The HID headers of the platform declare C functions without saying so.
 extern "C" {
@@ -91,10 +93,19 @@ std::optional<std::string> interface_path(HDEVINFO list, SP_DEVICE_INTERFACE_DAT
     return path;
 }
 
+// One mutex per interface, named after its device path, that every program
+// opening the interface finds: the transaction lock between programs.
+// Backslashes would name a namespace; paths differ only in letter case.
+std::wstring transaction_mutex_name(const std::wstring& path) {
+    std::wstring name = L"Local\\Vortelin.HalvaneIT_Quoll.";
+    for (wchar_t c : path) name += c == L'\\' ? L'#' : static_cast<wchar_t>(towlower(c));
+    return name;
+}
+
 class WindowsHidDevice final : public HidDevice {
 public:
-    WindowsHidDevice(HANDLE file, HANDLE interrupt_event)
-        : file_(file), interrupt_event_(interrupt_event) {}
+    WindowsHidDevice(HANDLE file, HANDLE interrupt_event, HANDLE transaction_mutex)
+        : file_(file), interrupt_event_(interrupt_event), transaction_mutex_(transaction_mutex) {}
 
     std::optional<InterfaceCaps> caps() override {
         HIDD_ATTRIBUTES attributes{};
@@ -164,9 +175,24 @@ public:
         SetEvent(interrupt_event_.get());
     }
 
+    bool lock_transactions() override {
+        // Without the mutex (the name refused) we go on unserialised.
+        if (!transaction_mutex_.valid()) return true;
+        const DWORD waited = WaitForSingleObject(
+            transaction_mutex_.get(), static_cast<DWORD>(kTransactionLockTimeout.count()));
+        // Abandoned: its holder ended in the middle of a transaction; the
+        // mutex is ours now all the same.
+        return waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+    }
+
+    void unlock_transactions() override {
+        if (transaction_mutex_.valid()) ReleaseMutex(transaction_mutex_.get());
+    }
+
 private:
     Handle file_;
     Handle interrupt_event_;  // manual reset: once set, it wakes every later wait too
+    Handle transaction_mutex_;
     std::atomic<bool> interrupted_{false};
 };
 
@@ -206,7 +232,8 @@ std::unique_ptr<HidDevice> WindowsHidBackend::open(const std::string& path) {
         CloseHandle(file);
         return nullptr;
     }
-    return std::make_unique<WindowsHidDevice>(file, interrupt_event);
+    HANDLE transaction_mutex = CreateMutexW(nullptr, FALSE, transaction_mutex_name(wide).c_str());
+    return std::make_unique<WindowsHidDevice>(file, interrupt_event, transaction_mutex);
 }
 
 }  // namespace quoll::hid

@@ -30,6 +30,14 @@ extern "C" {
 #define QUOLL_LAYOUT_CLASSIC 0
 #define QUOLL_LAYOUT_STRIP 1
 
+/* Device_Get_Macro_Data_Quoll: header takes QUOLL_MACRO_HEADER_SIZE bytes;
+ * data must hold QUOLL_MACRO_DATA_SIZE bytes, the longest macro the largest
+ * macro area can store (a macro may run to the end of the area, so it can be
+ * longer than the program's own macros, and longer than a macro file's
+ * record). */
+#define QUOLL_MACRO_HEADER_SIZE 16
+#define QUOLL_MACRO_DATA_SIZE 496
+
 #define QUOLL_E_FAIL ((int)0x80004005)
 #define QUOLL_E_HANDLE ((int)0x80070006)
 #define QUOLL_E_UNEXPECTED ((int)0x8000FFFF)
@@ -111,6 +119,8 @@ QUOLL_EXPORT int QUOLL_API Device_Get_Fire_Macro_Data_Quoll(int index, unsigned 
                                                             int* c2);
 QUOLL_EXPORT int QUOLL_API Device_Set_Fire_Macro_Data_Quoll(int index, const unsigned char* record,
                                                             int p1, int p2, int c0, int c1, int c2);
+/* header: QUOLL_MACRO_HEADER_SIZE bytes; data: QUOLL_MACRO_DATA_SIZE bytes.
+ * *length tells how many of the data bytes belong to the macro. */
 QUOLL_EXPORT int QUOLL_API Device_Get_Macro_Data_Quoll(int index, unsigned char* header,
                                                        unsigned char* data, int* address,
                                                        int* length);

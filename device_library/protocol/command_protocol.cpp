@@ -9,15 +9,38 @@ uint8_t hi(uint16_t v) { return static_cast<uint8_t>(v >> 8); }
 uint8_t lo(uint16_t v) { return static_cast<uint8_t>(v & 0xFF); }
 }  // namespace
 
+CommandProtocol::Hold::Hold(CommandProtocol& protocol)
+    : protocol_(protocol), lock_(protocol.mutex_), held_(protocol.enter_locked()) {}
+
+CommandProtocol::Hold::~Hold() { protocol_.leave_locked(); }
+
+bool CommandProtocol::enter_locked() {
+    ++hold_depth_;
+    if (!device_ || locked_device_ == device_) return true;
+    release_device_lock_locked();
+    if (!device_->lock_transactions()) return false;
+    locked_device_ = device_;
+    return true;
+}
+
+void CommandProtocol::leave_locked() {
+    if (--hold_depth_ == 0) release_device_lock_locked();
+}
+
+void CommandProtocol::release_device_lock_locked() {
+    if (locked_device_) locked_device_->unlock_transactions();
+    locked_device_.reset();
+}
+
 void CommandProtocol::attach(std::shared_ptr<hid::HidDevice> device) {
     std::lock_guard lock(mutex_);
+    // The old handle's lock goes with it; a hold still open locks the new
+    // one at its next transaction.
+    release_device_lock_locked();
     device_ = std::move(device);
 }
 
-void CommandProtocol::detach() {
-    std::lock_guard lock(mutex_);
-    device_.reset();
-}
+void CommandProtocol::detach() { attach(nullptr); }
 
 bool CommandProtocol::is_open() const {
     std::lock_guard lock(mutex_);
@@ -47,13 +70,15 @@ bool CommandProtocol::get_data_report_locked() {
 }
 
 HResult CommandProtocol::command(Command code, uint8_t p2, uint8_t p3, uint8_t p4, uint8_t p5) {
-    std::lock_guard lock(mutex_);
+    Hold hold(*this);
+    if (!hold.held()) return kEFail;
     return send_command_locked(code, p2, p3, p4, p5);
 }
 
 HResult CommandProtocol::short_write(uint8_t address, uint8_t d0, uint8_t d1, uint8_t d2,
                                      uint8_t count) {
-    std::lock_guard lock(mutex_);
+    Hold hold(*this);
+    if (!hold.held()) return kEFail;
     return send_command_locked(Command::ShortWrite, 0x00, address, d0, d1, d2, count);
 }
 
@@ -71,9 +96,13 @@ BlockReadResult CommandProtocol::state_read(uint16_t address, std::span<uint8_t>
 
 BlockReadResult CommandProtocol::read_blocks(Command code, uint16_t address,
                                              std::span<uint8_t> destination) {
-    std::lock_guard lock(mutex_);
-    const auto length = static_cast<uint16_t>(destination.size());
+    Hold hold(*this);
     BlockReadResult out;
+    if (!hold.held()) {
+        out.result = kEFail;
+        return out;
+    }
+    const auto length = static_cast<uint16_t>(destination.size());
     out.result = send_command_locked(code, hi(address), lo(address), hi(length), lo(length));
     if (failed(out.result)) return out;
 
@@ -86,7 +115,8 @@ BlockReadResult CommandProtocol::read_blocks(Command code, uint16_t address,
 }
 
 HResult CommandProtocol::block_write(uint16_t address, std::span<const uint8_t> source) {
-    std::lock_guard lock(mutex_);
+    Hold hold(*this);
+    if (!hold.held()) return kEFail;
     const auto length = static_cast<uint16_t>(source.size());
     // The last report's bytes past the length are whatever the buffer held
     // before: the previous chunk, or 0xFF for a one-report block.
@@ -111,13 +141,17 @@ HResult CommandProtocol::block_write(uint16_t address, std::span<const uint8_t> 
     return kOk;
 }
 
-HResult CommandProtocol::identify(Layout& layout) {
-    std::lock_guard lock(mutex_);
+HResult CommandProtocol::identify(Layout& layout, bool* transient) {
+    Hold hold(*this);
+    if (transient) *transient = true;
+    if (!hold.held()) return kEFail;
     HResult hr = send_command_locked(Command::Identify, 0, 0, 0, 0);
     if (failed(hr)) return hr;
-    get_data_report_locked();
+    if (!get_data_report_locked()) return kEFail;
     const uint8_t b0 = data_buffer_[0];
     const uint8_t b1 = data_buffer_[1];
+    // All zeros: the controller had no answer pending for us.
+    if (transient) *transient = b0 == 0 && b1 == 0;
     if (b1 != 0x3A || b0 < 0x3F) return kEFail;
     layout = b0 >= 0x60 ? Layout::Strip : Layout::Classic;
     return hr;

@@ -149,5 +149,48 @@ TEST_F(CommandProtocolTest, RefusedReadChunkReadsAsZerosAndIsCounted) {
     EXPECT_EQ(buffer[7], firmware->memory()[107]);
 }
 
+// Other programs on the same mouse: every transaction runs under the
+// device's transaction lock, and a hold keeps it across the transactions
+// that belong together.
+TEST_F(CommandProtocolTest, TransactionsRunUnderTheDeviceLockAndHoldsSpanSeveral) {
+    auto& log = *bus.find(kConfigPath)->lock_log;
+    log.events.clear();
+    std::array<uint8_t, 7> bytes{};
+    protocol().block_read(0, bytes);
+    protocol().short_write(43, 1, 0, 0, 1);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"lock", "unlock", "lock", "unlock"}));
+
+    log.events.clear();
+    {
+        CommandProtocol::Hold hold(protocol());
+        ASSERT_TRUE(hold.held());
+        protocol().block_read(0, bytes);
+        protocol().short_write(43, 1, 0, 0, 1);
+        EXPECT_EQ(log.events, (std::vector<std::string>{"lock"}));
+    }
+    EXPECT_EQ(log.events, (std::vector<std::string>{"lock", "unlock"}));
+}
+
+TEST_F(CommandProtocolTest, ALockNotHadSendsNothingAndFails) {
+    bus.find(kConfigPath)->lock_log->refuse_lock = true;
+    std::array<uint8_t, 7> bytes{};
+    EXPECT_EQ(protocol().block_read(0, bytes).result, kEFail);
+    EXPECT_EQ(protocol().block_write(0, bytes), kEFail);
+    EXPECT_EQ(protocol().short_write(43, 1, 0, 0, 1), kEFail);
+    EXPECT_TRUE(firmware->report_log().empty());
+}
+
+// A reopen (after a restart) lets go of the old handle's lock at once; a hold
+// still open takes the new handle's lock for its next transaction.
+TEST_F(CommandProtocolTest, ReopeningInsideAHoldMovesTheLockToTheNewHandle) {
+    auto& log = *bus.find(kConfigPath)->lock_log;
+    std::array<uint8_t, 7> bytes{};
+    CommandProtocol::Hold hold(protocol());
+    protocol().block_read(0, bytes);
+    log.events.clear();
+    ASSERT_EQ(context->init(kVid, kPid, 0), kOk);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"unlock", "lock"}));
+}
+
 }  // namespace
 }  // namespace quoll::test

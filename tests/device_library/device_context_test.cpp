@@ -97,12 +97,49 @@ TEST_F(DeviceContextTest, RefusedDataReportDuringReadIsATransportFailure) {
     EXPECT_EQ(context->read(&layout), kEFail);
 }
 
-TEST_F(DeviceContextTest, DroppedDataReportIsCaughtByTheChecksum) {
+// A lost data report reads as zeros and breaks a checksum just as damage in
+// the device does; the program answers damage by overwriting the mouse with
+// defaults, so only a mismatch that a second read shows byte for byte counts.
+TEST_F(DeviceContextTest, DroppedDataReportIsATransferFailureNotDamage) {
     SetUpDevice(sim::Layout::Classic);
     OpenAndRead();
+    const auto settings_before = context->image().settings;
     firmware->set_faults({.drop_every_nth_data_report = 3});
     int layout = -1;
+    EXPECT_EQ(context->read(&layout), kEFail);
+    EXPECT_EQ(context->image().settings, settings_before);
+    EXPECT_EQ(commands(), (std::vector<Bytes>{command_report(0x09, 0, 2048),
+                                              command_report(0x09, 0, 2048)}));
+
+    firmware->set_faults({});
+    EXPECT_EQ(context->read(&layout), kOk);
+}
+
+TEST_F(DeviceContextTest, DamageIsConfirmedByASecondWholeRead) {
+    sim::ConfigMemory memory = sim::default_image(sim::Layout::Classic, 1);
+    memory[20] ^= 0x40;  // settings block: checksum no longer matches
+    SetUpDevice(sim::Layout::Classic, memory);
+    ASSERT_EQ(context->init(kVid, kPid, 0), kOk);
+    firmware->clear_logs();
+    int layout = -1;
     EXPECT_EQ(context->read(&layout), kEUnexpected);
+    EXPECT_EQ(commands().size(), 2u);
+}
+
+// An identify whose answer was refused or never came says nothing about the
+// device: it is asked again before the open fails.
+TEST_F(DeviceContextTest, RefusedIdentifyIsAskedAgain) {
+    SetUpDevice(sim::Layout::Classic);
+    firmware->set_faults({.refuse_every_nth_report = 3});
+    std::array<uint8_t, 8> report{0x41};
+    firmware->get_feature(report);  // report 1: the identify's answer becomes report 3
+    ASSERT_EQ(context->init(kVid, kPid, 0), kOk);
+    EXPECT_EQ(commands(), (std::vector<Bytes>(2, command_report(0x0D, 0, 0))));
+
+    firmware->set_faults({.refuse_every_nth_report = 1});
+    firmware->clear_logs();
+    EXPECT_EQ(context->init(kVid, kPid, 0), kEFail);
+    EXPECT_EQ(commands().size(), static_cast<size_t>(kIdentifyAttempts));
 }
 
 TEST_F(DeviceContextTest, DataByAddressReadsOneByte) {
@@ -138,6 +175,19 @@ TEST_F(DeviceContextTest, ChangeReportCallsBackWithTheNewState) {
     EXPECT_EQ(std::get<2>(log.changes[1]), &log);
     auto waits = sleeper.waits();
     EXPECT_EQ(std::count(waits.begin(), waits.end(), 200), 2);
+}
+
+// An exception must not end the process from the notification thread: it
+// rests as after a failed read and goes on listening.
+TEST_F(DeviceContextTest, NotificationThreadOutlivesAThrowingRead) {
+    SetUpDevice(sim::Layout::Classic);
+    *bus.find(kConfigPath)->reads_that_throw = 1;
+    OpenAndRead();
+    CallbackLog log;
+    context->set_change_callback(&CallbackLog::on_change, &log);
+    bus.send_input_report(kConfigPath, firmware->press_profile_button(1));
+    ASSERT_TRUE(log.wait_for_changes(1));
+    EXPECT_EQ(std::get<0>(log.changes[0]), 1);
 }
 
 TEST_F(DeviceContextTest, ReportsThatAreNotChangesAreIgnored) {

@@ -49,6 +49,30 @@ TEST_F(ImageSettingsTest, CpiStepAtLevelZeroNudgesUpAndBack) {
     EXPECT_EQ(writes[2], (std::pair<int, Bytes>{166, {0}}));
 }
 
+// The step goes out first, then the current level moves away and back. A
+// refused write anywhere is reported, but the level always ends where it was.
+struct RefusedNudgeCase {
+    int refuse_every;  // counted from the step's write
+    HResult result;
+};
+
+class CpiStepNudge : public ImageSettingsTest,
+                     public testing::WithParamInterface<RefusedNudgeCase> {};
+
+TEST_P(CpiStepNudge, LeavesTheCurrentLevelWhereItWas) {
+    Open(sim::Layout::Classic);
+    const uint8_t level = device_byte(166);
+    firmware->set_faults({.refuse_every_nth_report = GetParam().refuse_every});
+    EXPECT_EQ(settings().set_cpi_step(2, 7), GetParam().result);
+    firmware->set_faults({});
+    EXPECT_EQ(device_byte(166), level);
+}
+
+INSTANTIATE_TEST_SUITE_P(RefusedWrites, CpiStepNudge,
+                         testing::Values(RefusedNudgeCase{3, kOk},      // the restore, once
+                                         RefusedNudgeCase{2, kEFail},   // the move away
+                                         RefusedNudgeCase{1, kEFail}));  // everything
+
 TEST_F(ImageSettingsTest, OutOfRangeArgumentsAreRefusedOrClamped) {
     Open(sim::Layout::Classic);
     uint8_t r, g, b;

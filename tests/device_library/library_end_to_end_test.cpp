@@ -2,7 +2,16 @@
 // simulated mouse in another process on the virtual bus.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
 
 #include <atomic>
 #include <chrono>
@@ -74,6 +83,25 @@ struct Signals {
         s->reset = *failed;
     }
 };
+
+// From now on this process cannot start a thread: clone fails with EAGAIN,
+// as when a system runs out of threads or memory for a stack.
+bool forbid_new_threads() {
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_clone, 2, 0),
+#if defined(__NR_clone3)
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_clone3, 1, 0),
+#else
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_clone, 1, 0),
+#endif
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EAGAIN),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
 
 uint8_t checksum(const uint8_t* bytes, size_t n) {
     uint8_t sum = 0;
@@ -189,6 +217,33 @@ TEST_F(LibraryEndToEnd, UnplugFailsCallsAndReplugRecovers) {
     std::this_thread::sleep_for(100ms);
     ASSERT_EQ(lib.InitMCUDevice_Quoll(kVid, kPid, 0), 0);
     EXPECT_EQ(lib.ReadDeviceData_Quoll(&layout), 0);
+}
+
+// The read starts the notification thread. When the system refuses the
+// thread, the caller sees the read fail; no C++ exception may unwind into a
+// caller that speaks only C (or __stdcall on Windows).
+TEST_F(LibraryEndToEnd, AThreadThatCannotStartFailsTheReadInsteadOfThrowing) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the thread sanitizer needs threads of its own";
+#endif
+    ASSERT_EQ(lib.InitMCUDevice_Quoll(kVid, kPid, 0), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!forbid_new_threads()) ::_exit(4);
+        int layout = -1;
+        int result = 0;
+        try {
+            result = lib.ReadDeviceData_Quoll(&layout);
+        } catch (...) {
+            ::_exit(3);
+        }
+        ::_exit(result == QUOLL_E_FAIL ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: an exception left the export";
 }
 
 }  // namespace

@@ -1,13 +1,20 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
 #include "context/device_context.h"
 #include "hid/hid_device_finder.h"
+#include "hid/lock_wait.h"
 #include "hid/virtual_hid_backend.h"
 #include "simulated_quoll.h"
 #include "support/child_process.h"
@@ -130,6 +137,68 @@ TEST_F(VirtualHidBackendTest, EnvironmentSelectsTheBusAtEveryCall) {
     ::setenv("VORTELIN_VHID_DIR", other.path().c_str(), 1);
     EXPECT_TRUE(hid::make_default_backend()->enumerate().empty());
     ::unsetenv("VORTELIN_VHID_DIR");
+}
+
+// Two programs on one interface take turns: the lock file beside the socket
+// is shared by every connection, it is no interface itself, and a program
+// that dies holding it lets go of it with its descriptors.
+TEST_F(VirtualHidBackendTest, TransactionLockIsSharedByConnectionsAndNoInterface) {
+    auto mouse = start_mouse("m");
+    hid::VirtualHidBackend backend(dir.path());
+    const std::string config = dir.path() + "/m.1.sock";
+    auto first = backend.open(config);
+    auto second = backend.open(config);
+    ASSERT_TRUE(first && second);
+
+    ASSERT_TRUE(first->lock_transactions());
+    EXPECT_TRUE(std::filesystem::exists(config + ".lock"));
+    EXPECT_EQ(backend.enumerate(),
+              (std::vector<std::string>{dir.path() + "/m.0.sock", config}));
+
+    std::atomic<bool> first_let_go = false;
+    bool second_waited = false;
+    std::thread other([&] {
+        EXPECT_TRUE(second->lock_transactions());
+        second_waited = first_let_go;
+        second->unlock_transactions();
+    });
+    first_let_go = true;
+    first->unlock_transactions();
+    other.join();
+    EXPECT_TRUE(second_waited);
+}
+
+TEST_F(VirtualHidBackendTest, TransactionLockOfAKilledProgramIsReleased) {
+    auto mouse = start_mouse("m");
+    hid::VirtualHidBackend backend(dir.path());
+    const std::string config = dir.path() + "/m.1.sock";
+    auto device = backend.open(config);
+    ASSERT_TRUE(device);
+
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // A program stopped in the middle of a transaction.
+        const int fd = ::open((config + ".lock").c_str(), O_RDONLY | O_CREAT, 0666);
+        const char byte = ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+        [[maybe_unused]] auto n = ::write(ready[1], &byte, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ASSERT_EQ(byte, 'y');
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(device->lock_transactions());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, hid::kTransactionLockTimeout / 2);
+    device->unlock_transactions();
 }
 
 }  // namespace

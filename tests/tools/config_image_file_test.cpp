@@ -1,5 +1,7 @@
 #include "config_image_file.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -109,6 +111,42 @@ TEST(ConfigImageFile, AtomicWriteReplacesWholeOrLeavesTheOldFile) {
     EXPECT_FALSE(write_file_atomically(dir + "/no/such/profile.bin", image, error));
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+    std::filesystem::remove_all(dir);
+}
+
+// A save writes through a symlink (the link stays), keeps the mode of the
+// file it replaces, and refuses targets that are not regular files (as root,
+// replacing a device node would be a disaster).
+TEST(ConfigImageFile, AtomicWriteFollowsLinksKeepsModesAndRefusesOtherFiles) {
+    const std::string dir = temp_folder();
+    const ConfigImage image = sealed_image();
+    const std::vector<uint8_t> bytes(image.begin(), image.end());
+    std::string error;
+
+    write_file(dir + "/private.bin", {1, 2, 3});
+    ::chmod((dir + "/private.bin").c_str(), 0600);
+    std::filesystem::create_directory(dir + "/profiles");
+    std::filesystem::create_symlink("../private.bin", dir + "/profiles/link.bin");
+    ASSERT_TRUE(write_file_atomically(dir + "/profiles/link.bin", image, error)) << error;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir + "/profiles/link.bin"));
+    EXPECT_EQ(read_file(dir + "/private.bin"), bytes);
+    struct stat st {};
+    ASSERT_EQ(::stat((dir + "/private.bin").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+    // A link to a file not there yet creates that file.
+    std::filesystem::create_symlink("new.bin", dir + "/dangling.bin");
+    ASSERT_TRUE(write_file_atomically(dir + "/dangling.bin", image, error)) << error;
+    EXPECT_EQ(read_file(dir + "/new.bin"), bytes);
+
+    ASSERT_EQ(::mkfifo((dir + "/pipe").c_str(), 0600), 0);
+    std::filesystem::create_symlink("profiles", dir + "/folder-link");
+    for (const std::string& target : {dir + "/pipe", dir + "/profiles", dir + "/folder-link"}) {
+        error.clear();
+        EXPECT_FALSE(write_file_atomically(target, image, error)) << target;
+        EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    }
+    EXPECT_EQ(std::filesystem::status(dir + "/pipe").type(), std::filesystem::file_type::fifo);
     std::filesystem::remove_all(dir);
 }
 

@@ -58,6 +58,35 @@ TEST(MacroFile, ReadsWholeRecordsWithTheirNames) {
     std::filesystem::remove_all(dir);
 }
 
+// Only regular files, and no more than the program itself would read: a
+// folder threw, /dev/zero grew without bound.
+TEST(MacroFile, RefusesWhatIsNoMacroFileAndReadsNoMoreThanOneCanHold) {
+    const std::string dir = test::temp_folder();
+    std::string error;
+    for (const std::string& path : {dir, std::string("/dev/zero")}) {
+        error.clear();
+        EXPECT_FALSE(read_macro_file(path, error)) << path;
+        EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    }
+
+    std::vector<uint8_t> bytes;
+    while (bytes.size() < kMaxMacroFileSize) {
+        const auto r = record("M", {0xFD, 0x00, 0xFC, 0x00});
+        bytes.insert(bytes.end(), r.begin(), r.end());
+    }
+    bytes.resize(kMaxMacroFileSize);
+    test::write_file(dir + "/full.hex", bytes);
+    const auto records = read_macro_file(dir + "/full.hex", error);
+    ASSERT_TRUE(records) << error;
+    EXPECT_EQ(records->size(), kMaxMacroFileSize / kMacroRecordSize);
+
+    bytes.push_back(0);
+    test::write_file(dir + "/long.hex", bytes);
+    EXPECT_FALSE(read_macro_file(dir + "/long.hex", error));
+    EXPECT_NE(error.find("longer than a macro file can be"), std::string::npos) << error;
+    std::filesystem::remove_all(dir);
+}
+
 TEST(MacroFile, NamesAreUtf16BigEndianOfAtMostEightCharacters) {
     std::array<uint8_t, 16> header{};
     ASSERT_TRUE(make_macro_header("Fire", header));

@@ -2,8 +2,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <atomic>
 #include <csignal>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 #include "config_image_file.h"
 #include "support/virtual_quoll.h"
@@ -427,6 +432,128 @@ TEST(QuollctlWatch, JsonLinesForScripts) {
     watch.send_signal(SIGTERM);
     EXPECT_EQ(watch.wait(std::chrono::seconds(5)), 0);
     EXPECT_EQ(watch.err(), "");
+}
+
+// A flaky or shared bus: nothing may be reported done that the mouse does
+// not hold, and a healthy mouse must never be called damaged.
+TEST(QuollctlFlakyBus, LoadThatLostReportsFailsAndSaysHowToRepair) {
+    Scratch files;
+    // Every 20th report spoils even the first read: nothing is written then.
+    for (const char* every : {"20", "50", "300"}) {
+        VirtualQuoll mouse("classic", {"--drop-every", every});
+        const std::vector<uint8_t> before = mouse.image();
+        std::vector<uint8_t> image = before;
+        image[45] ^= 0x11;  // DPI steps of levels 3 and 4
+        image[110] ^= 0x22;
+        write_file(files.path("p.bin"), sealed(image));
+        const RunResult r = quollctl(mouse, {"load", files.path("p.bin")});
+        EXPECT_EQ(r.exit_code, 1) << "--drop-every " << every << ": " << r.err;
+        if (std::string(every) == "20") {
+            EXPECT_THAT(r.err, HasSubstr("cannot read the device"));
+            EXPECT_EQ(mouse.image(), before);
+        } else {
+            EXPECT_THAT(r.err, HasSubstr("run 'quollctl load " + files.path("p.bin") + "' again"));
+            EXPECT_NE(mouse.image(), sealed(image));
+        }
+    }
+}
+
+TEST(QuollctlFlakyBus, MacroStoredShortIsAFailure) {
+    // The 306th data report since start lands in the macro area's write.
+    VirtualQuoll mouse("classic", {"--drop-every", "306"});
+    Scratch files;
+    std::vector<uint8_t> events;
+    while (events.size() < 222) events.insert(events.end(), {0x01, 0x04});
+    events.push_back(0x00);  // 223 bytes
+    write_file(files.path("m.hex"), macro_record("Long", events));
+    const RunResult r = quollctl(mouse, {"macro", "add", "Long", files.path("m.hex")});
+    EXPECT_EQ(r.exit_code, 1) << r.err;
+    EXPECT_THAT(r.err, HasSubstr("did not store the macros as sent"));
+    EXPECT_THAT(r.err, HasSubstr("quollctl macro delete 1"));
+}
+
+TEST(QuollctlFlakyBus, LostReportsAreNoDamage) {
+    VirtualQuoll mouse("classic", {"--drop-every", "20"});
+    for (const char* command : {"show", "save"}) {
+        std::vector<std::string> args{command};
+        if (args[0] == "save") args.push_back(mouse.dir() + "/copy.bin");
+        const RunResult r = quollctl(mouse, args);
+        EXPECT_THAT(r.err, Not(HasSubstr("damaged"))) << command;
+    }
+    const RunResult show = quollctl(mouse, {"show"});
+    EXPECT_EQ(show.exit_code, 1);
+    EXPECT_THAT(show.err, HasSubstr("cannot read the configuration"));
+}
+
+// Two scripts changing the mouse and a third reading it, all at once: every
+// call succeeds, and every change lands.
+TEST(QuollctlSharedBus, ConcurrentProgramsTakeTurns) {
+    VirtualQuoll mouse;
+    const std::vector<std::vector<std::string>> loops = {
+        {"set", "dpi", "9", "--level", "1"}, {"set", "dpi", "11", "--level", "3"}, {"show"}};
+    std::vector<std::thread> threads;
+    std::atomic<int> failed = 0;
+    std::mutex mutex;
+    std::string first_error;
+    for (const auto& args : loops) {
+        threads.emplace_back([&, args] {
+            for (int i = 0; i < 6; ++i) {
+                const RunResult r = quollctl(mouse, args);
+                if (r.exit_code != 0 && failed++ == 0) {
+                    std::lock_guard lock(mutex);
+                    first_error = r.err;
+                }
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(failed, 0) << first_error;
+    const std::vector<uint8_t> image = mouse.image();
+    EXPECT_EQ(image[44] & 0x0F, 9);
+    EXPECT_EQ(image[45] & 0x0F, 11);
+    EXPECT_EQ(quollctl(mouse, {"show"}).exit_code, 0);
+    EXPECT_EQ(quollctl(mouse, {"list"}).out.find(".lock"), std::string::npos);
+}
+
+// A mouse that does not come back: the wait says so every few seconds
+// instead of staying silent for a minute and a half.
+TEST(QuollctlRestart, WaitingForTheMouseShowsProgress) {
+    VirtualQuoll mouse("classic", {"--never-return"});
+    ChildProcess set(QUOLLCTL_PROGRAM, {"set", "report-rate", "500"},
+                     {"VORTELIN_VHID_DIR=" + mouse.dir()});
+    EXPECT_TRUE(set.wait_for_stderr("waiting for the device to come back", std::chrono::seconds(20)))
+        << set.err();
+    set.send_signal(SIGTERM);
+    set.wait();
+}
+
+TEST(QuollctlFiles, MacroFileMustBeARegularFile) {
+    VirtualQuoll mouse;
+    Scratch files;
+    std::filesystem::create_directory(files.path("folder.hex"));
+    for (const std::string& file : {files.path("folder.hex"), std::string("/dev/zero")}) {
+        const RunResult r = quollctl(mouse, {"macro", "add", "M", file});
+        EXPECT_EQ(r.exit_code, 2) << file;
+        EXPECT_THAT(r.err, HasSubstr("not a regular file"));
+    }
+}
+
+TEST(QuollctlFiles, SaveRefusesWhatIsNoRegularFileAndKeepsLinksAndModes) {
+    VirtualQuoll mouse;
+    Scratch files;
+    ASSERT_EQ(::mkfifo(files.path("pipe").c_str(), 0600), 0);
+    const RunResult refused = quollctl(mouse, {"save", files.path("pipe")});
+    EXPECT_EQ(refused.exit_code, 2);
+    EXPECT_THAT(refused.err, HasSubstr("not a regular file"));
+
+    write_file(files.path("mine.bin"), {0});
+    ::chmod(files.path("mine.bin").c_str(), 0600);
+    std::filesystem::create_symlink(files.path("mine.bin"), files.path("link.bin"));
+    ASSERT_EQ(quollctl(mouse, {"save", files.path("link.bin")}).exit_code, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(files.path("link.bin")));
+    EXPECT_EQ(read_file(files.path("mine.bin")), mouse.image());
+    EXPECT_EQ(std::filesystem::status(files.path("mine.bin")).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST(QuollctlList, ShowsBothCollectionsAndTheLayoutOfTheOneInUse) {

@@ -1,7 +1,8 @@
 # Cross-builds HalvaneIT_Quoll.dll and a probe program, then checks one thing:
 #   CHECK=exports  the export table holds exactly the names of quoll_exports.txt,
-#                  every one of them compiled as __stdcall, and every imported
-#                  DLL is one of the system's own;
+#                  every one of them compiled as __stdcall, every imported
+#                  DLL is one of the system's own, and the functions that keep
+#                  the DLL loaded under its thread are imported;
 #   CHECK=wine     the probe loads the DLL and calls it under wine.
 # A missing cross compiler, or a wine that cannot run 32-bit programs, skips
 # the check with a line starting "SKIPPED:".
@@ -124,6 +125,15 @@ if(CHECK STREQUAL "exports")
   foreach(needed hid.dll setupapi.dll kernel32.dll)
     if(NOT needed IN_LIST imported)
       string(APPEND faults "does not import ${needed}\n")
+    endif()
+  endforeach()
+
+  # A host may unload the DLL while the notification thread runs: the thread
+  # holds the DLL itself and drops it only as it exits. Programs take turns
+  # on a device through a named mutex.
+  foreach(function GetModuleHandleExW FreeLibraryAndExitThread CreateMutexW)
+    if(NOT dump MATCHES "[ \t]${function}\n")
+      string(APPEND faults "does not import ${function}\n")
     endif()
   endforeach()
 

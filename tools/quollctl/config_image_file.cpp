@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -78,12 +79,57 @@ std::optional<ConfigImage> read_image_file(const std::string& path, std::string&
     return image;
 }
 
+std::optional<SaveTarget> save_target(const std::string& path, std::string& error) {
+    // A symlink is followed to the file it names, so that the link stays a
+    // link; the hops are bounded as the kernel bounds them.
+    std::string target = path;
+    for (int hop = 0;; ++hop) {
+        struct stat st {};
+        if (lstat(target.c_str(), &st) != 0) {
+            if (errno != ENOENT) {
+                error = "cannot look at " + target + ": " + errno_text();
+                return std::nullopt;
+            }
+            const mode_t mask = umask(0);
+            umask(mask);
+            return SaveTarget{target, static_cast<mode_t>(0666 & ~mask), false, 0, 0};
+        }
+        if (S_ISREG(st.st_mode)) {
+            return SaveTarget{target, static_cast<mode_t>(st.st_mode & 07777), true, st.st_uid,
+                              st.st_gid};
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            error = target + " exists and is not a regular file; nothing was written";
+            return std::nullopt;
+        }
+        if (hop == 40) {
+            error = "too many symbolic links at " + path;
+            return std::nullopt;
+        }
+        std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
+        const ssize_t n = readlink(target.c_str(), link.data(), link.size());
+        if (n < 0 || static_cast<size_t>(n) >= link.size()) {
+            error = "cannot read the symbolic link " + target;
+            return std::nullopt;
+        }
+        link.resize(static_cast<size_t>(n));
+        const size_t slash = target.find_last_of('/');
+        target = link.starts_with('/') || slash == std::string::npos
+                     ? link
+                     : target.substr(0, slash + 1) + link;
+    }
+}
+
 bool write_file_atomically(const std::string& path, std::span<const uint8_t> bytes,
                            std::string& error) {
-    std::string temp = path + ".XXXXXX";
+    const std::optional<SaveTarget> target = save_target(path, error);
+    if (!target) {
+        return false;
+    }
+    std::string temp = target->path + ".XXXXXX";
     const int fd = mkstemp(temp.data());
     if (fd < 0) {
-        error = "cannot create a file beside " + path + ": " + errno_text();
+        error = "cannot create a file beside " + target->path + ": " + errno_text();
         return false;
     }
     size_t done = 0;
@@ -100,10 +146,12 @@ bool write_file_atomically(const std::string& path, std::span<const uint8_t> byt
         }
         done += static_cast<size_t>(n);
     }
-    // mkstemp creates the file 0600; a saved profile is an ordinary user file.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
+    // mkstemp creates the file 0600: a new file gets the usual mode, a file
+    // replaced keeps its own (and, where we may, its owner).
+    if (target->exists && fchown(fd, target->owner, target->group) != 0) {
+        errno = 0;  // not ours to give away: the new file stays ours
+    }
+    fchmod(fd, target->mode);
     const bool synced = fsync(fd) == 0;
     const bool closed = close(fd) == 0;
     if (!synced || !closed) {
@@ -111,8 +159,8 @@ bool write_file_atomically(const std::string& path, std::span<const uint8_t> byt
         unlink(temp.c_str());
         return false;
     }
-    if (rename(temp.c_str(), path.c_str()) != 0) {
-        error = "cannot rename " + temp + " to " + path + ": " + errno_text();
+    if (rename(temp.c_str(), target->path.c_str()) != 0) {
+        error = "cannot rename " + temp + " to " + target->path + ": " + errno_text();
         unlink(temp.c_str());
         return false;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -31,8 +33,22 @@ std::optional<ImageBlock> first_bad_block(const ConfigImage& image, bool classic
 // 2048 bytes is refused with a message in `error`.
 std::optional<ConfigImage> read_image_file(const std::string& path, std::string& error);
 
-// Writes `bytes` to `path` through a temporary file in the same folder and a
-// rename, so that a failure never leaves a truncated file under `path`.
+// Where a save to `path` really writes: the file itself, or the file a chain
+// of symbolic links ends at, with the mode (and owner) it must keep.
+struct SaveTarget {
+    std::string path;
+    mode_t mode = 0;
+    bool exists = false;
+    uid_t owner = 0;
+    gid_t group = 0;
+};
+// nullopt with a message when `path` exists and is not a regular file (a
+// folder, a device, a pipe), not even at the end of its links.
+std::optional<SaveTarget> save_target(const std::string& path, std::string& error);
+
+// Writes `bytes` to the save target of `path` through a temporary file in its
+// folder and a rename, so that a failure never leaves a truncated file there.
+// Symbolic links stay links and an existing file keeps its mode.
 bool write_file_atomically(const std::string& path, std::span<const uint8_t> bytes,
                            std::string& error);
 

@@ -1,8 +1,12 @@
 #include "device_session.h"
 
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
 
+#include "commands.h"
 #include "permission_probe.h"
 
 namespace quollctl {
@@ -43,12 +47,18 @@ bool DeviceSession::open(std::string& error) {
 }
 
 DeviceSession::ReadResult DeviceSession::read(int& layout) {
-    layout = QUOLL_LAYOUT_CLASSIC;
-    const int result = lib_.ReadDeviceData(&layout);
-    if (result == 0) {
-        return ReadResult::Ok;
+    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+        layout = QUOLL_LAYOUT_CLASSIC;
+        const int result = lib_.ReadDeviceData(&layout);
+        if (result == 0) {
+            return ReadResult::Ok;
+        }
+        // The library has read the damage twice already: it is in the device.
+        if (result == QUOLL_E_UNEXPECTED) {
+            return ReadResult::Damaged;
+        }
     }
-    return result == QUOLL_E_UNEXPECTED ? ReadResult::Damaged : ReadResult::Failed;
+    return ReadResult::Failed;
 }
 
 bool DeviceSession::open_and_read(int& layout, std::string& error) {
@@ -74,8 +84,29 @@ bool DeviceSession::open_and_read(int& layout, std::string& error) {
 }
 
 bool DeviceSession::wait_for_restart() {
+    // The library waits in this thread for up to a minute and a half; a
+    // second thread tells the user that nothing hangs.
+    std::mutex mutex;
+    std::condition_variable done_changed;
+    bool done = false;
+    std::thread progress([&] {
+        const auto start = std::chrono::steady_clock::now();
+        std::unique_lock lock(mutex);
+        while (!done_changed.wait_for(lock, kRestartProgressInterval, [&] { return done; })) {
+            const auto waited = std::chrono::duration_cast<std::chrono::seconds>(
+                std::chrono::steady_clock::now() - start);
+            fail(kExitOk, "waiting for the device to come back after its restart (" +
+                              std::to_string(waited.count()) + " s)...");
+        }
+    });
     int failed = 1;
     lib_.SetResetCallBack(on_reset, &failed);
+    {
+        std::lock_guard lock(mutex);
+        done = true;
+    }
+    done_changed.notify_all();
+    progress.join();
     return failed == 0;
 }
 

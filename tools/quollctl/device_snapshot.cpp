@@ -6,7 +6,7 @@ namespace quollctl {
 
 namespace {
 
-constexpr int kMacroAreaMax = 512;
+constexpr int kMacroAreaMax = QUOLL_MACRO_HEADER_SIZE + QUOLL_MACRO_DATA_SIZE;
 // More than the largest macro area can hold (each macro takes at least 17
 // bytes); a library that never fails the getter cannot loop us forever.
 constexpr int kMaxMacros = kMacroAreaMax / 17 + 1;
@@ -100,16 +100,16 @@ KeyMeaningContext DeviceSnapshot::key_meaning_context() const {
 std::vector<DeviceMacro> read_device_macros(const QuollLibrary& lib) {
     std::vector<DeviceMacro> macros;
     for (int i = 0; i < kMaxMacros; ++i) {
-        uint8_t header[16] = {};
-        uint8_t data[kMacroAreaMax] = {};
+        DeviceMacro macro;
+        // As large as the library says a macro can be.
+        uint8_t data[QUOLL_MACRO_DATA_SIZE] = {};
         int address = 0, length = 0;
-        if (lib.GetMacroData(i, header, data, &address, &length) != 0) {
+        if (lib.GetMacroData(i, macro.header.data(), data, &address, &length) != 0) {
             break;
         }
-        DeviceMacro macro;
-        macro.name = macro_header_name(header);
+        macro.name = macro_header_name(macro.header.data());
         macro.address = address;
-        macro.events.assign(data, data + std::clamp(length, 0, kMacroAreaMax));
+        macro.events.assign(data, data + std::clamp(length, 0, QUOLL_MACRO_DATA_SIZE));
         macros.push_back(std::move(macro));
     }
     return macros;

@@ -31,7 +31,8 @@ struct FireMacroEntry {
 };
 
 struct DeviceMacro {
-    std::string name;  // from the 16-byte header, UTF-16 big-endian
+    std::array<uint8_t, QUOLL_MACRO_HEADER_SIZE> header{};
+    std::string name;  // from the header, UTF-16 big-endian
     int address = 0;
     std::vector<uint8_t> events;
 };

@@ -2,6 +2,7 @@
 
 #include "commands.h"
 #include "config_image_file.h"
+#include "image_write_check.h"
 
 namespace quollctl {
 
@@ -12,6 +13,10 @@ int run_save(ToolContext& tool) {
         return fail(kExitUsageError, "usage: quollctl save FILE");
     }
     if (!only_options(line, {}, error)) {
+        return fail(kExitUsageError, error);
+    }
+    // Refused before the device is asked for anything.
+    if (!save_target(line.words[1], error)) {
         return fail(kExitUsageError, error);
     }
     const QuollLibrary* lib = tool.library();
@@ -104,11 +109,31 @@ int run_load(ToolContext& tool) {
     const int result = lib->WriteConfiguration(image->data(), force ? 1 : 0);
     // The library restarts the device after every write it sends.
     const bool back = session.wait_for_restart();
+    const std::string repair = "; the device may now hold part of the new image and part of the "
+                               "old one: run 'quollctl load " +
+                               line.words[1] + "' again once the device is back";
     if (result != 0) {
-        return fail(kExitDeviceError, "the device did not take the configuration image");
+        return fail(kExitDeviceError, "the device did not take the configuration image" + repair);
     }
     if (!back) {
-        return fail(kExitDeviceError, "the device did not come back after the image was written");
+        return fail(kExitDeviceError,
+                    "the device did not come back after the image was written" + repair);
+    }
+    // The controller drops a data report now and then without a word: only
+    // the image read back shows whether it holds what was sent.
+    const quoll::ImageWriteCheck check = quoll::check_written_image(
+        [lib](std::span<uint8_t, quoll::kCheckedImageSize> out) {
+            return lib->SaveConfiguration(out.data()) == 0;
+        },
+        *image);
+    if (check.outcome == quoll::ImageWriteCheck::Outcome::Unreadable) {
+        return fail(kExitDeviceError,
+                    "cannot read the image back to check it" + repair);
+    }
+    if (!check.same()) {
+        return fail(kExitDeviceError, "the device holds another image than " + line.words[1] +
+                                          " (the first difference is at byte " +
+                                          std::to_string(check.first_difference) + ")" + repair);
     }
     if (session.read(layout) == DeviceSession::ReadResult::Failed) {
         return fail(kExitDeviceError, "cannot read the device after the image was written");

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "commands.h"
+#include "image_write_check.h"
 #include "device_snapshot.h"
 #include "macro_file.h"
 #include "snapshot_report.h"
@@ -40,6 +41,33 @@ std::string hex4(int value) {
     char buffer[8];
     std::snprintf(buffer, sizeof buffer, "0x%04X", value & 0xFFFF);
     return buffer;
+}
+
+// The macro area keeps no checksum: only the memory read back shows whether
+// the controller stored every data report of the area it was sent. Every
+// macro the library lists now must be in the device, header and events.
+int check_macros_stored(const QuollLibrary& lib, const std::vector<DeviceMacro>& macros,
+                        const std::string& advice) {
+    std::vector<quoll::WrittenBytes> regions;
+    for (const DeviceMacro& m : macros) {
+        const auto header_at = static_cast<size_t>(m.address - kMacroHeaderSize);
+        regions.push_back({header_at, m.header});
+        regions.push_back({static_cast<size_t>(m.address), m.events});
+    }
+    const quoll::ImageWriteCheck check = quoll::check_written_bytes(
+        [&lib](std::span<uint8_t, quoll::kCheckedImageSize> out) {
+            return lib.SaveConfiguration(out.data()) == 0;
+        },
+        regions);
+    if (check.outcome == quoll::ImageWriteCheck::Outcome::Unreadable) {
+        return fail(kExitDeviceError, "cannot read the macros back to check them; " + advice);
+    }
+    if (!check.same()) {
+        return fail(kExitDeviceError, "the device did not store the macros as sent (byte " +
+                                          std::to_string(check.first_difference) + " differs); " +
+                                          advice);
+    }
+    return kExitOk;
 }
 
 struct NewMacro {
@@ -102,6 +130,12 @@ int macro_add(const NewMacro& m, DeviceSession& session, const DeviceSnapshot& s
     const auto now = read_device_macros(session.lib());
     if (now.size() != s.macros.size() + 1) {
         return fail(kExitDeviceError, "the macro does not appear in the device's macro list");
+    }
+    if (const int code = check_macros_stored(
+            session.lib(), now,
+            "delete it with 'quollctl macro delete " + std::to_string(now.size()) +
+                "' and add it again")) {
+        return code;
     }
     // Key slots refer to a macro by this address (type 10, address high, low).
     print("macro " + std::to_string(now.size()) + " \"" + now.back().name + "\" at address " +
@@ -178,7 +212,10 @@ int macro_delete(int index, bool force, DeviceSession& session, const DeviceSnap
             }
         }
     }
-    return code;
+    // The later macros were written again at new addresses: check them too.
+    const int stored = check_macros_stored(
+        lib, now, "see 'quollctl macro list' and add again what is missing or wrong");
+    return code != kExitOk ? code : stored;
 }
 
 }  // namespace

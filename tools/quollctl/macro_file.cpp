@@ -1,7 +1,11 @@
 #include "macro_file.h"
 
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "device_snapshot.h"
 
@@ -42,12 +46,44 @@ std::vector<uint8_t> record_events(std::span<const uint8_t> field) {
 
 std::optional<std::vector<MacroRecord>> read_macro_file(const std::string& path,
                                                         std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + path;
+    // Not blocking: a pipe must not hold us before it can be refused.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        error = "cannot read " + path + ": " + std::strerror(errno);
         return std::nullopt;
     }
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    // Asked of the file opened, not of the name, so nothing can swap it in
+    // between: a folder, a device or a pipe is no macro file.
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        error = path + " is not a regular file";
+        return std::nullopt;
+    }
+    std::vector<uint8_t> bytes(kMaxMacroFileSize + 1);
+    size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            error = "cannot read " + path + ": " + std::strerror(errno);
+            close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) {
+            break;
+        }
+        got += static_cast<size_t>(n);
+    }
+    close(fd);
+    if (got > kMaxMacroFileSize) {
+        error = path + " is longer than a macro file can be (" +
+                std::to_string(kMaxMacroFileSize) + " bytes)";
+        return std::nullopt;
+    }
+    bytes.resize(got);
     std::vector<MacroRecord> records;
     for (size_t at = 0; at + kMacroRecordSize <= bytes.size(); at += kMacroRecordSize) {
         MacroRecord r;

@@ -41,6 +41,11 @@ void FakeHidrawSystem::await_waiters(size_t count) {
     changed_.wait(lock, [&] { return waiters_ >= count; });
 }
 
+void FakeHidrawSystem::await_readers(size_t count) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return readers_ >= count; });
+}
+
 size_t FakeHidrawSystem::open_descriptors() const {
     std::lock_guard lock(mutex_);
     return descriptors_.size();
@@ -90,6 +95,8 @@ int FakeHidrawSystem::open_read_write(const std::string& path) {
 
 void FakeHidrawSystem::close(int fd) {
     std::lock_guard lock(mutex_);
+    // Closing a descriptor drops its flock, as the kernel does.
+    if (Node* node = node_of(fd); node && node->lock_holder == fd) node->lock_holder = -1;
     if (descriptors_.erase(fd) == 0) ++bad_closes_;
     changed_.notify_all();
 }
@@ -145,17 +152,35 @@ int FakeHidrawSystem::get_feature(int fd, std::span<uint8_t> report) {
 }
 
 int FakeHidrawSystem::read(int fd, std::span<uint8_t> buffer) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     Node* node = node_of(fd);
     if (!node) return -EBADF;
+    ++readers_;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return node->unplugged || !node->input.empty(); });
+    --readers_;
     if (node->unplugged) return -ENODEV;
-    if (node->input.empty()) return -EAGAIN;
     const auto report = std::move(node->input.front());
     node->input.pop_front();
     // Like hidraw: a report longer than the buffer is cut.
     const size_t n = std::min(buffer.size(), report.size());
     std::copy_n(report.begin(), n, buffer.begin());
     return static_cast<int>(n);
+}
+
+int FakeHidrawSystem::try_lock(int fd) {
+    std::lock_guard lock(mutex_);
+    Node* node = node_of(fd);
+    if (!node) return -EBADF;
+    if (node->lock_holder != -1 && node->lock_holder != fd) return -EWOULDBLOCK;
+    node->lock_holder = fd;
+    return 0;
+}
+
+void FakeHidrawSystem::unlock(int fd) {
+    std::lock_guard lock(mutex_);
+    Node* node = node_of(fd);
+    if (node && node->lock_holder == fd) node->lock_holder = -1;
 }
 
 int FakeHidrawSystem::create_wake_event() {

@@ -31,6 +31,7 @@ public:
         std::vector<std::vector<uint8_t>> features_sent;
         std::deque<std::vector<uint8_t>> input;
         bool unplugged = false;
+        int lock_holder = -1;  // the descriptor holding the node's flock
     };
 
     void add_directory(const std::string& path, std::vector<std::string> names);
@@ -44,6 +45,8 @@ public:
     void unplug(const std::string& path);
     // Blocks until `count` threads are waiting in wait().
     void await_waiters(size_t count);
+    // Blocks until `count` threads are blocked in read().
+    void await_readers(size_t count);
 
     size_t open_descriptors() const;
     size_t bad_closes() const;
@@ -60,7 +63,10 @@ public:
     int get_report_descriptor(int fd, std::span<uint8_t> out) override;
     int set_feature(int fd, std::span<const uint8_t> report) override;
     int get_feature(int fd, std::span<uint8_t> report) override;
+    // Blocks while no report is queued, as read(2) on a blocking node does.
     int read(int fd, std::span<uint8_t> buffer) override;
+    int try_lock(int fd) override;
+    void unlock(int fd) override;
     int create_wake_event() override;
     void signal_wake_event(int fd) override;
     HidrawPollResult wait(int device_fd, int wake_fd) override;
@@ -82,6 +88,7 @@ private:
     int next_fd_ = 3;
     int wake_event_error_ = 0;
     size_t waiters_ = 0;
+    size_t readers_ = 0;
     size_t bad_closes_ = 0;
     size_t wake_signals_ = 0;
 };

@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <future>
 #include <thread>
 
 #include "fake_hidraw_system.h"
@@ -283,6 +285,60 @@ TEST_F(HidrawBackendTest, UnplugEndsABlockedReadWithNoDevice) {
     const std::array<uint8_t, 8> command = {0x40};
     EXPECT_FALSE(device->send_feature_report(command));
     EXPECT_EQ(errno, ENODEV);
+}
+
+// The change-data export and the notification thread read the same handle.
+// Both may see the node readable for one report; the one that loses must not
+// sit in read() until the next report, deaf to interrupt() (unloading would
+// then hang in the thread's join).
+TEST_F(HidrawBackendTest, TwoReadersOfOneHandleBothEndAtInterrupt) {
+    add_config_node();
+    for (int round = 0; round < 20; ++round) {
+        auto device = backend.open(kNode);
+        std::atomic<int> reports = 0;
+        auto read_one = [&] {
+            std::array<uint8_t, 8> report{};
+            if (device->read_input_report(report)) ++reports;
+        };
+        std::thread first(read_one);
+        std::thread second(read_one);
+        system->await_waiters(1);
+        system->queue_input(kNode, {0x42, 1, 0, 0, 0, 0, 0, 0});
+        while (reports == 0) std::this_thread::yield();
+        device->interrupt();
+        // A reader stuck in read() is released by one more report, so that a
+        // failing round ends instead of hanging the test.
+        auto ended = std::async(std::launch::async, [&] {
+            first.join();
+            second.join();
+        });
+        const bool both_ended = ended.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        if (!both_ended) system->queue_input(kNode, {0x42, 2, 0, 0, 0, 0, 0, 0});
+        ended.wait();
+        ASSERT_TRUE(both_ended) << "round " << round;
+        EXPECT_EQ(reports, 1);
+    }
+}
+
+// Every program that opens the node shares its advisory lock; closing the
+// holder's descriptor (a program that ends) lets the next one in.
+TEST_F(HidrawBackendTest, TransactionLockIsTheNodesAndWaitsForItsHolder) {
+    add_config_node();
+    auto first = backend.open(kNode);
+    auto second = backend.open(kNode);
+    ASSERT_TRUE(first->lock_transactions());
+    std::atomic<bool> first_closed = false;
+    bool second_waited = false;
+    std::thread other([&] {
+        EXPECT_TRUE(second->lock_transactions());
+        second_waited = first_closed;
+    });
+    first_closed = true;
+    first.reset();
+    other.join();
+    EXPECT_TRUE(second_waited);
+    second->unlock_transactions();
+    EXPECT_TRUE(backend.open(kNode)->lock_transactions());
 }
 
 TEST_F(HidrawBackendTest, ClosesEveryDescriptorItOpened) {

@@ -1,6 +1,7 @@
 #include "firmware_bus.h"
 
 #include <algorithm>
+#include <new>
 #include <thread>
 
 namespace quoll::test {
@@ -17,7 +18,9 @@ class BusDevice final : public hid::HidDevice {
 public:
     BusDevice(FirmwareBus& bus, FirmwareBus::Interface& iface)
         : bus_(bus), path_(iface.path), caps_(iface.caps), caps_readable_(iface.caps_readable),
-          firmware_(iface.firmware), refuse_data_sets_(iface.refuse_data_sets), listener_(std::make_shared<FirmwareBus::Listener>()) {
+          firmware_(iface.firmware), refuse_data_sets_(iface.refuse_data_sets), lock_log_(iface.lock_log),
+          reads_that_throw_(iface.reads_that_throw),
+          listener_(std::make_shared<FirmwareBus::Listener>()) {
         listener_->path = path_;
     }
 
@@ -37,6 +40,8 @@ public:
         return firmware_->get_feature(report);
     }
     bool read_input_report(std::span<uint8_t> report) override {
+        if (reads_that_throw_->fetch_sub(1) > 0) throw std::bad_alloc();
+        reads_that_throw_->fetch_add(1);  // never below zero
         std::unique_lock lock(listener_->mutex);
         listener_->cv.wait(lock, [&] { return listener_->gone || !listener_->reports.empty(); });
         if (listener_->reports.empty()) return false;
@@ -50,6 +55,16 @@ public:
         std::lock_guard lock(listener_->mutex);
         listener_->gone = true;
         listener_->cv.notify_all();
+    }
+    bool lock_transactions() override {
+        std::lock_guard lock(lock_log_->mutex);
+        if (lock_log_->refuse_lock) return false;
+        lock_log_->events.push_back("lock");
+        return true;
+    }
+    void unlock_transactions() override {
+        std::lock_guard lock(lock_log_->mutex);
+        lock_log_->events.push_back("unlock");
     }
 
 private:
@@ -65,6 +80,8 @@ private:
     bool caps_readable_;
     std::shared_ptr<sim::QuollFirmware> firmware_;
     std::shared_ptr<std::atomic<bool>> refuse_data_sets_;
+    std::shared_ptr<TransactionLockLog> lock_log_;
+    std::shared_ptr<std::atomic<int>> reads_that_throw_;
     std::shared_ptr<FirmwareBus::Listener> listener_;
 };
 

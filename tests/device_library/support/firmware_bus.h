@@ -19,6 +19,12 @@ namespace quoll::test {
 // configuration collection) or a plain collection with given capabilities.
 // Lets the library's tests run without sockets and with exact control over
 // plugging, capabilities and input reports.
+struct TransactionLockLog {
+    std::mutex mutex;
+    std::vector<std::string> events;
+    bool refuse_lock = false;
+};
+
 class FirmwareBus {
 public:
     struct Interface {
@@ -31,6 +37,12 @@ public:
         // While set, every data report (0x41) the host sends is refused.
         std::shared_ptr<std::atomic<bool>> refuse_data_sets =
             std::make_shared<std::atomic<bool>>(false);
+        // The transaction lock as other programs see it: "lock" and "unlock"
+        // in order, from every handle of the interface; while refuse_lock is
+        // set another program keeps it.
+        std::shared_ptr<TransactionLockLog> lock_log = std::make_shared<TransactionLockLog>();
+        // Input-report reads that throw std::bad_alloc before the next one works.
+        std::shared_ptr<std::atomic<int>> reads_that_throw = std::make_shared<std::atomic<int>>(0);
         int times_opened = 0;
     };
 

@@ -29,10 +29,12 @@ void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
               static_cast<std::streamsize>(bytes.size()));
 }
 
-VirtualQuoll::VirtualQuoll(const std::string& layout) : dir_(temp_folder()) {
-    sim_ = std::make_unique<ChildProcess>(
-        VHID_QUOLL_PROGRAM, std::vector<std::string>{"--dir", dir_, "--layout", layout, "--image",
-                                                     image_path(), "--restart-delay", "50"});
+VirtualQuoll::VirtualQuoll(const std::string& layout, const std::vector<std::string>& options)
+    : dir_(temp_folder()) {
+    std::vector<std::string> args{"--dir",         dir_, "--layout", layout, "--image",
+                                  image_path(), "--restart-delay", "50"};
+    args.insert(args.end(), options.begin(), options.end());
+    sim_ = std::make_unique<ChildProcess>(VHID_QUOLL_PROGRAM, args);
     const auto line = sim_->read_line(std::chrono::seconds(10));
     if (line != "ready") {
         throw std::runtime_error("vhid-quoll did not get ready");

@@ -13,7 +13,9 @@ namespace quollctl::test {
 // persisting its memory to `image_path()`. Restarts are kept short.
 class VirtualQuoll {
   public:
-    explicit VirtualQuoll(const std::string& layout = "classic");
+    // `options` go to vhid-quoll as they stand (fault injection and the like).
+    explicit VirtualQuoll(const std::string& layout = "classic",
+                          const std::vector<std::string>& options = {});
     ~VirtualQuoll();
 
     const std::string& dir() const { return dir_; }
