@@ -14,69 +14,90 @@ namespace {
 
 std::string ErrnoText() { return std::strerror(errno); }
 
-// The file a write to `path` must replace: the final target of a symlink.
-std::string ResolveTarget(const std::string& path) {
-    struct stat link {};
-    if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
-    char resolved[PATH_MAX];
-    if (realpath(path.c_str(), resolved)) return resolved;
-    // A dangling link: write where it points.
-    char target[PATH_MAX];
-    const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
-    if (n <= 0) return path;
-    target[n] = '\0';
-    std::string where(target, static_cast<std::size_t>(n));
-    if (where.front() == '/') return where;
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? where : path.substr(0, slash + 1) + where;
-}
-
 }  // namespace
 
-bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
-                         std::string& error) {
-    const std::string target = ResolveTarget(path);
-    mode_t mode = 0;
-    struct stat existing {};
-    if (stat(target.c_str(), &existing) == 0) {
-        if (!S_ISREG(existing.st_mode)) {
-            error = target + " exists and is not a regular file";
-            return false;
+std::optional<SaveTarget> FindSaveTarget(const std::string& path, std::string& error) {
+    // A symlink is followed to the file it names, so that the link stays a
+    // link; the hops are bounded as the kernel bounds them.
+    std::string target = path;
+    for (int hop = 0;; ++hop) {
+        struct stat st {};
+        if (lstat(target.c_str(), &st) != 0) {
+            if (errno != ENOENT) {
+                error = "cannot look at " + target + ": " + ErrnoText();
+                return std::nullopt;
+            }
+            const mode_t mask = umask(0);
+            umask(mask);
+            return SaveTarget{target, static_cast<mode_t>(0666 & ~mask), false, 0, 0};
         }
-        mode = existing.st_mode & 07777;
-    } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
+        if (S_ISREG(st.st_mode)) {
+            return SaveTarget{target, static_cast<mode_t>(st.st_mode & 07777), true, st.st_uid,
+                              st.st_gid};
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            error = target + " exists and is not a regular file; nothing was written";
+            return std::nullopt;
+        }
+        if (hop == 40) {
+            error = "too many symbolic links at " + path;
+            return std::nullopt;
+        }
+        std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
+        const ssize_t n = readlink(target.c_str(), link.data(), link.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= link.size()) {
+            error = "cannot read the symbolic link " + target;
+            return std::nullopt;
+        }
+        link.resize(static_cast<std::size_t>(n));
+        const std::size_t slash = target.find_last_of('/');
+        target = link.starts_with('/') || slash == std::string::npos
+                     ? link
+                     : target.substr(0, slash + 1) + link;
     }
-    std::string temp = target + ".XXXXXX";
+}
+
+bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
+                           std::string& error) {
+    const std::optional<SaveTarget> target = FindSaveTarget(path, error);
+    if (!target) {
+        return false;
+    }
+    std::string temp = target->path + ".XXXXXX";
     const int fd = mkstemp(temp.data());
     if (fd < 0) {
-        error = "cannot create a file beside " + target + ": " + ErrnoText();
+        error = "cannot create a file beside " + target->path + ": " + ErrnoText();
         return false;
     }
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
         if (n <= 0) {
-            error = "cannot write " + target + ": " + (n == 0 ? "no space" : ErrnoText());
+            error = "cannot write " + temp + ": " + ErrnoText();
             close(fd);
             unlink(temp.c_str());
             return false;
         }
         done += static_cast<std::size_t>(n);
     }
-    fchmod(fd, mode);
+    // mkstemp creates the file 0600: a new file gets the usual mode, a file
+    // replaced keeps its own (and, where we may, its owner).
+    if (target->exists && fchown(fd, target->owner, target->group) != 0) {
+        errno = 0;  // not ours to give away: the new file stays ours
+    }
+    fchmod(fd, target->mode);
     const bool synced = fsync(fd) == 0;
     const bool closed = close(fd) == 0;
     if (!synced || !closed) {
-        error = "cannot write " + target + ": " + ErrnoText();
+        error = "cannot write " + temp + ": " + ErrnoText();
         unlink(temp.c_str());
         return false;
     }
-    if (rename(temp.c_str(), target.c_str()) != 0) {
-        error = "cannot replace " + target + ": " + ErrnoText();
+    if (rename(temp.c_str(), target->path.c_str()) != 0) {
+        error = "cannot rename " + temp + " to " + target->path + ": " + ErrnoText();
         unlink(temp.c_str());
         return false;
     }

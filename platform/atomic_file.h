@@ -1,7 +1,10 @@
 #pragma once
 // Files the user keeps (saved configurations, macro files, settings) are
 // replaced whole: written beside the target, flushed and renamed over it, so
-// that a crash or a full disk leaves the old file intact.
+// that a crash or a full disk leaves the old file intact. No window system
+// needed: the command-line tools use this too.
+
+#include <sys/types.h>
 
 #include <cstdint>
 #include <optional>
@@ -11,10 +14,23 @@
 
 namespace platform {
 
-// Writes `bytes` to `path` atomically. A symlink is written through to its
-// target; an existing file keeps its permission bits; an existing target that
-// is not a regular file (a folder, a device node) is refused. On failure
-// `error` says why and the old file is untouched.
+// Where a save to a path lands: the end of its symbolic links, and what the
+// file there has (a new file gets the usual mode).
+struct SaveTarget {
+    std::string path;
+    mode_t mode = 0;
+    bool exists = false;
+    uid_t owner = 0;
+    gid_t group = 0;
+};
+// nullopt with a message when `path` exists and is not a regular file (a
+// folder, a device, a pipe), not even at the end of its links.
+std::optional<SaveTarget> FindSaveTarget(const std::string& path, std::string& error);
+
+// Writes `bytes` to the save target of `path` through a temporary file in its
+// folder and a rename. Symbolic links stay links; an existing file keeps its
+// mode (and, where allowed, its owner). On failure `error` says why and the
+// old file is untouched.
 bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
                          std::string& error);
 

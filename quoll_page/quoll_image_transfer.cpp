@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "platform/app_folders.h"
+#include "image_write_check.h"
 #include "platform/atomic_file.h"
 
 namespace quoll_page {
@@ -49,16 +50,17 @@ ImageTransferResult QuollImageTransfer::WriteFile(const std::string& path, bool 
 
 ImageTransferResult QuollImageTransfer::Verify(const ConfigImage& expected,
                                                int* firstDifference) const {
-    ConfigImage actual{};
-    if (callEntry(api_.EEPROM_Save_Configuration_Quoll, actual.data()) != 0)
+    // A report the mouse accepted and then lost leaves no trace but the
+    // bytes: only reading the memory back proves the write.
+    const quoll::ImageReader read = [this](std::span<std::uint8_t, kConfigImageSize> into) {
+        return callEntry(api_.EEPROM_Save_Configuration_Quoll, into.data()) == 0;
+    };
+    const quoll::ImageWriteCheck check = quoll::check_written_image(read, expected);
+    if (check.same()) return ImageTransferResult::Done;
+    if (check.outcome == quoll::ImageWriteCheck::Outcome::Unreadable)
         return ImageTransferResult::DeviceRefused;
-    for (std::size_t i = 0; i < kConfigImageSize; ++i) {
-        if (actual[i] != expected[i]) {
-            if (firstDifference) *firstDifference = static_cast<int>(i);
-            return ImageTransferResult::Different;
-        }
-    }
-    return ImageTransferResult::Done;
+    if (firstDifference) *firstDifference = static_cast<int>(check.first_difference);
+    return ImageTransferResult::Different;
 }
 
 std::string QuollImageTransfer::DefaultFilePath(int number) {

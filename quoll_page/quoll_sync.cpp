@@ -7,8 +7,8 @@ namespace quoll_page {
 using shell::callEntry;
 
 namespace {
-// A macro's data is bounded by the macro area, which lies in the 2048-byte image.
-constexpr int kMacroDataCapacity = 2048;
+// The longest macro the mouse's macro area can hold.
+constexpr int kMacroDataCapacity = QUOLL_MACRO_DATA_SIZE;
 // A transfer that failed midway is tried again before the mouse is called unusable.
 constexpr int kReadAttempts = 3;
 }  // namespace
@@ -66,6 +66,7 @@ void QuollSync::ReadDeviceMacros(QuollModel& model) const {
     for (int index = 0;; ++index) {
         DeviceMacro macro;
         int address = 0, length = 0;
+        static_assert(sizeof(macro.header) == QUOLL_MACRO_HEADER_SIZE);
         if (callEntry(api_.Device_Get_Macro_Data_Quoll, index, macro.header.data(), data.data(),
                       &address, &length) != 0)
             break;

@@ -1,4 +1,5 @@
 #include "config_image_file.h"
+#include "platform/atomic_file.h"
 
 #include <sys/stat.h>
 
@@ -102,13 +103,13 @@ TEST(ConfigImageFile, AtomicWriteReplacesWholeOrLeavesTheOldFile) {
 
     const ConfigImage image = sealed_image();
     std::string error;
-    ASSERT_TRUE(write_file_atomically(path, image, error)) << error;
+    ASSERT_TRUE(platform::WriteFileAtomically(path, image, error)) << error;
     EXPECT_EQ(read_file(path), std::vector<uint8_t>(image.begin(), image.end()));
     // No temporary file is left beside it.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
 
     // A target whose folder does not exist fails without creating anything.
-    EXPECT_FALSE(write_file_atomically(dir + "/no/such/profile.bin", image, error));
+    EXPECT_FALSE(platform::WriteFileAtomically(dir + "/no/such/profile.bin", image, error));
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
     std::filesystem::remove_all(dir);
@@ -127,7 +128,7 @@ TEST(ConfigImageFile, AtomicWriteFollowsLinksKeepsModesAndRefusesOtherFiles) {
     ::chmod((dir + "/private.bin").c_str(), 0600);
     std::filesystem::create_directory(dir + "/profiles");
     std::filesystem::create_symlink("../private.bin", dir + "/profiles/link.bin");
-    ASSERT_TRUE(write_file_atomically(dir + "/profiles/link.bin", image, error)) << error;
+    ASSERT_TRUE(platform::WriteFileAtomically(dir + "/profiles/link.bin", image, error)) << error;
     EXPECT_TRUE(std::filesystem::is_symlink(dir + "/profiles/link.bin"));
     EXPECT_EQ(read_file(dir + "/private.bin"), bytes);
     struct stat st {};
@@ -136,14 +137,14 @@ TEST(ConfigImageFile, AtomicWriteFollowsLinksKeepsModesAndRefusesOtherFiles) {
 
     // A link to a file not there yet creates that file.
     std::filesystem::create_symlink("new.bin", dir + "/dangling.bin");
-    ASSERT_TRUE(write_file_atomically(dir + "/dangling.bin", image, error)) << error;
+    ASSERT_TRUE(platform::WriteFileAtomically(dir + "/dangling.bin", image, error)) << error;
     EXPECT_EQ(read_file(dir + "/new.bin"), bytes);
 
     ASSERT_EQ(::mkfifo((dir + "/pipe").c_str(), 0600), 0);
     std::filesystem::create_symlink("profiles", dir + "/folder-link");
     for (const std::string& target : {dir + "/pipe", dir + "/profiles", dir + "/folder-link"}) {
         error.clear();
-        EXPECT_FALSE(write_file_atomically(target, image, error)) << target;
+        EXPECT_FALSE(platform::WriteFileAtomically(target, image, error)) << target;
         EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
     }
     EXPECT_EQ(std::filesystem::status(dir + "/pipe").type(), std::filesystem::file_type::fifo);

@@ -33,25 +33,6 @@ std::optional<ImageBlock> first_bad_block(const ConfigImage& image, bool classic
 // 2048 bytes is refused with a message in `error`.
 std::optional<ConfigImage> read_image_file(const std::string& path, std::string& error);
 
-// Where a save to `path` really writes: the file itself, or the file a chain
-// of symbolic links ends at, with the mode (and owner) it must keep.
-struct SaveTarget {
-    std::string path;
-    mode_t mode = 0;
-    bool exists = false;
-    uid_t owner = 0;
-    gid_t group = 0;
-};
-// nullopt with a message when `path` exists and is not a regular file (a
-// folder, a device, a pipe), not even at the end of its links.
-std::optional<SaveTarget> save_target(const std::string& path, std::string& error);
-
-// Writes `bytes` to the save target of `path` through a temporary file in its
-// folder and a rename, so that a failure never leaves a truncated file there.
-// Symbolic links stay links and an existing file keeps its mode.
-bool write_file_atomically(const std::string& path, std::span<const uint8_t> bytes,
-                           std::string& error);
-
 // Vendor and product ID as the image stores them (big-endian, bytes 0-3).
 uint16_t image_vendor_id(const ConfigImage& image);
 uint16_t image_product_id(const ConfigImage& image);

@@ -2,6 +2,7 @@
 
 #include "commands.h"
 #include "config_image_file.h"
+#include "platform/atomic_file.h"
 #include "image_write_check.h"
 
 namespace quollctl {
@@ -16,7 +17,7 @@ int run_save(ToolContext& tool) {
         return fail(kExitUsageError, error);
     }
     // Refused before the device is asked for anything.
-    if (!save_target(line.words[1], error)) {
+    if (!platform::FindSaveTarget(line.words[1], error)) {
         return fail(kExitUsageError, error);
     }
     const QuollLibrary* lib = tool.library();
@@ -41,7 +42,7 @@ int run_save(ToolContext& tool) {
         fail(kExitOk,
              std::string("warning: the ") + bad->name + " of the saved image has a wrong checksum");
     }
-    if (!write_file_atomically(line.words[1], image, error)) {
+    if (!platform::WriteFileAtomically(line.words[1], image, error)) {
         return fail(kExitDeviceError, error);
     }
     return kExitOk;
