@@ -193,6 +193,12 @@ TEST_F(StripFirePageTest, EveryStripEditReachesTheMouse) {
     ASSERT_TRUE(WaitSettled());
     EXPECT_TRUE(world_.messages.empty()) << world_.messages.front();
 
+    // Leaving a loop count that did not change writes nothing.
+    recorder_.events.clear();
+    Pm().SendNotify(Control("result_uart_LED_loop_count_direction_Quoll"), kit::DUI_MSGTYPE_KILLFOCUS);
+    shell::test::Pump(std::chrono::milliseconds(50));
+    EXPECT_EQ(recorder_.Count("WRITE_QuollDATA"), 0);
+
     // A transition colour equal to the background keeps the old one.
     const int before = effectAt(mouse.image(), 1);
     const int background = (before >> 4) & 7;
