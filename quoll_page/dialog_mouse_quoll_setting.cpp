@@ -5,7 +5,9 @@
 
 #include "platform/link_opener.h"
 #include "quoll_page/color_picker.h"
+#include "quoll_page/fire_key_edit_quoll.h"
 #include "quoll_page/quoll_write_kind.h"
+#include "quoll_page/uart_led_edit_quoll.h"
 #include "shell/control_lookup.h"
 #include "shell/device_api.h"
 #include "shell/family_device_ids.h"
@@ -85,7 +87,13 @@ CDialogMouseQuollSetting::CDialogMouseQuollSetting(kit::WindowHandle owner, Serv
                    return services_.chooseColour && services_.chooseColour(this->owner(), colour);
                }},
       tabs_(context_, std::string(kFamily),
-            SectionTabs::Actions{[this] { RefreshKeyLabels(); }, nullptr, nullptr}),
+            SectionTabs::Actions{[this] { RefreshKeyLabels(); },
+                                 [this] {
+                                     if (stripEditor_) stripEditor_->Refresh();
+                                 },
+                                 [this] {
+                                     if (fireKeys_) fireKeys_->FirstShow();
+                                 }}),
       dpi_(context_, std::string(kFamily)),
       reportRate_(context_, std::string(kFamily)),
       lighting_(context_, std::string(kFamily)),
@@ -196,8 +204,19 @@ std::unique_ptr<kit::CControlUI> CDialogMouseQuollSetting::CreateControl(
     std::string_view className) {
     for (const SubPage& page : kSubPages) {
         if (!kit::EqualsNoCase(page.className, className)) continue;
-        // The sub-pages arrive with the macro, fire-key and light-strip
-        // editors; until then the layout keeps an empty section.
+        if (kit::EqualsNoCase(className, "FireMacroSettingPage_Quoll")) {
+            auto fire = std::make_unique<FireKeyEdit_Quoll>(context_);
+            fireKeys_ = fire.get();
+            return fire;
+        }
+        if (kit::EqualsNoCase(className, "UartLedSettingPage_Quoll")) {
+            auto strip = std::make_unique<UartLedEdit_Quoll>(context_);
+            stripEditor_ = strip.get();
+            tabs_.SetStripEditorPresent(true);
+            return strip;
+        }
+        // The macro sub-pages arrive with the macro editors; until then the
+        // layout keeps an empty section.
         return nullptr;
     }
     return nullptr;
@@ -271,6 +290,7 @@ void CDialogMouseQuollSetting::PrepareWork(bool write, int kind) {
         request.kind = kind;
         request.dpiLevelBeingWritten = state_.dpiLevelBeingWritten;
         request.keySlotBeingWritten = state_.keySlotBeingWritten;
+        request.stripIndex = state_.stripEffectBeingWritten;
         if (kind >= WRITE_FIRE_KEY_1 && kind <= WRITE_FIRE_KEY_3) {
             const int entry = kind - WRITE_FIRE_KEY_1;
             const auto [shots, interval] = buttons_.RapidFireInput(entry);
@@ -478,6 +498,8 @@ bool CDialogMouseQuollSetting::DrainInbox() {
         model.keepLeft = keepLeft;
         model.macroViewMode = viewMode;
         model.fireMacroValue = fireValue;
+        // New records: the fire-key section reads its controls again when shown.
+        if (fireKeys_) fireKeys_->ForgetPreset();
     }
     if (inbox.reportRate) {
         model.reportRate = *inbox.reportRate;

@@ -30,6 +30,9 @@
 #include "shell/device_page.h"
 #include "shell/notify_router.h"
 
+class FireKeyEdit_Quoll;
+class UartLedEdit_Quoll;
+
 class CDialogMouseQuollSetting : public shell::DevicePage {
   public:
     // What the page asks of the world; tests give stand-ins.
@@ -127,6 +130,9 @@ class CDialogMouseQuollSetting : public shell::DevicePage {
     bool shownConnected_ = false;
     kit::CControlUI* connectionCard_ = nullptr;
     kit::CLabelUI* connectionState_ = nullptr;
+    // Sub-pages the layout created; owned by the control tree.
+    FireKeyEdit_Quoll* fireKeys_ = nullptr;
+    UartLedEdit_Quoll* stripEditor_ = nullptr;
 
     Work work_;  // worker side, between PrepareWork and the posted result
     std::optional<quoll_page::ConfigImage> expectedImage_;

@@ -22,6 +22,7 @@ struct QuollPageState {
     std::vector<std::string> dpiValues;
     bool singleProfileTab = false;
     std::array<bool, kRapidFireEntries> rapidFireContinue{};  // the boxes' states
+    int stripEffectBeingWritten = 0;  // the light-strip effect a colour write sends
 };
 
 struct QuollPageContext {

@@ -53,8 +53,8 @@ void SectionTabs::AddRoutes(shell::NotifyRouter& router) {
     router.Add(kit::DUI_MSGTYPE_CLICK, "advanced_Settings_" + suffix_,
                [this](TNotifyUI&, int) { OnSectionTab(advanced_, Section::Advanced); });
     router.Add(kit::DUI_MSGTYPE_CLICK, "led_Settings_" + suffix_, [this](TNotifyUI&, int) {
-        // Until the light-strip editor exists, a strip mouse shows the
-        // built-in effects, whose mode it takes.
+        // Without the light-strip editor a strip mouse shows the built-in
+        // effects, whose mode it takes.
         const bool strip = context_.model.layout == kLayoutStrip && stripEditorPresent_;
         OnSectionTab(lighting_, strip ? Section::Strip : Section::Lighting);
         if (strip && actions_.showStripEditor) actions_.showStripEditor();

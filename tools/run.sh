@@ -3,8 +3,25 @@
 # private virtual HID bus (its configuration kept under the user's data
 # folder) and the desktop program configuring it. Without a display the
 # program renders its main window to a screenshot instead.
+#   tools/run.sh          a mouse of the classic layout
+#   tools/run.sh --strip  a mouse with a light strip (its own saved configuration)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+layout=classic
+show=()
+case "${1:-}" in
+  "") ;;
+  --strip)
+    layout=strip
+    # Without a display the screenshot shows the light-strip editor.
+    show=(--show led_Settings_Quoll)
+    ;;
+  *)
+    echo "usage: $0 [--strip]" >&2
+    exit 2
+    ;;
+esac
 tools/install-deps.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -17,7 +34,9 @@ bus=$(mktemp -d "${TMPDIR:-/tmp}/vortelin-bus.XXXXXX")
 # The simulated mouse reads its commands from a pipe we keep open.
 fifo=$bus/control
 mkfifo "$fifo"
-build/bin/vhid-quoll --dir "$bus" --layout classic --image "$data_dir/demo-quoll.bin" \
+image=$data_dir/demo-quoll.bin
+[[ $layout == strip ]] && image=$data_dir/demo-quoll-strip.bin
+build/bin/vhid-quoll --dir "$bus" --layout "$layout" --image "$image" \
   <"$fifo" >"$bus/mouse.log" 2>&1 &
 mouse=$!
 exec 3>"$fifo"
@@ -35,11 +54,11 @@ for _ in $(seq 100); do
 done
 
 export VORTELIN_VHID_DIR=$bus
-echo "Simulated Quoll mouse on $bus (configuration kept in $data_dir/demo-quoll.bin)"
+echo "Simulated Quoll mouse ($layout layout) on $bus (configuration kept in $image)"
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   shot=${VORTELIN_SCREENSHOT:-$PWD/vortelin-screenshot.png}
   echo "No display (DISPLAY and WAYLAND_DISPLAY are unset): writing a screenshot of the main window to $shot"
-  QT_QPA_PLATFORM=offscreen build/bin/vortelin --screenshot "$shot"
+  QT_QPA_PLATFORM=offscreen build/bin/vortelin --screenshot "$shot" "${show[@]}"
   build/bin/quollctl show
 else
   build/bin/vortelin

@@ -8,6 +8,7 @@
 #include "led_mode_icons.h"
 #include "led_preview.h"
 #include "mouse_picture.h"
+#include "preset_icons.h"
 #include "rate_icons.h"
 #include "tab_images.h"
 
@@ -38,6 +39,8 @@ QStringList WriteSkinArt(const QString& folder) {
         png(QString("rate_%1_marked.png").arg(k), RateIcon(k, true));
     }
     for (int mode = 0; mode < kLedModes; ++mode) png(QString("led_mode_%1.png").arg(mode), LedModeIcon(mode));
+    for (int preset = 0; preset < kFirePresets; ++preset)
+        png(QString("fire_preset_%1.png").arg(preset), PresetIcon(preset));
     if (!WriteGif(dir.filePath("led_preview.gif"), LedPreviewFrames())) failed << "led_preview.gif";
     return failed;
 }

@@ -1,0 +1,16 @@
+#pragma once
+// A side view of a weapon for each fire-macro preset 0..6, drawn from a few
+// proportions (barrel, stock, magazine, sight) so the presets tell apart at
+// a glance; presets 5 and 6 carry a cartridge of their calibre instead.
+
+#include <QImage>
+
+namespace skin_art {
+
+inline constexpr int kPresetIconWidth = 96;
+inline constexpr int kPresetIconHeight = 40;
+inline constexpr int kFirePresets = 7;
+
+QImage PresetIcon(int preset);
+
+}  // namespace skin_art
