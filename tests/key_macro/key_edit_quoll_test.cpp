@@ -8,8 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QTimer>
-
+#include "key_edit_driver.h"
 #include "key_macro/key_catalogue.h"
 #include "shell/localisation.h"
 #include "shell_test_support.h"
@@ -20,6 +19,13 @@ using quoll_page::KeyAction;
 using quoll_page::KeySlot;
 
 constexpr unsigned kVkA = 0x41, kVkB = 0x42, kVkC = 0x43;
+
+// What the dialog asked of the mouse's macro area: index and length.
+std::vector<std::pair<int, int>> g_macroCalls;
+int QUOLL_API RecordMacroData(int index, const unsigned char*, const unsigned char*, int length) {
+    g_macroCalls.emplace_back(index, length);
+    return 0;
+}
 
 class KeyEditTest : public ::testing::Test {
   protected:
@@ -40,18 +46,11 @@ class KeyEditTest : public ::testing::Test {
     // `finish` is clicked. Returns what Show answered.
     bool Run(KeySlot& slot, const std::function<void(KeyEdit_Quoll&)>& script,
              std::string_view finish = "btn_ok_Quoll") {
-        QTimer poll;
-        poll.setInterval(5);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* dialog = dynamic_cast<KeyEdit_Quoll*>(
-                kit::CWindowWnd::FromHandle(kit::FindWindow("KeyEdit_Quoll")));
-            if (!dialog) return;
-            poll.stop();
-            dialog_ = dialog;
-            script(*dialog);
+        key_macro::test::KeyEditDriver driver([&](KeyEdit_Quoll& dialog) {
+            dialog_ = &dialog;
+            script(dialog);
             Click(finish);
         });
-        poll.start();
         KeyEdit_Quoll::Environment environment{
             model_, api_, [this] { return now_; },
             [this](kit::WindowHandle, const std::string& text) { warnings_.push_back(text); }};
@@ -288,6 +287,41 @@ TEST_F(KeyEditTest, TheModesAndTheFireMacroSectionBelongToTheFireProfile) {
             },
             "btn_colse_Quoll");
     }
+}
+
+TEST_F(KeyEditTest, AMacroGoesOnlyWhenItsLastButtonReallyChanges) {
+    g_macroCalls.clear();
+    api_.Device_Set_Macro_Data_Quoll = &RecordMacroData;
+    quoll_page::DeviceMacro aim;
+    aim.header[1] = 'A';
+    aim.id = 0x0231;
+    model_.deviceMacros = {quoll_page::DeviceMacro{}, aim};
+    model_.deviceMacros[0].header[1] = 'Z';
+    model_.deviceMacros[0].id = 0x0200;
+    model_.keyTables[0][4].action = {0x10, 0x02, 0x31, 0x00};
+    KeySlot slot = model_.keyTables[0][4];
+
+    // No macro chosen, or the same one again: the button keeps its macro.
+    EXPECT_TRUE(Run(slot, [&](KeyEdit_Quoll&) { Click("base_macro_setting_Quoll"); }));
+    EXPECT_TRUE(Run(slot, [&](KeyEdit_Quoll&) {
+        Click("base_macro_setting_Quoll");
+        ASSERT_TRUE(
+            dynamic_cast<kit::CListUI*>(Control("result_marco_file_value_Quoll"))->SelectItem(1));
+    }));
+    EXPECT_EQ(slot.action, (KeyAction{0x10, 0x02, 0x31, 0x00}));
+    EXPECT_TRUE(g_macroCalls.empty());
+
+    // Shared with another button: it stays.
+    model_.keyTables[2][9].action = slot.action;
+    EXPECT_TRUE(Run(slot, [&](KeyEdit_Quoll&) { Press(kVkC); }));
+    EXPECT_TRUE(g_macroCalls.empty());
+
+    // Its last button takes a key: the macro (second in the mouse) goes.
+    model_.keyTables[2][9].action = {0x02, 0, 0, 0x04};
+    slot.action = {0x10, 0x02, 0x31, 0x00};
+    EXPECT_TRUE(Run(slot, [&](KeyEdit_Quoll&) { Press(kVkC); }));
+    EXPECT_EQ(g_macroCalls, (std::vector<std::pair<int, int>>{{1, 0}}));
+    EXPECT_EQ(slot.action, (KeyAction{0x02, 0x00, 0x00, 0x06}));
 }
 
 }  // namespace

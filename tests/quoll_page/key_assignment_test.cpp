@@ -1,9 +1,7 @@
 // Buttons reassigned through the real key assignment dialog on the page of
 // a simulated Quoll: what the labels show and what the mouse then holds.
 
-#include <QTimer>
-
-#include "key_macro/key_edit_quoll.h"
+#include "key_edit_driver.h"
 #include "quoll_page_fixture.h"
 #include "shell/device_api.h"
 #include "shell/localisation.h"
@@ -29,18 +27,10 @@ class KeyAssignmentTest : public QuollPageTest {
     // `script` acts on it and OK is clicked.
     void NextDialog(std::function<void(kit::CPaintManagerUI&)> script) {
         world_.editKey = [this, script](kit::WindowHandle owner, KeySlot& slot) {
-            QTimer poll;
-            poll.setInterval(5);
-            QObject::connect(&poll, &QTimer::timeout, [&] {
-                auto* dialog = dynamic_cast<KeyEdit_Quoll*>(
-                    kit::CWindowWnd::FromHandle(kit::FindWindow("KeyEdit_Quoll")));
-                if (!dialog) return;
-                poll.stop();
-                kit::CPaintManagerUI& pm = dialog->GetPaintManager();
-                script(pm);
-                pm.SendNotify(pm.FindControl("btn_ok_Quoll"), kit::DUI_MSGTYPE_CLICK);
+            key_macro::test::KeyEditDriver driver([&](KeyEdit_Quoll& dialog) {
+                script(dialog.GetPaintManager());
+                key_macro::test::KeyEditDriver::Click(dialog, "btn_ok_Quoll");
             });
-            poll.start();
             ++dialogs_;
             KeyEdit_Quoll::Environment environment{
                 QuollModel::Instance(), shell::DeviceApi::Instance().quoll(),
@@ -61,6 +51,21 @@ class KeyAssignmentTest : public QuollPageTest {
         Section(pm, "standard_mouse_keys_setting_Quoll");
         static_cast<kit::CComboUI*>(pm.FindControl("result_standard_mouse_keys_value_Quoll"))
             ->SelectItem(0);
+    }
+    // The `index`th of the mouse's macros (the list shows them in order).
+    static std::function<void(kit::CPaintManagerUI&)> Macro(int index) {
+        return [index](kit::CPaintManagerUI& pm) {
+            Section(pm, "base_macro_setting_Quoll");
+            auto* list =
+                dynamic_cast<kit::CListUI*>(pm.FindControl("result_marco_file_value_Quoll"));
+            ASSERT_NE(list, nullptr);
+            ASSERT_TRUE(list->SelectItem(index));
+        };
+    }
+    static void RightButton(kit::CPaintManagerUI& pm) {
+        Section(pm, "standard_mouse_keys_setting_Quoll");
+        static_cast<kit::CComboUI*>(pm.FindControl("result_standard_mouse_keys_value_Quoll"))
+            ->SelectItem(1);
     }
     static void CtrlC(kit::CPaintManagerUI& pm) {
         auto* ctrl = dynamic_cast<kit::CCheckBoxUI*>(pm.FindControl("ctrl_check_Quoll"));
@@ -127,6 +132,58 @@ TEST_F(KeyAssignmentTest, AButtonGivenCtrlCHoldsItAndTheLastLeftClickIsKept) {
     EXPECT_EQ(Label(left), "Ctrl+C");
     EXPECT_EQ(world_.messages.size(), 1u);
     EXPECT_EQ(dialogs_, 3);
+}
+
+TEST_F(KeyAssignmentTest, AMacroThatLosesItsLastButtonLeavesTheMouseAndTheOthersFollowTheirMacros) {
+    VirtualQuoll mouse;
+    // One macro file record (a key press and release), stored three times.
+    std::vector<uint8_t> record(240, 0);
+    record[1] = 'X';
+    const uint8_t events[] = {0x01, 0x04, 0x81, 0x04, 0x00};
+    std::copy(std::begin(events), std::end(events), record.begin() + 16);
+    const std::string file = quollctl::test::temp_folder() + "/three.hex";
+    quollctl::test::write_file(file, record);
+    for (const char* name : {"Aim", "Burst", "Crouch"})
+        ASSERT_EQ(quollctl::test::quollctl(mouse, {"macro", "add", name, file}).exit_code, 0)
+            << name;
+    Open(mouse);
+    const std::vector<DeviceMacro> macros = QuollModel::Instance().deviceMacros;
+    ASSERT_EQ(macros.size(), 3u);
+    auto macroSlot = [](int id) {
+        return std::array<uint8_t, 4>{0x10, static_cast<uint8_t>(id >> 8),
+                                      static_cast<uint8_t>(id & 0xFF), 0x00};
+    };
+
+    // Buttons 5, 6 and 7 take the three macros; 8 shares the third.
+    const std::pair<int, int> assignments[] = {{4, 0}, {5, 1}, {6, 2}, {7, 2}};
+    for (const auto& [slot, macro] : assignments) {
+        NextDialog(Macro(macro));
+        Click("profile_key_Quoll_" + std::to_string(slot + 1));
+        const auto expected = macroSlot(macros[static_cast<std::size_t>(macro)].id);
+        ImageWhen([&](const Image& i) { return SlotBytes(i, 0, slot) == expected; });
+        ASSERT_EQ(SlotBytes(mouse.image(), 0, slot), expected) << slot;
+        ASSERT_TRUE(WaitSettled());
+    }
+    EXPECT_EQ(Label(5), "Burst");
+
+    // Button 5 was the only user of "Aim": it goes, the others move down
+    // and their buttons follow them.
+    NextDialog(RightButton);
+    Click("profile_key_Quoll_5");
+    ImageWhen([&](const Image& i) { return SlotBytes(i, 0, 4)[0] == 0x01; });
+    ASSERT_TRUE(WaitSettled());
+    const Image image = mouse.image();
+    const int step = macros[2].id - macros[1].id;
+    EXPECT_EQ(SlotBytes(image, 0, 4), (std::array<uint8_t, 4>{0x01, 0x02, 0x00, 0x00}));
+    EXPECT_EQ(SlotBytes(image, 0, 5), macroSlot(macros[0].id));
+    EXPECT_EQ(SlotBytes(image, 0, 6), macroSlot(macros[0].id + step));
+    EXPECT_EQ(SlotBytes(image, 0, 7), macroSlot(macros[0].id + step));
+    // The mouse's macro area now begins with "Burst".
+    const auto header = static_cast<std::size_t>(macros[0].id - 16);
+    EXPECT_EQ(image[header + 1], 'B');
+    EXPECT_EQ(image[header + 3], 'u');
+    EXPECT_EQ(Label(5), "Burst");
+    EXPECT_EQ(Label(7), "Crouch");
 }
 
 }  // namespace
