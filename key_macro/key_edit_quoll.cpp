@@ -176,12 +176,76 @@ void KeyEdit_Quoll::InitWindow() {
         selector->SelectItem(env_.model.ledModeData[static_cast<std::size_t>(k - 1)], false, false);
     }
 
-    Section start = Section::Keyboard;
-    for (const SectionRow& row : kSections)
-        if (auto* option = dynamic_cast<kit::COptionUI*>(Find(row.option));
-            option && option->IsSelected())
-            start = row.section;
-    ShowSection(start);
+    ShowSection(SelectCurrent());
+}
+
+int KeyEdit_Quoll::ItemWithUserData(std::string_view listName, std::string_view userData) const {
+    auto* combo = dynamic_cast<kit::CComboUI*>(Find(listName));
+    if (!combo) return -1;
+    for (int i = 0; i < combo->GetCount(); ++i)
+        if (kit::CControlUI* item = combo->GetItemAt(i); item && item->GetUserData() == userData)
+            return i;
+    return -1;
+}
+
+Section KeyEdit_Quoll::SelectCurrent() {
+    // The dialog opens on what the button does now, so that OK alone keeps it.
+    const KeyAction& a = slot_.action;
+    const std::uint32_t value =
+        std::uint32_t{a.type} << 24 | std::uint32_t{a.p1} << 16 | std::uint32_t{a.p2} << 8 | a.p3;
+    Section section = Section::Special;
+    int item = -1;
+    auto lookIn = [&](Section candidate, std::uint32_t data) {
+        const int found = ItemWithUserData(RowOf(candidate).list, std::to_string(data));
+        if (found < 0 || item >= 0) return;
+        section = candidate;
+        item = found;
+    };
+    switch (a.type) {
+        case kTypeMouseButton:
+            lookIn(Section::MouseButtons, std::uint32_t{a.p1} << 8 | a.p2);
+            break;
+        case kTypeKeyboard:
+            lookIn(Section::Special, value);  // Win+D has an item of its own
+            if (item >= 0) break;
+            section = Section::Keyboard;
+            for (const ModifierBox& modifier : kModifierBoxes)
+                if (auto* box = dynamic_cast<kit::CCheckBoxUI*>(Find(modifier.box)))
+                    box->SetCheck((a.p1 & modifier.bit) != 0, false);
+            capturedCode_ = std::uint32_t{a.p2} << 8 | a.p3;
+            ShowCapturedKey(a.p2 == 0 ? std::string(key_macro::KeyCodeName(a.p3))
+                                      : std::string(key_macro::KeyCodeName(a.p2)) + "+" +
+                                            std::string(key_macro::KeyCodeName(a.p3)));
+            break;
+        case kTypeFireMacro:
+            if (kit::CControlUI* fire = Find(RowOf(Section::FireMacro).option);
+                fire && fire->IsVisible() && (a.p1 & 0x0F) <= 6) {
+                section = Section::FireMacro;
+                item = a.p1 & 0x0F;
+            }
+            break;
+        case kTypeMacro:
+            for (std::size_t k = 0; k < macrosAtOpening_.size(); ++k)
+                if (macrosAtOpening_[k].id == MacroIdOf(a)) {
+                    section = Section::Macro;
+                    item = static_cast<int>(k);
+                }
+            if (item < 0) lookIn(Section::Special, value);
+            break;
+        default:
+            for (Section candidate :
+                 {Section::Special, Section::Multimedia, Section::Web, Section::Pc})
+                lookIn(candidate, value);
+            break;
+    }
+    if (auto* option = dynamic_cast<kit::COptionUI*>(Find(RowOf(section).option)))
+        option->Selected(true, false);
+    if (item >= 0) {
+        kit::CControlUI* list = Find(RowOf(section).list);
+        if (auto* combo = dynamic_cast<kit::CComboUI*>(list)) combo->SelectItem(item, false, false);
+        if (auto* flat = dynamic_cast<kit::CListUI*>(list)) flat->SelectItem(item, false, false);
+    }
+    return section;
 }
 
 void KeyEdit_Quoll::ShowMacros() {
@@ -268,6 +332,10 @@ void KeyEdit_Quoll::OnKey(const kit::KeyboardHookEvent& event) {
         // A third key starts a new capture.
         lastKeyTime_ = 0;
     }
+    ShowCapturedKey(std::move(text));
+}
+
+void KeyEdit_Quoll::ShowCapturedKey(std::string text) {
     for (const ModifierBox& modifier : kModifierBoxes)
         if (auto* box = dynamic_cast<kit::CCheckBoxUI*>(Find(modifier.box)); box && box->GetCheck())
             text = std::string(modifier.name) + "+" + text;

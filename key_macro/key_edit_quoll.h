@@ -70,7 +70,11 @@ class KeyEdit_Quoll : public kit::WindowImplBase {
 
   private:
     void ShowSection(Section section);
+    // Opens the section, item, boxes and key the button has now.
+    Section SelectCurrent();
+    int ItemWithUserData(std::string_view listName, std::string_view userData) const;
     void OnKey(const kit::KeyboardHookEvent& event);
+    void ShowCapturedKey(std::string text);
     void OnModifierBox(kit::CCheckBoxUI& box, std::string_view name);
     void ShowMacros();
 

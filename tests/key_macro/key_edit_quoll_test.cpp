@@ -85,6 +85,11 @@ class KeyEditTest : public ::testing::Test {
         kit::CInputHook::Dispatch(kit::KeyboardHookEvent{kit::WM_KEYDOWN, virtualKey, 0, false, 0});
         kit::CInputHook::Dispatch(kit::KeyboardHookEvent{kit::WM_KEYUP, virtualKey, 0, false, 0});
     }
+    // The keyboard section chosen, then a key pressed.
+    void TypeKey(unsigned virtualKey) {
+        Click("user_defined_setting_Quoll");
+        Press(virtualKey);
+    }
     std::string KeyLabel() const { return Control("result_key_value_Quoll")->GetText(); }
     bool LabelReads(const std::string& text) const {
         return shell::test::PumpUntil([&] { return KeyLabel() == text; }, std::chrono::seconds(2));
@@ -98,7 +103,7 @@ class KeyEditTest : public ::testing::Test {
 };
 
 TEST_F(KeyEditTest, KeysWithin500MillisecondsMakeAChordAndAThirdKeyStartsAgain) {
-    KeySlot slot{{0x00, 0, 0, 0}, 3};
+    KeySlot slot{{0x02, 0, 0, 0}, 3};
     const bool confirmed = Run(slot, [&](KeyEdit_Quoll& dialog) {
         EXPECT_TRUE(dialog.IsCapturingKeys()) << "the keyboard section is the first";
         Press(kVkA);
@@ -124,7 +129,7 @@ TEST_F(KeyEditTest, KeysWithin500MillisecondsMakeAChordAndAThirdKeyStartsAgain) 
 }
 
 TEST_F(KeyEditTest, TheModifierBoxesGiveTheModifiersAndEditTheLabel) {
-    KeySlot slot{{0x00, 0, 0, 0}, 3};
+    KeySlot slot{{0x02, 0, 0, 0}, 3};
     ASSERT_TRUE(Run(slot, [&](KeyEdit_Quoll&) {
         Click("ctrl_check_Quoll");
         EXPECT_TRUE(LabelReads("Ctrl"));
@@ -142,7 +147,7 @@ TEST_F(KeyEditTest, TheModifierBoxesGiveTheModifiersAndEditTheLabel) {
 }
 
 TEST_F(KeyEditTest, OnlyTheKeyboardSectionListensToTheKeyboard) {
-    KeySlot slot{{0x00, 0, 0, 0}, 3};
+    KeySlot slot{{0x02, 0, 0, 0}, 3};
     EXPECT_FALSE(Run(
         slot,
         [&](KeyEdit_Quoll& dialog) {
@@ -159,7 +164,7 @@ TEST_F(KeyEditTest, OnlyTheKeyboardSectionListensToTheKeyboard) {
             EXPECT_EQ(dialog.CapturedCode(), 0x06u);
         },
         "btn_cancel_Quoll"));
-    EXPECT_EQ(slot.action, (KeyAction{0x00, 0, 0, 0})) << "cancelled";
+    EXPECT_EQ(slot.action, (KeyAction{0x02, 0, 0, 0})) << "cancelled";
     // The dialog is gone and so is its hook: a key reaches nobody.
     Press(kVkA);
 }
@@ -220,7 +225,7 @@ TEST_F(KeyEditTest, EverySectionGivesItsRecord) {
 TEST_F(KeyEditTest, TheLastLeftClickOfAProfileIsKept) {
     KeySlot& only = model_.keyTables[0][0];
     KeySlot slot = only;
-    EXPECT_FALSE(Run(slot, [&](KeyEdit_Quoll&) { Press(kVkC); }));
+    EXPECT_FALSE(Run(slot, [&](KeyEdit_Quoll&) { TypeKey(kVkC); }));
     EXPECT_EQ(slot.action, (KeyAction{0x01, 0x01, 0, 0}));
     ASSERT_EQ(warnings_.size(), 1u);
     EXPECT_EQ(warnings_[0], shell::Localisation::LookUp("*183"));
@@ -234,7 +239,7 @@ TEST_F(KeyEditTest, TheLastLeftClickOfAProfileIsKept) {
 
     // Another button with the left click lets this one go.
     model_.keyTables[0][7].action = {0x01, 0x01, 0, 0};
-    EXPECT_TRUE(Run(slot, [&](KeyEdit_Quoll&) { Press(kVkC); }));
+    EXPECT_TRUE(Run(slot, [&](KeyEdit_Quoll&) { TypeKey(kVkC); }));
     EXPECT_EQ(slot.action, (KeyAction{0x02, 0x00, 0x00, 0x06}));
 }
 
@@ -252,7 +257,7 @@ TEST_F(KeyEditTest, InTheFireProfileTheBuiltInFireMacroStandsInForTheLeftClick) 
     model_.keyTables[1][0].action = slot.action;
     model_.keyTables[1][5].action = {0x01, 0x01, 0, 0};
     KeySlot left = model_.keyTables[1][5];
-    EXPECT_TRUE(Run(left, [&](KeyEdit_Quoll&) { Press(kVkA); }));
+    EXPECT_TRUE(Run(left, [&](KeyEdit_Quoll&) { TypeKey(kVkA); }));
     EXPECT_TRUE(warnings_.empty());
 
     // Not so in another profile.
@@ -260,7 +265,7 @@ TEST_F(KeyEditTest, InTheFireProfileTheBuiltInFireMacroStandsInForTheLeftClick) 
     model_.keyTables[0][0].action = {0x10, 0x01, 0x22, 0xFF};
     model_.keyTables[0][5].action = {0x01, 0x01, 0, 0};
     KeySlot other = model_.keyTables[0][5];
-    EXPECT_FALSE(Run(other, [&](KeyEdit_Quoll&) { Press(kVkA); }));
+    EXPECT_FALSE(Run(other, [&](KeyEdit_Quoll&) { TypeKey(kVkA); }));
     EXPECT_EQ(warnings_.size(), 1u);
 }
 
@@ -313,15 +318,59 @@ TEST_F(KeyEditTest, AMacroGoesOnlyWhenItsLastButtonReallyChanges) {
 
     // Shared with another button: it stays.
     model_.keyTables[2][9].action = slot.action;
-    EXPECT_TRUE(Run(slot, [&](KeyEdit_Quoll&) { Press(kVkC); }));
+    EXPECT_TRUE(Run(slot, [&](KeyEdit_Quoll&) { TypeKey(kVkC); }));
     EXPECT_TRUE(g_macroCalls.empty());
 
     // Its last button takes a key: the macro (second in the mouse) goes.
     model_.keyTables[2][9].action = {0x02, 0, 0, 0x04};
     slot.action = {0x10, 0x02, 0x31, 0x00};
-    EXPECT_TRUE(Run(slot, [&](KeyEdit_Quoll&) { Press(kVkC); }));
+    EXPECT_TRUE(Run(slot, [&](KeyEdit_Quoll&) { TypeKey(kVkC); }));
     EXPECT_EQ(g_macroCalls, (std::vector<std::pair<int, int>>{{1, 0}}));
     EXPECT_EQ(slot.action, (KeyAction{0x02, 0x00, 0x00, 0x06}));
+}
+
+TEST_F(KeyEditTest, TheDialogOpensOnWhatTheButtonDoesSoThatOkKeepsIt) {
+    model_.currentProfile = 1;
+    model_.fireMacroFeature = true;
+    model_.keepLeft = true;
+    struct Row {
+        KeyAction action;
+        const char* option;
+        const char* list;
+        int item;
+    };
+    // clang-format off
+    const Row rows[] = {
+        {{0x01, 0x02, 0, 0}, "standard_mouse_keys_setting_Quoll", "result_standard_mouse_keys_value_Quoll", 1},
+        {{0x03, 0x02, 0x2A, 0}, "web_setting_Quoll", "result_web_value_Quoll", 6},
+        {{0x02, 0x08, 0x07, 0}, "special_keys_setting_Quoll", "result_special_keys_value_Quoll", 17},
+        {{0x10, 0x07, 0x10, 0xFF}, "special_keys_setting_Quoll", "result_special_keys_value_Quoll", 21},
+        {{0x0B, 0x13, 0x01, 0x00}, "fire_macro_setting_Quoll", "result_fire_macro_value_Quoll", 3},
+        {{0x02, 0x05, 0x00, 0x06}, "user_defined_setting_Quoll", "", -1},
+    };
+    // clang-format on
+    for (const Row& row : rows) {
+        KeySlot slot{row.action, 6};
+        model_.fireMacroValue = row.action.p3;
+        EXPECT_TRUE(Run(slot, [&](KeyEdit_Quoll&) {
+            EXPECT_TRUE(dynamic_cast<kit::COptionUI*>(Control(row.option))->IsSelected())
+                << row.option;
+            if (row.item >= 0) {
+                EXPECT_EQ(dynamic_cast<kit::CComboUI*>(Control(row.list))->GetCurSel(), row.item);
+            }
+        }));
+        EXPECT_EQ(slot.action, row.action) << row.option;
+    }
+    // A key keeps its modifiers in the boxes and its name in the label.
+    KeySlot slot{{0x02, 0x05, 0x00, 0x06}, 6};
+    EXPECT_TRUE(Run(slot, [&](KeyEdit_Quoll& dialog) {
+        EXPECT_TRUE(dialog.IsCapturingKeys());
+        EXPECT_EQ(KeyLabel(), "Alt+Ctrl+C");
+        EXPECT_TRUE(dynamic_cast<kit::CCheckBoxUI*>(Control("alt_check_Quoll"))->GetCheck());
+        EXPECT_FALSE(dynamic_cast<kit::CCheckBoxUI*>(Control("shift_check_Quoll"))->GetCheck());
+        Press(kVkB);
+    }));
+    EXPECT_EQ(slot.action, (KeyAction{0x02, 0x05, 0x00, 0x05}));
 }
 
 }  // namespace

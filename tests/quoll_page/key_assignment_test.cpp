@@ -68,6 +68,7 @@ class KeyAssignmentTest : public QuollPageTest {
             ->SelectItem(1);
     }
     static void CtrlC(kit::CPaintManagerUI& pm) {
+        Section(pm, "user_defined_setting_Quoll");
         auto* ctrl = dynamic_cast<kit::CCheckBoxUI*>(pm.FindControl("ctrl_check_Quoll"));
         ASSERT_NE(ctrl, nullptr);
         ctrl->SetCheck(true);

@@ -95,7 +95,10 @@ for _ in $(seq 100); do
 done
 [ -n "$dialog" ] || fail "the key assignment dialog did not open"
 sleep 0.3
-# The Ctrl box gives the modifier; the held Ctrl key itself is not captured.
+# It opens on the button's mouse function: the keyboard section first. The
+# Ctrl box gives the modifier; the held Ctrl key itself is not captured.
+xdotool mousemove --window "$dialog" 110 111 click 1
+sleep 0.2
 xdotool mousemove --window "$dialog" 250 201 click 1
 sleep 0.2
 xdotool key --clearmodifiers ctrl+c
