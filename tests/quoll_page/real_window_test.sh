@@ -41,13 +41,16 @@ GSETTINGS_BACKEND=memory VORTELIN_VHID_DIR="$work/bus" QT_QPA_PLATFORM=xcb \
     "$bin/vortelin" --lang "$bin/res/Skin/Languages/English.xml" >"$work/app.out" 2>&1 &
 app=$!
 
-window=""
-for _ in $(seq 200); do
-    window=$(xdotool search --onlyvisible --name '^Vortelin$' 2>/dev/null | head -1 || true)
-    [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || fail "no Vortelin window"
+visible_window() {  # the id of the visible window titled $1, waiting up to 20 s
+    local id
+    for _ in $(seq 200); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+window=$(visible_window Vortelin) || fail "no Vortelin window"
 # The start-up read is over once its progress box has gone.
 wait_for "the start-up read did not end" bash -c "! xdotool search --onlyvisible --name '^ReadProgress$' >/dev/null 2>&1"
 sleep 0.5  # the first paint after the read
@@ -87,13 +90,7 @@ wait_for "the page did not come back after choosing profile 1" \
     bash -c "! xdotool search --onlyvisible --name '^ReadProgress$' >/dev/null 2>&1"
 sleep 0.3
 click 790 312
-dialog=""
-for _ in $(seq 100); do
-    dialog=$(xdotool search --onlyvisible --name '^KeyEdit_Quoll$' 2>/dev/null | head -1 || true)
-    [ -n "$dialog" ] && break
-    sleep 0.1
-done
-[ -n "$dialog" ] || fail "the key assignment dialog did not open"
+dialog=$(visible_window KeyEdit_Quoll) || fail "the key assignment dialog did not open"
 sleep 0.3
 # It opens on the button's mouse function: the keyboard section first. The
 # Ctrl box gives the modifier; the held Ctrl key itself is not captured.
