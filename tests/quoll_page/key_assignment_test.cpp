@@ -135,6 +135,23 @@ TEST_F(KeyAssignmentTest, AButtonGivenCtrlCHoldsItAndTheLastLeftClickIsKept) {
     EXPECT_EQ(dialogs_, 3);
 }
 
+TEST_F(KeyAssignmentTest, AReadWhileTheDialogIsOpenDoesNotLoseTheEdit) {
+    VirtualQuoll mouse;
+    Open(mouse);
+    const int left = LeftClickSlot();
+    const int slot = left == 3 ? 4 : 3;
+    NextDialog([&](kit::CPaintManagerUI& pm) {
+        // What a read from the mouse does to the tables.
+        QuollModel& model = QuollModel::Instance();
+        model.keyTables[0] = KeyTable(model.keyTables[0]);
+        CtrlC(pm);
+    });
+    Click("profile_key_Quoll_" + std::to_string(slot + 1));
+    ImageWhen([&](const Image& i) { return SlotBytes(i, 0, slot)[0] == 0x02; });
+    EXPECT_EQ(SlotBytes(mouse.image(), 0, slot), (std::array<uint8_t, 4>{0x02, 0x01, 0x00, 0x06}));
+    EXPECT_EQ(Label(slot), "Ctrl+C");
+}
+
 TEST_F(KeyAssignmentTest, AMacroThatLosesItsLastButtonLeavesTheMouseAndTheOthersFollowTheirMacros) {
     VirtualQuoll mouse;
     // One macro file record (a key press and release), stored three times.
