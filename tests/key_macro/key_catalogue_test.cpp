@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
+#include "key_macro/keyboard_key_entry.h"
 #include "key_macro/macro_name.h"
 #include "kit/core/resource_manager.h"
 #include "shell/localisation.h"
@@ -200,6 +203,32 @@ TEST(LettersMoved, FollowsTheLanguageInUse) {
         EXPECT_FALSE(key_macro::LettersMoved());
     }
     EXPECT_FALSE(key_macro::LettersMoved());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KeyboardKeyEntry, ModifierEntriesAndCombinationsAreNamed) {
+    const std::tuple<int, int, const char*> rows[] = {
+        {0x81, 0x06, "Ctrl+C"},      {0x83, 0x04, "Ctrl+Shift+A"}, {0x8F, 0x29, "Ctrl+Shift+Alt+Win+Esc"},
+        {0x88, 0x07, "Win+D"},       {0x80, 0x04, "+A"},           {0x04, 0x05, "A+B"},
+        {0x90, 0x04, "+A"},          {0x2C, 0x00, "Space bar+"},
+    };
+    for (const auto& [first, second, caption] : rows)
+        EXPECT_EQ(key_macro::KeyboardKeyEntryCaption(static_cast<std::uint8_t>(first),
+                                                     static_cast<std::uint8_t>(second)),
+                  caption)
+            << std::hex << first << " " << second;
+}
+
+TEST(KeyboardKeyEntry, ConsumerKeysHaveTheirNamesFromA0ToB7) {
+    EXPECT_EQ(key_macro::KeyboardConsumerKeyName(0xA0), "Scan Next Track");
+    EXPECT_EQ(key_macro::KeyboardConsumerKeyName(0xA3), "Play/Pause ");
+    EXPECT_EQ(key_macro::KeyboardConsumerKeyName(0xB1), "WWW Search ");
+    EXPECT_EQ(key_macro::KeyboardConsumerKeyName(0xB7), "WWW Favorites");
+    EXPECT_EQ(key_macro::KeyboardConsumerKeyName(0x9F), "");
+    EXPECT_EQ(key_macro::KeyboardConsumerKeyName(0xB8), "");
 }
 
 }  // namespace
