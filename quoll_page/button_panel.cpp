@@ -149,13 +149,22 @@ void ButtonPanel::Hover(int n, bool enter) {
 
 void ButtonPanel::OnKeyClicked(int n) {
     QuollModel& model = context_.model;
-    KeyTable& table = model.keyTables[static_cast<std::size_t>(model.currentProfile)];
-    if (n > static_cast<int>(model.keyTables[0].size()) || n > static_cast<int>(table.size()))
+    const int profile = model.currentProfile;
+    const auto i = static_cast<std::size_t>(n - 1);
+    if (n > static_cast<int>(model.keyTables[0].size()) ||
+        n > static_cast<int>(model.keyTables[static_cast<std::size_t>(profile)].size()))
         return;
-    KeySlot& slot = table[static_cast<std::size_t>(n - 1)];
+    // The dialog edits a copy: a read from the mouse while it is open
+    // replaces the tables, and the mouse may switch profiles meanwhile.
+    KeySlot slot = model.keyTables[static_cast<std::size_t>(profile)][i];
     Hover(n, false);
     if (!editKey_ || !editKey_(slot)) return;
-    if (kit::CButtonUI* label = keys_[static_cast<std::size_t>(n - 1)].label)
+    // The key write goes to the current profile only: an edit made for a
+    // profile the mouse has left is dropped rather than sent elsewhere.
+    KeyTable& table = model.keyTables[static_cast<std::size_t>(profile)];
+    if (model.currentProfile != profile || i >= table.size()) return;
+    table[i] = slot;
+    if (kit::CButtonUI* label = keys_[i].label)
         label->SetText(caption_ ? caption_(slot) : std::string());
     context_.state.keySlotBeingWritten = slot.index;
     context_.requestWrite(WRITE_KEY);

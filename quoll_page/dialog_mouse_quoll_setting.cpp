@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "key_macro/key_catalogue.h"
+#include "key_macro/key_edit_quoll.h"
 #include "platform/link_opener.h"
 #include "quoll_page/color_picker.h"
 #include "quoll_page/fire_key_edit_quoll.h"
@@ -73,6 +75,7 @@ CDialogMouseQuollSetting::Services CDialogMouseQuollSetting::DesktopServices() {
         shell::WarrningMessage::Show(owner, text);
     };
     services.openLink = [](const std::string& url) { return platform::LinkOpener().open(url); };
+    services.editKey = [](kit::WindowHandle owner, KeySlot& slot) { return KeyEdit_Quoll::Run(owner, slot); };
     return services;
 }
 
@@ -106,7 +109,11 @@ CDialogMouseQuollSetting::CDialogMouseQuollSetting(kit::WindowHandle owner, Serv
                      return !services_.confirm ||
                             services_.confirm(this->owner(), shell::Localisation::LookUp(key));
                  },
-                 services_.openLink}) {}
+                 services_.openLink}) {
+    buttons_.SetCaption(
+        [](const KeySlot& slot) { return key_macro::KeyActionCaption(slot.action, QuollModel::Instance()); });
+    buttons_.SetEditKey([this](KeySlot& slot) { return services_.editKey && services_.editKey(this->owner(), slot); });
+}
 
 CDialogMouseQuollSetting::~CDialogMouseQuollSetting() = default;
 

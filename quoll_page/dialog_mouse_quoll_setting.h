@@ -44,6 +44,9 @@ class CDialogMouseQuollSetting : public shell::DevicePage {
         // A message the user acknowledges.
         std::function<void(kit::WindowHandle owner, const std::string& text)> inform;
         std::function<bool(const std::string& url)> openLink;
+        // The key assignment dialog over the owner on one button's slot;
+        // true when the slot may hold a new assignment.
+        std::function<bool(kit::WindowHandle owner, quoll_page::KeySlot& slot)> editKey;
     };
     static Services DesktopServices();
 

@@ -84,6 +84,9 @@ void QuollPageTest::Open(quollctl::test::VirtualQuoll& mouse) {
         services.inform = [this](kit::WindowHandle, const std::string& text) {
             world_.messages.push_back(text);
         };
+        services.editKey = [this](kit::WindowHandle owner, KeySlot& slot) {
+            return world_.editKey && world_.editKey(owner, slot);
+        };
         auto page = std::make_unique<CDialogMouseQuollSetting>(owner, std::move(services));
         page_ = page.get();
         return page;

@@ -33,6 +33,8 @@ struct FakeWorld {
     // The desktop's pointer settings as the page handed them over.
     std::vector<platform::PointerLevels> applied;
     platform::PointerSettings::Applied followed{true, true, true, false};
+    // Stands in for the key assignment dialog when set.
+    std::function<bool(kit::WindowHandle owner, KeySlot& slot)> editKey;
 };
 
 class QuollPageTest : public ::testing::Test {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program as a user meets it: a real X window (under xvfb-run), driven
-# with real pointer events. Drags the slider of DPI level 3 and picks the
-# rainbow lighting effect, then checks the simulated mouse's memory.
+# with real pointer and key events. Drags the slider of DPI level 3, picks the
+# rainbow lighting effect and gives the fourth button Ctrl+C in the key
+# assignment dialog, then checks the simulated mouse's memory.
 #   real_window_test.sh BIN_DIR
 set -euo pipefail
 bin=$1
@@ -40,13 +41,16 @@ GSETTINGS_BACKEND=memory VORTELIN_VHID_DIR="$work/bus" QT_QPA_PLATFORM=xcb \
     "$bin/vortelin" --lang "$bin/res/Skin/Languages/English.xml" >"$work/app.out" 2>&1 &
 app=$!
 
-window=""
-for _ in $(seq 200); do
-    window=$(xdotool search --onlyvisible --name '^Vortelin$' 2>/dev/null | head -1 || true)
-    [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || fail "no Vortelin window"
+visible_window() {  # the id of the visible window titled $1, waiting up to 20 s
+    local id
+    for _ in $(seq 200); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+window=$(visible_window Vortelin) || fail "no Vortelin window"
 # The start-up read is over once its progress box has gone.
 wait_for "the start-up read did not end" bash -c "! xdotool search --onlyvisible --name '^ReadProgress$' >/dev/null 2>&1"
 sleep 0.5  # the first paint after the read
@@ -74,4 +78,29 @@ sleep 0.3
 click 342 298
 wait_for "the lighting effect did not change (was $effect_before)" \
     bash -c "[ \$(od -An -tu1 -j 165 -N1 '$work/mouse.bin' | tr -d ' ') -eq 131 ]"
-echo "1 passed, 0 failed: real window drove DPI level 3 to step 15 and the rainbow effect"
+
+# Profile 1 with its buttons, then the fourth button's label: the key assignment dialog opens
+# centred on the window, listening to the keyboard.
+wait_for "the page did not come back after the lighting write" \
+    bash -c "! xdotool search --onlyvisible --name '^ReadProgress$' >/dev/null 2>&1"
+sleep 0.3
+click 333 105
+sleep 0.3
+wait_for "the page did not come back after choosing profile 1" \
+    bash -c "! xdotool search --onlyvisible --name '^ReadProgress$' >/dev/null 2>&1"
+sleep 0.3
+click 790 312
+dialog=$(visible_window KeyEdit_Quoll) || fail "the key assignment dialog did not open"
+sleep 0.3
+# It opens on the button's mouse function: the keyboard section first. The
+# Ctrl box gives the modifier; the held Ctrl key itself is not captured.
+xdotool mousemove --window "$dialog" 110 111 click 1
+sleep 0.2
+xdotool mousemove --window "$dialog" 250 201 click 1
+sleep 0.2
+xdotool key --clearmodifiers ctrl+c
+sleep 0.2
+xdotool mousemove --window "$dialog" 585 463 click 1
+key4() { [ "$(od -An -tx1 -j 204 -N4 "$work/mouse.bin" | tr -d ' ')" = "02010006" ]; }
+wait_for "button 4 does not hold Ctrl+C ($(od -An -tx1 -j 204 -N4 "$work/mouse.bin"))" key4
+echo "1 passed, 0 failed: real window drove DPI level 3 to step 15, the rainbow effect and Ctrl+C on button 4"
