@@ -9,8 +9,6 @@
 namespace quoll_page::test {
 namespace {
 
-using Image = std::vector<uint8_t>;
-using quollctl::test::VirtualQuoll;
 
 constexpr int kKeyTable1 = 192;
 constexpr int kKeyTableSize = 49;

@@ -21,6 +21,19 @@
 
 namespace quoll_page::test {
 
+using Image = std::vector<uint8_t>;
+using quollctl::test::VirtualQuoll;
+
+// Configuration addresses the tests look at.
+constexpr int kReportRateByte = 4;
+constexpr int kDpiCountByte = 43;
+constexpr int kDpiStepBytes = 44;
+constexpr int kDpiColours = 87;
+constexpr int kKeyModeByte = 164;
+constexpr int kLedEffectByte = 165;
+constexpr int kCurrentDpiByte = 166;
+constexpr int kStripControl = 1008;
+
 // What the page asked of its dialogs, and what they answer.
 struct FakeWorld {
     std::optional<std::string> openPath;

@@ -10,18 +10,7 @@
 namespace quoll_page::test {
 namespace {
 
-using Image = std::vector<uint8_t>;
-using quollctl::test::VirtualQuoll;
 
-// Configuration addresses the tests look at.
-constexpr int kReportRateByte = 4;
-constexpr int kDpiCountByte = 43;
-constexpr int kDpiStepBytes = 44;
-constexpr int kDpiColours = 87;
-constexpr int kKeyModeByte = 164;
-constexpr int kLedEffectByte = 165;
-constexpr int kCurrentDpiByte = 166;
-constexpr int kStripControl = 1008;
 constexpr int kFireKeyBlockClassic = 484;
 
 int DpiStep(const Image& image, int level) {  // 1-based level

@@ -9,13 +9,10 @@
 namespace quoll_page::test {
 namespace {
 
-using Image = std::vector<uint8_t>;
-using quollctl::test::VirtualQuoll;
 
 constexpr int kFireColours = 57;
 constexpr int kFireParameter1 = 171;
 constexpr int kLedPowerByte = 167;
-constexpr int kLedEffectByte = 165;
 constexpr int kStripEffects = 896;
 constexpr int kLedModeData = 1000;
 constexpr int kStripSoundByte = 1016;
