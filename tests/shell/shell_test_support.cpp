@@ -19,6 +19,10 @@ void EnsureApp() {
     static const std::string config = QDir::tempPath().toStdString() + "/vortelin-shell-test-config";
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     setenv("GSETTINGS_BACKEND", "memory", 1);
+    // The start language follows the system's: the same for every machine.
+    unsetenv("LC_ALL");
+    unsetenv("LC_MESSAGES");
+    setenv("LANG", "C.UTF-8", 1);
     if (!QApplication::instance()) kit::CPaintManagerUI::Initialize(argc, argv);
 }
 
