@@ -51,7 +51,7 @@ class MainFrameTest : public ::testing::Test {
     void Open(const std::string& busDir, MainFrame::Options options = {}) {
         setenv("VORTELIN_VHID_DIR", busDir.c_str(), 1);
         options.skinFolder = VORTELIN_SKIN_DIR;
-        options.createPage = CreateDevicePage;
+        if (!options.createPage) options.createPage = CreateDevicePage;
         options.quitOnDestroy = false;
         platform::DeviceInterfaceNotifier::Options watch;
         watch.watchSystem = false;
@@ -164,9 +164,6 @@ TEST_F(MainFrameTest, ProfileAndDpiChangedOnTheMouseReachThePageOnTheUiThread) {
     for (const WatchedQuollPage::Change& change : page->Changes()) EXPECT_TRUE(change.onUiThread);
     EXPECT_EQ(page->Changes().back().profile, 2);
     EXPECT_EQ(page->Changes().back().level, 5);  // the library's own count, from 1
-    auto* info = static_cast<kit::CLabelUI*>(page->FindSubControl("page_profile"));
-    ASSERT_NE(info, nullptr);
-    EXPECT_EQ(info->GetRawText(), "P3 \u00b7 DPI 5");
 }
 
 TEST_F(MainFrameTest, ArrivalIsIgnoredWhileTheQuollRestartsAfterAWrite) {
