@@ -4,7 +4,6 @@
 #include "shell/localisation.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +13,7 @@
 #include "shell/main_frame.h"
 #include "shell/shell_messages.h"
 #include "shell_test_support.h"
+#include "support/virtual_quoll.h"
 
 namespace shell {
 namespace {
@@ -25,9 +25,7 @@ class LocalisationTest : public ::testing::Test {
     void SetUp() override {
         test::EnsureApp();
         kit::CPaintManagerUI::SetResourcePath(VORTELIN_SKIN_DIR);
-        char pattern[] = "/tmp/vortelin-language-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        settings_ = pattern;
+        settings_ = quollctl::test::temp_folder();
         Open(Options());
     }
     void TearDown() override {
