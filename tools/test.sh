@@ -49,8 +49,10 @@ for sanitizer in address,undefined thread; do
   export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1"
   export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$suppressions/tsan.supp"
-  # The window over AT-SPI needs the whole program.
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" -L "$labels" -E '^kit_atspi_main_window$'
+  # The window over AT-SPI needs the whole program; the crash report's tests
+  # raise fatal signals on purpose, which the sanitizers take for their own.
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" -L "$labels" \
+    -E '^(kit_atspi_main_window|CrashReport\..*)$'
   if [ "$sanitizer" = thread ]; then
     ctest --test-dir "$dir" --output-on-failure -j "$jobs" -R '^DeviceApi'
   fi
