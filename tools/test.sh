@@ -36,9 +36,15 @@ for sanitizer in address,undefined thread; do
   stamp "$sanitizer sanitizer build"
   configure "$dir" -DVORTELIN_BUILD_GUI=ON -DVORTELIN_BUILD_BENCHMARKS=OFF \
     -DVORTELIN_SANITIZE="$sanitizer"
+  # The window over AT-SPI needs the whole program; the crash report's tests
+  # raise fatal signals on purpose, which the sanitizers take for their own.
+  skip='kit_atspi_main_window|CrashReport\..*'
   if [ "$sanitizer" = thread ]; then
     program=(platform_test pointer_settings_test device_api_test device_api_instance_test)
     labels='device|sim|platform'
+    # The file dialogs are Qt's own, threads included (its file-information
+    # thread races with itself as far as TSan can see); our wrapper has none.
+    skip+='|DesktopFileDialogs\..*'
   else
     program=(kit_test kit_layout_fuzz layout-shot platform_test pointer_settings_test)
     labels='device|sim|kit|platform'
@@ -49,10 +55,7 @@ for sanitizer in address,undefined thread; do
   export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1"
   export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$suppressions/tsan.supp"
-  # The window over AT-SPI needs the whole program; the crash report's tests
-  # raise fatal signals on purpose, which the sanitizers take for their own.
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" -L "$labels" \
-    -E '^(kit_atspi_main_window|CrashReport\..*)$'
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" -L "$labels" -E "^($skip)\$"
   if [ "$sanitizer" = thread ]; then
     ctest --test-dir "$dir" --output-on-failure -j "$jobs" -R '^DeviceApi'
   fi
