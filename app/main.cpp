@@ -3,13 +3,16 @@
 //                    and exit (no display needed)
 //   --show           activate the named control first, as a click would (a
 //                    device in device_combo by its page tag, a section tab)
-//   --lang           apply this language file after the first language choice
+//   --lang           apply this language file after the start language (not
+//                    remembered); one that cannot be read is reported and
+//                    makes the exit status 1
 //   --startup-figures print "shown rss_kb=N" once the start-up read is drawn,
 //                    then exit (used by the start-up benchmark)
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -108,8 +111,19 @@ int main(int argc, char** argv) {
             frame.Close();
         };
     }
-    auto* frame = new shell::MainFrame(std::move(options));
-    if (frame->CreateMainWindow() == kit::WindowHandle::None) return 0;
+    auto frame = std::make_unique<shell::MainFrame>(std::move(options));
+    if (frame->CreateMainWindow() == kit::WindowHandle::None) {
+        const std::string& why = frame->GetLayoutError();
+        std::fprintf(stderr, "vortelin: cannot create the main window: %s\n",
+                     why.empty() ? "no window system" : why.c_str());
+        return 1;
+    }
+    if (!frame->ExtraLanguageError().empty()) {
+        std::fprintf(stderr, "vortelin: %s\n", frame->ExtraLanguageError().c_str());
+        exitCode = 1;
+    }
+    // From here on the window owns itself and goes with its final message.
+    frame.release();
     kit::CPaintManagerUI::MessageLoop();
     kit::CPaintManagerUI::Term();
     return exitCode;

@@ -58,4 +58,13 @@ std::string AppFolders::macroFolder() {
     return folder;
 }
 
+std::optional<std::string> AppFolders::configFile(std::string_view name) {
+    // The XDG rules ignore a relative config home.
+    const std::string config = environment("XDG_CONFIG_HOME");
+    if (!config.empty() && config.front() == '/') return withTrailingSlash(config) + "vortelin/" + std::string(name);
+    const std::string home = environment("HOME");
+    if (!home.empty() && home.front() == '/') return withTrailingSlash(home) + ".config/vortelin/" + std::string(name);
+    return std::nullopt;
+}
+
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 // Where the program finds its files and keeps the user's macros.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,11 @@ public:
     // created with its missing parents; no trailing '/'. A folder that cannot
     // be created is still returned: file operations in it then fail quietly.
     static std::string macroFolder();
+    // "$XDG_CONFIG_HOME/vortelin/<name>" (or "~/.config/vortelin/<name>"):
+    // the user's own settings. nullopt when neither an absolute
+    // $XDG_CONFIG_HOME nor $HOME is set: a shared folder such as /tmp is no
+    // place for one user's settings. The folder is not created.
+    static std::optional<std::string> configFile(std::string_view name);
 };
 
 }  // namespace platform

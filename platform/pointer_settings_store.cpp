@@ -1,14 +1,14 @@
 #include "platform/pointer_settings_store.h"
 
-#include <unistd.h>
-
 #include <charconv>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string_view>
 #include <system_error>
+
+#include "platform/app_folders.h"
+#include "platform/atomic_file.h"
 
 namespace platform {
 
@@ -29,20 +29,12 @@ bool isLevel(int value) { return value >= kMinPointerLevel && value <= kMaxPoint
 // Generous enough for any wheel-lines slider; -1 is one screen.
 bool isWheelLines(int value) { return value == -1 || (value >= 1 && value <= 100); }
 
-std::optional<std::string> absoluteEnvironment(const char* name) {
-    const char* value = std::getenv(name);
-    if (!value || *value != '/') return std::nullopt;
-    return std::string(value);
-}
-
 }  // namespace
 
 PointerSettingsStore::PointerSettingsStore(std::optional<std::string> file) : file_(std::move(file)) {}
 
 std::optional<std::string> PointerSettingsStore::defaultFile() {
-    if (auto config = absoluteEnvironment("XDG_CONFIG_HOME")) return *config + "/vortelin/pointer.ini";
-    if (auto home = absoluteEnvironment("HOME")) return *home + "/.config/vortelin/pointer.ini";
-    return std::nullopt;
+    return AppFolders::configFile("pointer.ini");
 }
 
 PointerLevels PointerSettingsStore::read() const {
@@ -78,26 +70,17 @@ bool PointerSettingsStore::write(const PointerLevels& levels) {
     const std::filesystem::path target(*file_);
     std::error_code error;
     if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), error);
-    const std::string temporary = *file_ + ".new-" + std::to_string(getpid());
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << "[Pointer]\n"
-            << "EnhancedPrecision=" << (levels.enhancedPrecision ? 1 : 0) << '\n'
-            << "OneScreen=" << (levels.oneScreen ? 1 : 0) << '\n'
-            << "SpeedLevel=" << levels.speedLevel << '\n'
-            << "DoubleClickLevel=" << levels.doubleClickLevel << '\n'
-            << "WheelLines=" << levels.wheelLines << '\n';
-        out.flush();
-        if (!out) {
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), file_->c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    std::ostringstream text;
+    text << "[Pointer]\n"
+         << "EnhancedPrecision=" << (levels.enhancedPrecision ? 1 : 0) << '\n'
+         << "OneScreen=" << (levels.oneScreen ? 1 : 0) << '\n'
+         << "SpeedLevel=" << levels.speedLevel << '\n'
+         << "DoubleClickLevel=" << levels.doubleClickLevel << '\n'
+         << "WheelLines=" << levels.wheelLines << '\n';
+    const std::string bytes = text.str();
+    std::string why;
+    return WriteFileAtomically(
+        *file_, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), why);
 }
 
 }  // namespace platform

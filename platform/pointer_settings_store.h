@@ -21,13 +21,12 @@ public:
     void apply(const PointerLevels& levels) override;
     Applied applied() const override { return {}; }
 
-    // Replaces the file as a whole (temporary file + rename, so a crash
-    // mid-write leaves the old one); false when it could not be written.
+    // Replaces the file as a whole (WriteFileAtomically: a crash mid-write
+    // leaves the old one); false when it could not be written.
     bool write(const PointerLevels& levels);
 
     const std::optional<std::string>& file() const { return file_; }
-    // nullopt when neither an absolute $XDG_CONFIG_HOME nor $HOME is set: a
-    // shared folder such as /tmp is no place for one user's settings.
+    // AppFolders::configFile("pointer.ini").
     static std::optional<std::string> defaultFile();
 
 private:

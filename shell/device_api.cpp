@@ -15,41 +15,6 @@ void bind(void* library, const char* name, Fn*& entry) {
     entry = library ? reinterpret_cast<Fn*>(dlsym(library, name)) : nullptr;
 }
 
-template <class Fn>
-void describe(std::vector<DeviceApi::EntryPointState>& out, std::string_view name, Fn* entry) {
-    out.push_back({name, entry != nullptr});
-}
-
-// Runs `action(name, member)` over a family's entry points in binding order.
-#define VORTELIN_VISIT_ENTRY_POINT(name, ...) action(#name, table.name);
-
-template <class Action>
-void visit(PlennEntryPoints& table, Action&& action) {
-    VORTELIN_PLENN_ENTRY_POINTS(VORTELIN_VISIT_ENTRY_POINT)
-}
-template <class Action>
-void visit(CorvixEntryPoints& table, Action&& action) {
-    VORTELIN_CORVIX_ENTRY_POINTS(VORTELIN_VISIT_ENTRY_POINT)
-}
-template <class Action>
-void visit(CorvixDriverEntryPoints& table, Action&& action) {
-    VORTELIN_CORVIX_DRIVER_ENTRY_POINTS(VORTELIN_VISIT_ENTRY_POINT)
-}
-template <class Action>
-void visit(QuollEntryPoints& table, Action&& action) {
-    VORTELIN_QUOLL_ENTRY_POINTS(VORTELIN_VISIT_ENTRY_POINT)
-}
-template <class Action>
-void visit(TarselEntryPoints& table, Action&& action) {
-    VORTELIN_TARSEL_ENTRY_POINTS(VORTELIN_VISIT_ENTRY_POINT)
-}
-template <class Action>
-void visit(VimbraEntryPoints& table, Action&& action) {
-    VORTELIN_VIMBRA_ENTRY_POINTS(VORTELIN_VISIT_ENTRY_POINT)
-}
-
-#undef VORTELIN_VISIT_ENTRY_POINT
-
 }  // namespace
 
 template <class Self, class Action>
@@ -87,7 +52,7 @@ DeviceApi::DeviceApi(std::string_view folder) {
         handles_[slot(family)] = library;
         paths_[slot(family)] = library ? path : std::string();
         withTable(*this, family, [library](auto& table) {
-            visit(table, [library](const char* name, auto& entry) { bind(library, name, entry); });
+            table.visit(table, [library](const char* name, auto& entry) { bind(library, name, entry); });
         });
     }
 }
@@ -105,8 +70,7 @@ const std::string& DeviceApi::libraryPath(DeviceFamily family) const {
 std::vector<DeviceApi::EntryPointState> DeviceApi::entryPoints(DeviceFamily family) const {
     std::vector<EntryPointState> out;
     withTable(*this, family, [&out](const auto& table) {
-        auto copy = table;  // visit() walks a mutable table
-        visit(copy, [&out](const char* name, auto& entry) { describe(out, name, entry); });
+        table.visit(table, [&out](std::string_view name, auto* entry) { out.push_back({name, entry != nullptr}); });
     });
     return out;
 }

@@ -15,25 +15,26 @@
 
 namespace shell {
 
+// One table per family: a member per entry point, and visit(), which runs
+// `action(name, member)` over them in binding order (const or not).
 #define VORTELIN_ENTRY_POINT_MEMBER(name, ...) std::add_pointer_t<__VA_ARGS__> name = nullptr;
-struct PlennEntryPoints {
-    VORTELIN_PLENN_ENTRY_POINTS(VORTELIN_ENTRY_POINT_MEMBER)
-};
-struct CorvixEntryPoints {
-    VORTELIN_CORVIX_ENTRY_POINTS(VORTELIN_ENTRY_POINT_MEMBER)
-};
-struct CorvixDriverEntryPoints {
-    VORTELIN_CORVIX_DRIVER_ENTRY_POINTS(VORTELIN_ENTRY_POINT_MEMBER)
-};
-struct QuollEntryPoints {
-    VORTELIN_QUOLL_ENTRY_POINTS(VORTELIN_ENTRY_POINT_MEMBER)
-};
-struct TarselEntryPoints {
-    VORTELIN_TARSEL_ENTRY_POINTS(VORTELIN_ENTRY_POINT_MEMBER)
-};
-struct VimbraEntryPoints {
-    VORTELIN_VIMBRA_ENTRY_POINTS(VORTELIN_ENTRY_POINT_MEMBER)
-};
+#define VORTELIN_ENTRY_POINT_VISIT(name, ...) action(#name, table.name);
+#define VORTELIN_ENTRY_POINT_TABLE(Table, LIST)                 \
+    struct Table {                                              \
+        LIST(VORTELIN_ENTRY_POINT_MEMBER)                       \
+        template <class Self, class Action>                     \
+        static void visit(Self& table, Action&& action) {       \
+            LIST(VORTELIN_ENTRY_POINT_VISIT)                    \
+        }                                                       \
+    };
+VORTELIN_ENTRY_POINT_TABLE(PlennEntryPoints, VORTELIN_PLENN_ENTRY_POINTS)
+VORTELIN_ENTRY_POINT_TABLE(CorvixEntryPoints, VORTELIN_CORVIX_ENTRY_POINTS)
+VORTELIN_ENTRY_POINT_TABLE(CorvixDriverEntryPoints, VORTELIN_CORVIX_DRIVER_ENTRY_POINTS)
+VORTELIN_ENTRY_POINT_TABLE(QuollEntryPoints, VORTELIN_QUOLL_ENTRY_POINTS)
+VORTELIN_ENTRY_POINT_TABLE(TarselEntryPoints, VORTELIN_TARSEL_ENTRY_POINTS)
+VORTELIN_ENTRY_POINT_TABLE(VimbraEntryPoints, VORTELIN_VIMBRA_ENTRY_POINTS)
+#undef VORTELIN_ENTRY_POINT_TABLE
+#undef VORTELIN_ENTRY_POINT_VISIT
 #undef VORTELIN_ENTRY_POINT_MEMBER
 
 // What a missing entry point returns: the libraries' own failure result.

@@ -22,13 +22,13 @@ void DeviceWorker::Read(const WorkerRequest& request) {
     PointerState::Instance().ReadFromDesktop();
     for (DeviceFamily family : kDeviceFamilies)
         if (DevicePage* page = request.page(family)) page->ConnectAndRead();
-    kit::PostMessage(request.window, kMsgWorkFinished);
+    kit::PostMessage(request.window, kMsgWorkFinished, request.id);
 }
 
 void DeviceWorker::Write(const WorkerRequest& request) {
     for (DeviceFamily family : kDeviceFamilies)
         if (DevicePage* page = request.page(family)) page->Write(request.parameter);
-    kit::PostMessage(request.window, kMsgWorkFinished);
+    kit::PostMessage(request.window, kMsgWorkFinished, request.id);
 }
 
 }  // namespace shell

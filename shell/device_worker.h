@@ -1,7 +1,7 @@
 #pragma once
 // The shell's background work: the start-up read of every family and one
 // write request at a time. Each runs on its own thread and ends by posting
-// the work-finished message to the main window.
+// the work-finished message, with its own id, to the main window.
 
 #include <array>
 
@@ -14,6 +14,8 @@ class DevicePage;
 
 struct WorkerRequest {
     kit::WindowHandle window = kit::WindowHandle::None;
+    // Sent back with the work-finished message; never 0.
+    kit::WPARAM id = 0;
     int parameter = 0;  // the page's write request code; 0 for the start-up read
     // Plenn, Corvix, Quoll, Tarsel, Vimbra, Corvix driver; null = not asked.
     std::array<DevicePage*, 6> pages{};

@@ -76,8 +76,8 @@ bool Localisation::ApplyLanguage(kit::CWindowWnd& window, kit::CPaintManagerUI& 
 }
 
 bool Localisation::ApplyLanguageFile(kit::CWindowWnd& window, kit::CPaintManagerUI& pm,
-                                     const std::string& path) {
-    bool loaded = kit::CResourceManager::GetInstance().LoadLanguage(path);
+                                     const std::string& path, std::string* error) {
+    bool loaded = kit::CResourceManager::GetInstance().LoadLanguage(path, error);
     AfterLoad(window, pm);
     return loaded;
 }

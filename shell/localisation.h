@@ -30,9 +30,10 @@ class Localisation {
     // lays the window out again. A missing or malformed file changes no text.
     static bool ApplyLanguage(kit::CWindowWnd& window, kit::CPaintManagerUI& pm,
                               std::string_view file);
-    // Same for a language file given by its own path.
+    // Same for a language file given by its own path; error tells why it
+    // changed no text.
     static bool ApplyLanguageFile(kit::CWindowWnd& window, kit::CPaintManagerUI& pm,
-                                  const std::string& path);
+                                  const std::string& path, std::string* error = nullptr);
 
     // Display name of the language in use (empty before the first choice).
     static std::string CurrentLanguageName();

@@ -8,6 +8,7 @@
 #include "shell/device_page.h"
 #include "shell/device_worker.h"
 #include "shell/family_device_ids.h"
+#include "shell/locale_language.h"
 #include "shell/localisation.h"
 #include "shell/read_progress.h"
 #include "shell/shell_messages.h"
@@ -82,11 +83,6 @@ void MainFrame::InitWindow() {
 
     auto* options = dynamic_cast<kit::CContainerUI*>(m_pm.FindControl("language_option"));
     if (options && options->GetCount() > 0) {
-        if (kit::CControlUI* first = m_pm.FindControl("language_1")) {
-            Localisation::ApplyLanguage(*this, m_pm, first->GetUserData());
-            Localisation::SetCurrentLanguageName(first->GetText());
-            SetWindowTitle(Localisation::LookUp("*088"));
-        }
         for (int i = 1; i <= options->GetCount(); ++i) {
             auto* choice =
                 dynamic_cast<kit::CLabelUI*>(m_pm.FindControl("language_" + std::to_string(i)));
@@ -94,21 +90,16 @@ void MainFrame::InitWindow() {
             if (const kit::TFontInfo* font = m_pm.GetFontInfo(choice->GetFont()))
                 m_languageFonts[choice->GetFont()] = *font;
         }
+        ApplyStartLanguage(*options);
     }
     if (!m_options.extraLanguageFile.empty()) {
         // A file of the skin's own set is chosen like a click on its option,
         // fonts included; any other file is only loaded.
         const std::string& path = m_options.extraLanguageFile;
-        const std::string file = path.substr(path.find_last_of("/\\") + 1);
-        kit::CControlUI* choice = nullptr;
-        for (int i = 1; options && i <= options->GetCount() && !choice; ++i) {
-            kit::CControlUI* c = m_pm.FindControl("language_" + std::to_string(i));
-            if (c && kit::EqualsNoCase(c->GetUserData(), file)) choice = c;
-        }
-        if (choice)
+        if (kit::CControlUI* choice = LanguageChoice(path.substr(path.find_last_of("/\\") + 1)))
             ChooseLanguage(*choice);
         else
-            Localisation::ApplyLanguageFile(*this, m_pm, path);
+            Localisation::ApplyLanguageFile(*this, m_pm, path, &m_extraLanguageError);
     }
 
     CenterWindow();
@@ -166,7 +157,7 @@ kit::LRESULT MainFrame::HandleCustomMessage(kit::UINT uMsg, kit::WPARAM wParam, 
         return 1;
     }
     if (uMsg == kMsgWorkFinished) {
-        OnWorkFinished();
+        OnWorkFinished(wParam);
         bHandled = true;
         return 0;
     }
@@ -200,13 +191,19 @@ kit::LRESULT MainFrame::HandleCustomMessage(kit::UINT uMsg, kit::WPARAM wParam, 
     return 0;
 }
 
-void MainFrame::OnWorkFinished() {
-    if (m_progress != kit::WindowHandle::None) {
-        kit::SendMessage(m_progress, kMsgWorkFinished);
+void MainFrame::OnWorkFinished(kit::WPARAM worker) {
+    // Only the running worker's own message ends it: the device-change
+    // handling's report (0), a late or a foreign one must neither close the
+    // box of a worker that started since nor join a thread still working.
+    const bool ownWorker = worker != 0 && worker == m_runningWorker;
+    if (ownWorker) {
+        if (m_progress != kit::WindowHandle::None) kit::SendMessage(m_progress, kMsgWorkFinished);
         m_progress = kit::WindowHandle::None;
+        m_runningWorker = 0;
         JoinWorker();
     }
     Broadcast(kNotifyUpdateProfile);
+    if (!ownWorker) return;
     if (!m_startupDone) {
         m_startupDone = true;
         // Queued behind the broadcast, so the pages have shown their state.
@@ -241,6 +238,7 @@ bool MainFrame::StartWorker(WorkKind kind, DeviceFamily family, int parameter) {
     JoinWorker();
     WorkerRequest request;
     request.window = GetHWND();
+    request.id = ++m_lastWorkerId;
     request.parameter = parameter;
     if (family == DeviceFamily::All) {
         for (DeviceFamily f : kDeviceFamilies) request.setPage(f, Page(f));
@@ -250,8 +248,7 @@ bool MainFrame::StartWorker(WorkKind kind, DeviceFamily family, int parameter) {
     for (DeviceFamily f : kDeviceFamilies)
         if (DevicePage* page = request.page(f)) page->PrepareWork(kind == WorkKind::Write, parameter);
     m_progress = ReadProgress::Open(GetHWND());
-    // Without a box the worker must still count as running until it ends.
-    if (m_progress == kit::WindowHandle::None) m_progress = static_cast<kit::WindowHandle>(~0ull);
+    m_runningWorker = request.id;
     try {
         m_worker = m_options.startThread([kind, request] {
             if (kind == WorkKind::Read)
@@ -262,7 +259,7 @@ bool MainFrame::StartWorker(WorkKind kind, DeviceFamily family, int parameter) {
     } catch (const std::system_error&) {
         // Nobody else will ever say the work is over: say it now, so the
         // progress box does not stay up for good.
-        PostMessage(kMsgWorkFinished);
+        PostMessage(kMsgWorkFinished, request.id);
     }
     return true;
 }
@@ -281,18 +278,20 @@ void MainFrame::Notify(kit::TNotifyUI& msg) {
             Close(kit::IDOK);
         else if (msg.IsSender("minbtn"))
             SendMessage(kit::WM_SYSCOMMAND, kit::SC_MINIMIZE);
-        else if (msg.pSender && LanguageChoiceNumber(msg.pSender->GetName()) > 0)
-            ChooseLanguage(*msg.pSender);
+        else if (msg.pSender && LanguageChoiceNumber(msg.pSender->GetName()) > 0) {
+            if (ChooseLanguage(*msg.pSender)) RememberLanguage(msg.pSender->GetUserData());
+        }
         return;
     }
     if (msg.IsType(kit::DUI_MSGTYPE_ITEMSELECT)) {
         if (msg.IsSender("language_combo")) {
             auto* combo = static_cast<kit::CComboUI*>(msg.pSender);
             if (kit::CControlUI* item = combo->GetItemAt(combo->GetCurSel())) {
-                Localisation::ApplyLanguage(*this, m_pm, item->GetUserData());
+                const bool loaded = Localisation::ApplyLanguage(*this, m_pm, item->GetUserData());
                 Localisation::SetCurrentLanguageName(item->GetText());
                 ShowLanguageChoice(item->GetUserData());
                 m_pm.NeedUpdate();
+                if (loaded) RememberLanguage(item->GetUserData());
             }
         } else if (msg.IsSender("device_combo")) {
             auto* combo = static_cast<kit::CComboUI*>(msg.pSender);
@@ -312,6 +311,39 @@ void MainFrame::Notify(kit::TNotifyUI& msg) {
     }
 }
 
+kit::CControlUI* MainFrame::LanguageChoice(std::string_view file) {
+    auto* options = dynamic_cast<kit::CContainerUI*>(m_pm.FindControl("language_option"));
+    for (int i = 1; options && i <= options->GetCount(); ++i) {
+        kit::CControlUI* choice = m_pm.FindControl("language_" + std::to_string(i));
+        if (choice && kit::EqualsNoCase(choice->GetUserData(), file)) return choice;
+    }
+    return nullptr;
+}
+
+void MainFrame::ApplyStartLanguage(kit::CContainerUI& options) {
+    // The user's last choice, else the system's language, else the first choice.
+    kit::CControlUI* start = nullptr;
+    if (m_options.languageSettingFile)
+        if (auto kept = platform::LanguageSetting(m_options.languageSettingFile).read())
+            start = LanguageChoice(*kept);
+    if (!start) {
+        const std::string file = LocaleLanguage::FileFor(m_options.systemLocale);
+        if (!file.empty()) start = LanguageChoice(file);
+    }
+    kit::CControlUI* first = m_pm.FindControl("language_1");
+    // A kept language whose file has gone bad since falls back to the first.
+    if (start && start != first && ChooseLanguage(*start)) return;
+    if (!first || options.GetCount() == 0) return;
+    if (start && start != first) ShowLanguageChoice(first->GetUserData());
+    Localisation::ApplyLanguage(*this, m_pm, first->GetUserData());
+    Localisation::SetCurrentLanguageName(first->GetText());
+    SetWindowTitle(Localisation::LookUp("*088"));
+}
+
+void MainFrame::RememberLanguage(std::string_view file) {
+    if (m_options.languageSettingFile) platform::LanguageSetting(m_options.languageSettingFile).write(file);
+}
+
 void MainFrame::ShowLanguageChoice(std::string_view file) {
     // Both language controls show the language in use, whichever was used.
     if (auto* options = dynamic_cast<kit::CContainerUI*>(m_pm.FindControl("language_option"))) {
@@ -329,12 +361,13 @@ void MainFrame::ShowLanguageChoice(std::string_view file) {
     }
 }
 
-void MainFrame::ChooseLanguage(kit::CControlUI& choice) {
+bool MainFrame::ChooseLanguage(kit::CControlUI& choice) {
     ShowLanguageChoice(choice.GetUserData());
-    Localisation::ApplyLanguage(*this, m_pm, choice.GetUserData());
+    const bool loaded = Localisation::ApplyLanguage(*this, m_pm, choice.GetUserData());
     Localisation::SetCurrentLanguageName(choice.GetText());
     if (auto* label = dynamic_cast<kit::CLabelUI*>(&choice)) SwitchFonts(label->GetFont());
     Broadcast(kNotifyChangeLanguage);
+    return loaded;
 }
 
 void MainFrame::SwitchFonts(int fontIndex) {

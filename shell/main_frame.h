@@ -14,6 +14,7 @@
 
 #include "kit/ui_lib.h"
 #include "platform/device_interface_notifier.h"
+#include "platform/language_setting.h"
 #include "shell/device_family.h"
 
 namespace shell {
@@ -36,8 +37,13 @@ class MainFrame : public kit::WindowImplBase, public kit::IQueryControlText {
             createPage;
         // Starts a worker thread; may throw std::system_error like std::thread.
         std::function<std::thread(std::function<void()>)> startThread;
-        // A language file (by path) applied after the first language choice.
+        // A language file (by path) applied after the start language; never
+        // remembered.
         std::string extraLanguageFile;
+        // Where the user's language choice is kept; nothing is kept when unset.
+        std::optional<std::string> languageSettingFile = platform::LanguageSetting::defaultFile();
+        // Its language starts the program when no choice is kept.
+        std::string systemLocale = platform::LanguageSetting::systemLocale();
         // Called once the start-up read has finished and its result is drawn.
         std::function<void(MainFrame&)> onStartupShown;
         // Destroying the window ends the message loop.
@@ -52,9 +58,11 @@ class MainFrame : public kit::WindowImplBase, public kit::IQueryControlText {
     kit::WindowHandle CreateMainWindow();
 
     DevicePage* Page(DeviceFamily family) const;
-    bool IsWorkerRunning() const { return m_progress != kit::WindowHandle::None; }
+    bool IsWorkerRunning() const { return m_runningWorker != 0; }
     kit::WindowHandle ProgressBox() const { return m_progress; }
     const std::map<int, kit::TFontInfo>& LanguageFontMap() const { return m_languageFonts; }
+    // Why the extra language file could not be applied; empty when it was.
+    const std::string& ExtraLanguageError() const { return m_extraLanguageError; }
 
     // kit
     void Notify(kit::TNotifyUI& msg) override;
@@ -79,21 +87,28 @@ class MainFrame : public kit::WindowImplBase, public kit::IQueryControlText {
     // already running (the request is dropped).
     bool StartWorker(WorkKind kind, DeviceFamily family, int parameter);
     void Broadcast(std::string_view type);
-    void OnWorkFinished();
+    void OnWorkFinished(kit::WPARAM worker);
     void OnDeviceChange(bool arrival);
-    void ChooseLanguage(kit::CControlUI& choice);
+    // false when the choice's file could not be loaded
+    bool ChooseLanguage(kit::CControlUI& choice);
     void SwitchFonts(int fontIndex);
     void ShowLanguageChoice(std::string_view file);
+    void ApplyStartLanguage(kit::CContainerUI& options);
+    kit::CControlUI* LanguageChoice(std::string_view file);
+    void RememberLanguage(std::string_view file);
     std::array<DevicePage*, 6> PagesInFamilyOrder() const;
     void JoinWorker();
 
     Options m_options;
-    kit::WindowHandle m_progress = kit::WindowHandle::None;
+    kit::WindowHandle m_progress = kit::WindowHandle::None;  // None also when it could not open
+    kit::WPARAM m_runningWorker = 0;                         // its request id; 0 = none
+    kit::WPARAM m_lastWorkerId = 0;
     std::unique_ptr<platform::DeviceInterfaceNotifier> m_notifier;
     std::thread m_worker;
     // Indexed by family number.
     std::array<DevicePage*, 7> m_pages{};
     std::map<int, kit::TFontInfo> m_languageFonts;
+    std::string m_extraLanguageError;
     // Device changes seen while a worker ran, handled when it ends.
     bool m_pendingArrival = false;
     bool m_pendingRemoval = false;

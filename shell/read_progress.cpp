@@ -1,5 +1,7 @@
 #include "shell/read_progress.h"
 
+#include <cstdio>
+
 #include "shell/shell_messages.h"
 
 namespace shell {
@@ -10,6 +12,9 @@ kit::WindowHandle ReadProgress::Open(kit::WindowHandle owner) {
         box->Create(owner, "ReadProgress", kit::WS_POPUP | kit::WS_VISIBLE,
                     kit::WS_EX_TOPMOST | kit::WS_EX_TOOLWINDOW, 0, 0, kWidth, kHeight);
     if (handle == kit::WindowHandle::None) {
+        // The work goes on without a box; say why there is none.
+        if (!box->GetLayoutError().empty())
+            std::fprintf(stderr, "vortelin: no progress box: %s\n", box->GetLayoutError().c_str());
         delete box;
         return handle;
     }

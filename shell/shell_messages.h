@@ -11,7 +11,9 @@
 
 namespace shell {
 
-// Work finished: closes the progress box and broadcasts Update_Profile.
+// Work finished: broadcasts Update_Profile. wParam names the worker that
+// finished (its WorkerRequest::id), whose progress box then closes; 0 comes
+// from the device-change handling on the UI thread, which has no box.
 inline constexpr kit::UINT kMsgWorkFinished = 1002;
 // 1003..1008: a family's device was read (accepted from any sender).
 inline constexpr kit::UINT kMsgReadFirst = 1003;

@@ -1,5 +1,7 @@
 #include "shell/warrning_message.h"
 
+#include <cstdio>
+
 namespace shell {
 
 WarrningMessage::WarrningMessage(kit::WindowHandle owner, std::string text)
@@ -9,6 +11,8 @@ bool WarrningMessage::Show(kit::WindowHandle owner, std::string text) {
     auto* box = new WarrningMessage(owner, std::move(text));
     if (box->Create(owner, "MessageBox", kit::WS_POPUP, kit::WS_EX_TOOLWINDOW) ==
         kit::WindowHandle::None) {
+        if (!box->GetLayoutError().empty())
+            std::fprintf(stderr, "vortelin: no message box: %s\n", box->GetLayoutError().c_str());
         delete box;
         return false;
     }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the main build first, then the
-# device library and simulator tests again under ASan+UBSan and under TSan.
+# device library and simulator tests again under ASan+UBSan and under TSan,
+# with a part of the program's (see below).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -19,14 +20,44 @@ configure build
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-# The library's threads and buffers, checked by the sanitizers. Only the
-# parts without the window kit are built here.
+# The library's threads and buffers, checked by the sanitizers, and with
+# them the parts of the program that read untrusted files or run threads
+# without the whole window stack (offscreen): under ASan+UBSan the kit's
+# tests, its fuzz replay and layout-shot (layouts, language files, images)
+# and the platform services; under TSan the platform services (device
+# notifications, single instance) and the shell's binding of the device
+# libraries. The shell's window tests and the Quoll page's are left out: they
+# need the whole program built twice more, which the time budget has no room
+# for, and the uninstrumented Qt hides its own locking from TSan. Qt is not
+# instrumented: tools/sanitizers/ names what is provably Qt's.
+suppressions=$PWD/tools/sanitizers
 for sanitizer in address,undefined thread; do
   dir=build-${sanitizer%%,*}
   stamp "$sanitizer sanitizer build"
-  configure "$dir" -DVORTELIN_BUILD_GUI=OFF -DVORTELIN_BUILD_BENCHMARKS=OFF \
+  configure "$dir" -DVORTELIN_BUILD_GUI=ON -DVORTELIN_BUILD_BENCHMARKS=OFF \
     -DVORTELIN_SANITIZE="$sanitizer"
-  cmake --build "$dir" -j "$jobs"
-  ASAN_OPTIONS=detect_leaks=1 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-    ctest --test-dir "$dir" --output-on-failure -j "$jobs" -L 'device|sim'
+  # The window over AT-SPI needs the whole program; the crash report's tests
+  # raise fatal signals on purpose, which the sanitizers take for their own.
+  skip='kit_atspi_main_window|CrashReport\..*'
+  if [ "$sanitizer" = thread ]; then
+    program=(platform_test pointer_settings_test device_api_test device_api_instance_test)
+    labels='device|sim|platform'
+    # The file dialogs are Qt's own, threads included (its file-information
+    # thread races with itself as far as TSan can see); our wrapper has none.
+    skip+='|DesktopFileDialogs\..*'
+  else
+    program=(kit_test kit_layout_fuzz layout-shot platform_test pointer_settings_test)
+    labels='device|sim|kit|platform'
+  fi
+  cmake --build "$dir" -j "$jobs" --target tests/device_library/all tests/sim/all "${program[@]}"
+  export QT_QPA_PLATFORM=offscreen
+  export ASAN_OPTIONS=detect_leaks=1
+  export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp print_suppressions=0"
+  export UBSAN_OPTIONS="print_stacktrace=1"
+  export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$suppressions/tsan.supp"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" -L "$labels" -E "^($skip)\$"
+  if [ "$sanitizer" = thread ]; then
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs" -R '^DeviceApi'
+  fi
 done
+stamp "done"

@@ -45,7 +45,7 @@ bool CGifAnimUI::LoadFrames(bool allFrames) {
     m_frames->delays.clear();
     m_frames->complete = false;
     if (!m_manager || file.empty()) return false;
-    std::string path = m_manager->ResolvePath(file);
+    std::string path = m_manager->ResolveSkinPath(file);
     if (path.empty()) return false;
     QImageReader reader(QString::fromStdString(path));
     reader.setDecideFormatFromContent(true);

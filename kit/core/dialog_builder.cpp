@@ -1,12 +1,15 @@
 #include "kit/core/dialog_builder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cstdio>
 
+#include "kit/core/bounded_file.h"
 #include "kit/core/container_ui.h"
 #include "kit/core/control_factory.h"
+#include "kit/core/image_description.h"
 #include "kit/core/paint_manager_ui.h"
 #include "kit/core/ui_attributes.h"
 
@@ -36,14 +39,29 @@ namespace {
 
 constexpr int kMaxIncludeDepth = 8;
 constexpr int kMaxIncludeCount = 1000;
+// Far beyond any real layout, low enough that a hostile one cannot exhaust
+// the stack or the memory: elements nested in one window (includes counted),
+// and controls plus include copies made by one build.
+constexpr int kMaxNesting = 256;
+constexpr int kMaxBuiltElements = 20000;
 
-bool ParseXml(const QByteArray& data, CDialogBuilder::Node& root, std::string& error) {
+struct ParseResult {
+    bool ok = true;
+    bool overLimit = false;  // well-formed perhaps, but beyond what is built
+    std::string error;       // "line: message"
+};
+
+ParseResult ParseXml(const QByteArray& data, CDialogBuilder::Node& root) {
     QXmlStreamReader reader(data);
     std::vector<CDialogBuilder::Node*> stack;
     bool haveRoot = false;
     while (!reader.atEnd()) {
         auto token = reader.readNext();
         if (token == QXmlStreamReader::StartElement) {
+            if (stack.size() >= static_cast<size_t>(kMaxNesting))
+                return {false, true,
+                        std::to_string(reader.lineNumber()) + ": elements nested deeper than " +
+                            std::to_string(kMaxNesting)};
             CDialogBuilder::Node node;
             node.name = reader.name().toString().toStdString();
             node.line = reader.lineNumber();
@@ -61,15 +79,25 @@ bool ParseXml(const QByteArray& data, CDialogBuilder::Node& root, std::string& e
             if (!stack.empty()) stack.pop_back();
         }
     }
-    if (reader.hasError()) {
-        error = std::to_string(reader.lineNumber()) + ": " + reader.errorString().toStdString();
-        return false;
-    }
-    if (!haveRoot) {
-        error = "1: no root element";
-        return false;
-    }
-    return true;
+    if (reader.hasError())
+        return {false, false, std::to_string(reader.lineNumber()) + ": " + reader.errorString().toStdString()};
+    if (!haveRoot) return {false, false, "1: no root element"};
+    return {};
+}
+
+// A path a layout names must stay inside the skin, whether or not the file
+// exists: no absolute paths, no way up out of the folder.
+bool NamesPlaceInsideSkin(std::string_view path) {
+    QString p = QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
+    p.replace('\\', '/');
+    if (QDir::isAbsolutePath(p) || p.startsWith('/')) return false;
+    const QString cleaned = QDir::cleanPath(p);
+    return cleaned != QStringLiteral("..") && !cleaned.startsWith(QStringLiteral("../"));
+}
+
+bool IsImageAttribute(std::string_view name) {
+    constexpr std::string_view suffix = "image";
+    return name.size() >= suffix.size() && EqualsNoCase(name.substr(name.size() - suffix.size()), suffix);
 }
 
 }  // namespace
@@ -82,14 +110,15 @@ std::unique_ptr<CControlUI> CDialogBuilder::Create(std::string_view path, IDialo
     m_error.clear();
     m_warnings.clear();
     std::string resolved = manager ? manager->ResolvePath(path) : std::string(path);
-    QFile file(QString::fromStdString(resolved.empty() ? std::string(path) : resolved));
-    if (resolved.empty() || !file.open(QIODevice::ReadOnly)) {
-        m_error = std::string(path) + ":0: cannot open layout file";
+    std::string why = "cannot open layout file";
+    std::optional<QByteArray> data;
+    if (!resolved.empty()) data = ReadBoundedFile(resolved, why);
+    if (!data) {
+        m_error = std::string(path) + ":0: " + (why == "cannot open" ? "cannot open layout file" : why);
         std::fprintf(stderr, "layout: %s\n", m_error.c_str());
         return nullptr;
     }
-    QByteArray data = file.readAll();
-    return CreateFromString(std::string_view(data.constData(), static_cast<size_t>(data.size())), callback, manager,
+    return CreateFromString(std::string_view(data->constData(), static_cast<size_t>(data->size())), callback, manager,
                             resolved);
 }
 
@@ -97,14 +126,20 @@ std::unique_ptr<CControlUI> CDialogBuilder::CreateFromString(std::string_view xm
                                                              CPaintManagerUI* manager, std::string_view sourceName) {
     m_error.clear();
     m_warnings.clear();
+    m_built = 0;
     Node root;
-    std::string error;
-    if (!ParseXml(QByteArray(xml.data(), static_cast<qsizetype>(xml.size())), root, error)) {
-        m_error = std::string(sourceName) + ":" + error;
+    const ParseResult parsed = ParseXml(QByteArray(xml.data(), static_cast<qsizetype>(xml.size())), root);
+    if (!parsed.ok) {
+        m_error = std::string(sourceName) + ":" + parsed.error;
         std::fprintf(stderr, "layout: %s\n", m_error.c_str());
         return nullptr;
     }
-    return Build(root, callback, manager, std::string(sourceName));
+    std::unique_ptr<CControlUI> built = Build(root, callback, manager, std::string(sourceName));
+    if (!m_error.empty()) {
+        std::fprintf(stderr, "layout: %s\n", m_error.c_str());
+        return nullptr;
+    }
+    return built;
 }
 
 void CDialogBuilder::ApplyWindowAttributes(const Node& node, CPaintManagerUI* manager) {
@@ -160,53 +195,112 @@ std::unique_ptr<CControlUI> CDialogBuilder::Build(const Node& root, IDialogBuild
     std::unique_ptr<CControlUI> first;
     if (EqualsNoCase(root.name, "Window")) {
         ApplyWindowAttributes(root, manager);
-        ParseChildren(root, nullptr, callback, manager, source, 0, &first);
+        ParseChildren(root, nullptr, callback, manager, source, 0, 1, &first);
     } else {
         Node wrapper;
         wrapper.children.push_back(root);
-        ParseChildren(wrapper, nullptr, callback, manager, source, 0, &first);
+        ParseChildren(wrapper, nullptr, callback, manager, source, 0, 0, &first);
     }
     return first;
 }
 
+bool CDialogBuilder::Fail(std::string error) {
+    if (m_error.empty()) m_error = std::move(error);
+    return false;
+}
+
+bool CDialogBuilder::CountBuilt(const std::string& where) {
+    if (++m_built <= kMaxBuiltElements) return true;
+    return Fail(where + ": more than " + std::to_string(kMaxBuiltElements) + " controls and includes");
+}
+
+bool CDialogBuilder::CheckImages(const Node& node, CPaintManagerUI* manager, const std::string& where) {
+    if (!manager) return true;
+    for (auto& [name, value] : node.attributes) {
+        if (!IsImageAttribute(name)) continue;
+        const std::string file = ImageDescription::Parse(value).file;
+        if (file.empty()) continue;
+        // A missing image draws nothing, as before; one outside the skin is refused.
+        const bool outside = !NamesPlaceInsideSkin(file) ||
+                             (!manager->ResolvePath(file).empty() && manager->ResolveSkinPath(file).empty());
+        if (outside) return Fail(where + ": image '" + file + "' is not a file inside the skin folder");
+    }
+    return true;
+}
+
+void CDialogBuilder::Include(const Node& child, CControlUI* parent, IDialogBuilderCallback* callback,
+                             CPaintManagerUI* manager, const std::string& where, int includeDepth, int nesting,
+                             std::unique_ptr<CControlUI>* firstRoot) {
+    if (includeDepth >= kMaxIncludeDepth) {
+        m_warnings.push_back(where + ": includes nested too deep");
+        return;
+    }
+    const std::string path = child.Attr("source");
+    std::string resolved = path;
+    if (manager) {
+        if (!NamesPlaceInsideSkin(path)) {
+            Fail(where + ": include '" + path + "' is outside the skin folder");
+            return;
+        }
+        resolved = manager->ResolvePath(path);
+        if (!resolved.empty() && manager->ResolveSkinPath(path).empty()) {
+            Fail(where + ": include '" + path + "' is not a file inside the skin folder");
+            return;
+        }
+    }
+    if (resolved.empty()) {
+        m_warnings.push_back(where + ": cannot open include '" + path + "'");
+        return;
+    }
+    std::string why;
+    const std::optional<QByteArray> data = ReadBoundedFile(resolved, why);
+    if (!data) {
+        if (why == "cannot open")
+            m_warnings.push_back(where + ": cannot open include '" + path + "'");
+        else
+            Fail(resolved + ":0: " + why);
+        return;
+    }
+    Node included;
+    const ParseResult parsed = ParseXml(*data, included);
+    if (!parsed.ok) {
+        // A malformed include is skipped, as it always was; one beyond the bounds is not.
+        if (parsed.overLimit)
+            Fail(resolved + ":" + parsed.error);
+        else
+            m_warnings.push_back(resolved + ":" + parsed.error);
+        return;
+    }
+    const bool window = EqualsNoCase(included.name, "Window");
+    Node wrapper;
+    if (!window) wrapper.children.push_back(std::move(included));
+    const Node& body = window ? included : wrapper;
+    const int count = child.HasAttr("count") ? std::clamp(ParseInt(child.Attr("count")), 0, kMaxIncludeCount) : 1;
+    for (int i = 0; i < count && m_error.empty(); ++i) {
+        if (!CountBuilt(where)) return;
+        ParseChildren(body, parent, callback, manager, resolved, includeDepth + 1, nesting + (window ? 1 : 0),
+                      firstRoot);
+    }
+}
+
 void CDialogBuilder::ParseChildren(const Node& node, CControlUI* parent, IDialogBuilderCallback* callback,
-                                   CPaintManagerUI* manager, const std::string& source, int depth,
-                                   std::unique_ptr<CControlUI>* firstRoot) {
+                                   CPaintManagerUI* manager, const std::string& source, int includeDepth,
+                                   int nesting, std::unique_ptr<CControlUI>* firstRoot) {
     for (const Node& child : node.children) {
+        if (!m_error.empty()) return;
         if (ApplyManagerElement(child, manager)) continue;
         const std::string where = source + ":" + std::to_string(child.line);
+        if (nesting >= kMaxNesting) {
+            Fail(where + ": elements nested deeper than " + std::to_string(kMaxNesting));
+            return;
+        }
 
         if (EqualsNoCase(child.name, "Include")) {
-            if (depth >= kMaxIncludeDepth) {
-                m_warnings.push_back(where + ": includes nested too deep");
-                continue;
-            }
-            std::string path = child.Attr("source");
-            std::string resolved = manager ? manager->ResolvePath(path) : path;
-            QFile file(QString::fromStdString(resolved));
-            Node included;
-            std::string error;
-            if (resolved.empty() || !file.open(QIODevice::ReadOnly)) {
-                m_warnings.push_back(where + ": cannot open include '" + path + "'");
-                continue;
-            }
-            if (!ParseXml(file.readAll(), included, error)) {
-                m_warnings.push_back(resolved + ":" + error);
-                continue;
-            }
-            int count = child.HasAttr("count") ? std::clamp(ParseInt(child.Attr("count")), 0, kMaxIncludeCount) : 1;
-            for (int i = 0; i < count; ++i) {
-                if (EqualsNoCase(included.name, "Window")) {
-                    ParseChildren(included, parent, callback, manager, resolved, depth + 1, firstRoot);
-                } else {
-                    Node wrapper;
-                    wrapper.children.push_back(included);
-                    ParseChildren(wrapper, parent, callback, manager, resolved, depth + 1, firstRoot);
-                }
-            }
+            Include(child, parent, callback, manager, where, includeDepth, nesting, firstRoot);
             continue;
         }
 
+        if (!CountBuilt(where) || !CheckImages(child, manager, where)) return;
         std::unique_ptr<CControlUI> control = CreateBuiltinControl(child.name);
         if (!control && callback) control = callback->CreateControl(child.name);
         if (!control) {
@@ -217,7 +311,9 @@ void CDialogBuilder::ParseChildren(const Node& node, CControlUI* parent, IDialog
 
         // Children first, then the class defaults, then the element's own
         // attributes, as layout authors expect.
-        if (!child.children.empty()) ParseChildren(child, raw, callback, manager, source, depth, nullptr);
+        if (!child.children.empty())
+            ParseChildren(child, raw, callback, manager, source, includeDepth, nesting + 1, nullptr);
+        if (!m_error.empty()) return;
         if (manager) {
             std::string defaults = manager->GetDefaultAttributeList(child.name);
             if (!defaults.empty()) raw->ApplyAttributeList(defaults);

@@ -1,8 +1,9 @@
 #pragma once
 // CDialogBuilder: builds a control tree from an XML layout. Element names are
 // matched without regard to case; names the kit does not know are offered to
-// the callback. A layout that is not well-formed builds nothing and leaves
-// "file:line: message" in GetLastError().
+// the callback. A layout that is not well-formed, goes beyond the bounds on
+// file size, nesting and controls built, or names a file outside the skin
+// folder builds nothing and leaves "file:line: message" in GetLastError().
 
 #include <memory>
 #include <string>
@@ -49,14 +50,21 @@ public:
 private:
     std::unique_ptr<CControlUI> Build(const Node& root, IDialogBuilderCallback* callback, CPaintManagerUI* manager,
                                       const std::string& source);
+    // nesting counts the elements above, across includes.
     void ParseChildren(const Node& node, CControlUI* parent, IDialogBuilderCallback* callback,
-                       CPaintManagerUI* manager, const std::string& source, int depth,
+                       CPaintManagerUI* manager, const std::string& source, int includeDepth, int nesting,
                        std::unique_ptr<CControlUI>* firstRoot);
+    void Include(const Node& element, CControlUI* parent, IDialogBuilderCallback* callback, CPaintManagerUI* manager,
+                 const std::string& where, int includeDepth, int nesting, std::unique_ptr<CControlUI>* firstRoot);
+    bool CheckImages(const Node& node, CPaintManagerUI* manager, const std::string& where);
+    bool CountBuilt(const std::string& where);
+    bool Fail(std::string error);  // keeps the first error; always false
     void ApplyWindowAttributes(const Node& node, CPaintManagerUI* manager);
     bool ApplyManagerElement(const Node& node, CPaintManagerUI* manager);
 
     std::string m_error;
     std::vector<std::string> m_warnings;
+    int m_built = 0;
 };
 
 }  // namespace kit

@@ -72,7 +72,7 @@ const QImage* CPaintManagerUI::Impl::Image(const CPaintManagerUI& pm, const std:
     std::string key = file + (mask ? "#" + std::to_string(*mask) : std::string());
     if (auto it = images.find(key); it != images.end()) return &it->second;
     if (missingImages.count(key)) return nullptr;
-    std::string path = pm.ResolvePath(file);
+    std::string path = pm.ResolveSkinPath(file);
     QImage image;
     if (!path.empty()) image.load(QString::fromStdString(path));
     if (image.isNull()) {
@@ -210,6 +210,20 @@ std::string CPaintManagerUI::ResolvePath(std::string_view path) const {
         current = candidate;
     }
     return current.toStdString();
+}
+
+std::string CPaintManagerUI::ResolveSkinPath(std::string_view path) const {
+    if (path.empty() || m_impl->resourceRoot.empty()) return {};
+    std::string p(path);
+    std::replace(p.begin(), p.end(), '\\', '/');
+    if (QDir::isAbsolutePath(QString::fromStdString(p))) return {};
+    const std::string resolved = ResolvePath(p);
+    if (resolved.empty()) return {};
+    const QFileInfo file(QString::fromStdString(resolved));
+    const QString root = QFileInfo(QString::fromStdString(m_impl->resourceRoot)).canonicalFilePath();
+    const QString canonical = file.canonicalFilePath();
+    if (!file.isFile() || root.isEmpty() || !canonical.startsWith(root + '/')) return {};
+    return resolved;
 }
 
 void CPaintManagerUI::SetInitSize(int cx, int cy) {

@@ -74,6 +74,9 @@ public:
     // resource root; backslashes are accepted and letter case is forgiven
     // when the exact name does not exist. Empty when nothing matches.
     std::string ResolvePath(std::string_view path) const;
+    // The same for a path a layout names (images, includes): only a regular
+    // file inside the resource root, links followed, else empty.
+    std::string ResolveSkinPath(std::string_view path) const;
 
     UiSize GetInitSize() const { return m_initSize; }
     void SetInitSize(int cx, int cy);

@@ -1,11 +1,12 @@
 #include "kit/core/resource_manager.h"
 
-#include <QFile>
+#include <QByteArray>
 #include <QXmlStreamReader>
 #include <utility>
 #include <vector>
 
 #include "kit/core/accessibility.h"
+#include "kit/core/bounded_file.h"
 
 namespace kit {
 
@@ -15,13 +16,13 @@ CResourceManager& CResourceManager::GetInstance() {
 }
 
 bool CResourceManager::LoadLanguage(const std::string& path, std::string* error) {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error) *error = path + ": cannot open";
+    std::string why;
+    const std::optional<QByteArray> data = ReadBoundedFile(path, why);
+    if (!data) {
+        if (error) *error = path + ": " + why;
         return false;
     }
-    QByteArray data = file.readAll();
-    bool ok = LoadLanguageFromString(std::string_view(data.constData(), static_cast<size_t>(data.size())), error);
+    bool ok = LoadLanguageFromString(std::string_view(data->constData(), static_cast<size_t>(data->size())), error);
     if (!ok && error) *error = path + ":" + *error;
     return ok;
 }

@@ -17,8 +17,8 @@ public:
     static CResourceManager& GetInstance();
 
     // Merges a language file (XML: any root, children <Text id=".." value=".."/>)
-    // into the table. A missing or malformed file changes nothing and returns
-    // false; error tells why.
+    // into the table. A missing, malformed or oversized file (or one that is
+    // no regular file) changes nothing and returns false; error tells why.
     bool LoadLanguage(const std::string& path, std::string* error = nullptr);
     // Same from a string (used by tests and embedded defaults).
     bool LoadLanguageFromString(std::string_view xml, std::string* error = nullptr);

@@ -54,9 +54,15 @@ LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, bool& bHandled) {
 
     CDialogBuilder builder;
     std::unique_ptr<CControlUI> layout = builder.Create(GetSkinFile(), this, &m_pm);
-    // A missing or broken layout leaves the window empty rather than failing.
-    if (layout) m_pm.AttachDialog(std::move(layout));
-    else m_layoutError = builder.GetLastError();
+    // An empty window could not even be closed (the layout draws the caption
+    // and its buttons): refuse to be created and let the creator say why.
+    if (!layout) {
+        m_layoutError = builder.GetLastError();
+        if (m_layoutError.empty()) m_layoutError = GetSkinFile() + ":0: the layout has no control";
+        bHandled = true;
+        return -1;
+    }
+    m_pm.AttachDialog(std::move(layout));
     m_pm.AddNotifier(this);
     m_pm.AddMessageFilter(this);
     InitWindow();

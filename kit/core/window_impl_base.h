@@ -2,7 +2,7 @@
 // WindowImplBase: a window built from a layout file in a skin folder. The
 // subclass names the skin folder, the layout and the window class, and gets
 // InitWindow() once the layout is built, plus the notifications of its
-// controls in Notify().
+// controls in Notify(). A layout that builds nothing fails Create().
 
 #include <memory>
 #include <string>
@@ -25,6 +25,9 @@ public:
     ~WindowImplBase() override;
 
     CPaintManagerUI& GetPaintManager() { return m_pm; }
+    // "file:line: message" when Create returned None because the layout
+    // built nothing; empty otherwise.
+    const std::string& GetLayoutError() const { return m_layoutError; }
 
     virtual void InitWindow() {}
     void Notify(TNotifyUI& msg) override;
@@ -49,7 +52,7 @@ protected:
     virtual void OnClick(TNotifyUI& msg);
 
     CPaintManagerUI m_pm;
-    std::string m_layoutError;  // why the layout built nothing, if it did not
+    std::string m_layoutError;
 };
 
 }  // namespace kit

@@ -106,21 +106,29 @@ CWindowWnd::CWindowWnd() : m_native(std::make_unique<Native>()) {}
 CWindowWnd::~CWindowWnd() {
     // Destroyed while the native window still exists (e.g. an object on the
     // stack): tear the window down without calling back into the object.
+    ReleaseNative();
+}
+
+void CWindowWnd::ReleaseNative() {
     if (m_native->handle != WindowHandle::None) {
         {
             std::lock_guard lock(Reg().mutex);
             Reg().windows.erase(static_cast<std::uint64_t>(m_native->handle));
         }
+        m_native->handle = WindowHandle::None;
         if (m_native->port) {
             m_native->port->Detach();
             m_native->port->deleteLater();
+            m_native->port = nullptr;
         }
         if (m_native->host) {
             m_native->host->Detach();
             m_native->host->hide();
             m_native->host->deleteLater();
+            m_native->host = nullptr;
         }
         if (m_native->modal) m_native->modal->loop.exit(0);
+        m_native->modal = nullptr;
     }
     m_native->timers.clear();
 }
@@ -162,8 +170,13 @@ WindowHandle CWindowWnd::Create(WindowHandle parent, std::string_view name, UINT
     ResizeClient(cx > 0 ? cx : 100, cy > 0 ? cy : 100);
 
     WindowHandle self = m_native->handle;
-    Dispatch(WM_CREATE, 0, 0);
+    const LRESULT created = Dispatch(WM_CREATE, 0, 0);
     if (!IsWindow(self)) return WindowHandle::None;
+    if (created == -1) {
+        // Refused: the object stays its creator's, who may ask it why.
+        ReleaseNative();
+        return WindowHandle::None;
+    }
     if (m_native->pm && (cx <= 0 || cy <= 0)) {
         UiSize init = m_native->pm->GetInitSize();
         if (init.cx > 0 && init.cy > 0) ResizeClient(cx > 0 ? cx : init.cx, cy > 0 ? cy : init.cy);

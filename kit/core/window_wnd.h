@@ -33,6 +33,8 @@ public:
 
     // parent is the owner: an owned window stays above it and closes with it.
     // x, y are screen coordinates; cx, cy the layout size (0 = the layout's own).
+    // When WM_CREATE answers -1 the window is torn down again without
+    // OnFinalMessage: None is returned and the object is still the caller's.
     WindowHandle Create(WindowHandle parent, std::string_view name, UINT style, UINT exStyle, int x = 0, int y = 0,
                         int cx = 0, int cy = 0);
     WindowHandle CreateDuiWindow(WindowHandle parent, std::string_view name, UINT style = 0, UINT exStyle = 0);
@@ -90,6 +92,7 @@ private:
     friend WindowHandle FindWindow(std::string_view className);
     LRESULT Dispatch(UINT uMsg, WPARAM wParam, LPARAM lParam);
     void OnNativeGone();
+    void ReleaseNative();  // without calling back into the object
 
     struct Native;
     std::unique_ptr<Native> m_native;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "kit_test_support.h"
 
 namespace kit {
@@ -100,6 +102,71 @@ TEST_F(Builder, MalformedLayoutBuildsNothingAndSaysWhereAndWhy) {
 
     EXPECT_EQ(builder.Create("no_such_file.xml", nullptr, &pm), nullptr);
     EXPECT_NE(builder.GetLastError().find("cannot open"), std::string::npos);
+}
+
+// Layouts a damaged or hostile skin may hold: each is refused quickly, with a
+// layout error naming the file, instead of hanging, exhausting memory or
+// crashing, and no file outside the skin is opened.
+TEST_F(Builder, HostileLayoutsAreRefusedWithALayoutError) {
+    const std::string padding(5 * 1024 * 1024, ' ');
+    std::string nested;
+    for (int i = 0; i < 100000; ++i) nested += "<Container>";
+    for (int i = 0; i < 100000; ++i) nested += "</Container>";
+    const std::string folder = [] {
+        const std::string path = test::WriteTempFile("XML/self.xml",
+                                                     R"(<Window><Include source="XML/self.xml" count="50"/>)"
+                                                     R"(<Label/></Window>)");
+        return path.substr(0, path.rfind("/XML/"));
+    }();
+    // A chain of includes, each nesting 200 deep: no single file is too deep.
+    std::string open200, close200;
+    for (int i = 0; i < 200; ++i) open200 += "<Container>", close200 += "</Container>";
+    for (int i = 0; i < 3; ++i) {
+        const std::string next = i < 2 ? "<Include source=\"XML/deep" + std::to_string(i + 1) + ".xml\"/>" : "";
+        QFile file(QString::fromStdString(folder + "/XML/deep" + std::to_string(i) + ".xml"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write((open200 + next + close200).c_str());
+    }
+    {
+        QFile big(QString::fromStdString(folder + "/XML/big.xml"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        big.write(("<Window>" + padding + "</Window>").c_str());
+    }
+    struct Case {
+        const char* what;
+        std::string file;    // built from the skin folder
+        std::string xml;     // else built from this text
+        std::string error;   // part of the expected error
+    } cases[] = {
+        {"self include", "XML/self.xml", "", "more than 20000 controls"},
+        {"nesting", "", nested, "nested deeper than 256"},
+        {"nesting through includes", "", R"(<Window><Include source="XML/deep0.xml"/></Window>)",
+         "nested deeper than 256"},
+        {"oversized file", "XML/big.xml", "", "larger than"},
+        {"include of a device", "", R"(<Window><Include source="/dev/zero"/></Window>)", "outside the skin"},
+        {"include climbing out", "", R"(<Window><Include source="../../../../../../../../etc/passwd"/></Window>)",
+         "outside the skin"},
+        {"image climbing out", "",
+         R"(<Window><Label bkimage="../../../../../../../../etc/passwd"/></Window>)", "not a file inside the skin"},
+        {"image of a device", "", R"(<Window><Button normalimage="file='/dev/zero' corner='1,1,1,1'"/></Window>)",
+         "not a file inside the skin"},
+    };
+    pm.SetResourceRoot(folder);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto root = c.file.empty() ? builder.CreateFromString(c.xml, nullptr, &pm, "hostile.xml")
+                                   : builder.Create(c.file, nullptr, &pm);
+        EXPECT_EQ(root, nullptr);
+        EXPECT_NE(builder.GetLastError().find(c.error), std::string::npos) << builder.GetLastError();
+        EXPECT_NE(builder.GetLastError().find(".xml:"), std::string::npos) << builder.GetLastError();
+    }
+    // What stays allowed: a missing image draws nothing, a missing include is skipped.
+    EXPECT_NE(builder.CreateFromString(R"(<Window><Label bkimage="Image/none.png"/>)"
+                                       R"(<Include source="XML/none.xml"/></Window>)",
+                                       nullptr, &pm),
+              nullptr)
+        << builder.GetLastError();
+    EXPECT_EQ(builder.GetWarnings().size(), 1u);
 }
 
 TEST_F(Builder, BackslashPathsAndWrongLetterCaseStillFindSkinFiles) {

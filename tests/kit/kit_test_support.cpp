@@ -4,10 +4,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <cstdlib>
 #include <memory>
+
+#include "test_support.h"
 
 namespace kit::test {
 
@@ -24,9 +25,9 @@ std::string LayoutsDir() {
 }
 
 std::string WriteTempFile(const std::string& name, const std::string& text) {
-    static QTemporaryDir dir;
+    static const platform::test::TempFolder dir;
     static int counter = 0;
-    QString folder = dir.path() + "/" + QString::number(++counter);
+    QString folder = QString::fromStdString(dir.path()) + "/" + QString::number(++counter);
     QDir().mkpath(folder);
     QString path = folder + "/" + QString::fromStdString(name);
     QDir().mkpath(QFileInfo(path).absolutePath());

@@ -36,6 +36,14 @@ TEST_F(TextTable, MalformedOrMissingFileChangesNothing) {
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(table.LoadLanguage("/no/such/English.xml"));
     EXPECT_EQ(table.GetText("*088"), "Title");
+
+    // A device would be read forever, an oversized file kept whole in memory.
+    const std::string big = test::WriteTempFile("Big.xml", "<L>" + std::string(5 * 1024 * 1024, ' ') + "</L>");
+    for (const std::string& path : {std::string("/dev/zero"), big}) {
+        EXPECT_FALSE(table.LoadLanguage(path, &error)) << path;
+        EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << error;
+    }
+    EXPECT_EQ(table.GetText("*088"), "Title");
 }
 
 TEST_F(TextTable, ResourceTextControlsShowTheLookedUpTextAndTooltip) {

@@ -102,6 +102,20 @@ TEST_F(Windows, ModalLoopKeepsOtherWindowsWorkingAndAWindowMayDeleteItselfAtTheE
     EXPECT_EQ(owner.messages[0].second, 42u);
 }
 
+// An empty window could not be used or closed: creation fails and the creator
+// learns why, and the object is still its own (no final message).
+TEST_F(Windows, ALayoutThatBuildsNothingFailsCreationAndSaysWhy) {
+    const char* layouts[] = {"<Window><VerticalLayout>", "<Window><Font id=\"1\" name=\"Sans\"/></Window>"};
+    for (const char* layout : layouts) {
+        SCOPED_TRACE(layout);
+        test::TestWindow window(layout);
+        EXPECT_EQ(window.Open(), WindowHandle::None);
+        EXPECT_EQ(window.GetHWND(), WindowHandle::None);
+        EXPECT_NE(window.GetLayoutError().find("layout.xml:"), std::string::npos) << window.GetLayoutError();
+        EXPECT_EQ(window.finalMessages, 0);
+    }
+}
+
 TEST_F(Windows, WindowInitComesOnceAfterTheFirstLayout) {
     test::TestWindow window(kLayout);
     window.Open();

@@ -6,6 +6,8 @@
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -85,6 +87,26 @@ TEST(PointerSettingsStore, WithoutAPlaceToWriteValuesAreKeptInMemory) {
         store.apply(kChanged);
         EXPECT_EQ(store.read(), kChanged);
     }
+}
+
+// The file is replaced whole the way every user file is: a link the user
+// made to it stays a link, and the file keeps its permissions.
+TEST(PointerSettingsStore, WritingKeepsALinkAndThePermissions) {
+    test::TempFolder folder;
+    const std::string real = folder / "real.ini";
+    std::ofstream(real) << "[Pointer]\n";
+    ASSERT_EQ(chmod(real.c_str(), 0600), 0);
+    ASSERT_EQ(symlink(real.c_str(), (folder / "pointer.ini").c_str()), 0);
+
+    PointerSettingsStore store(folder / "pointer.ini");
+    ASSERT_TRUE(store.write(kChanged));
+    struct stat link {};
+    ASSERT_EQ(lstat((folder / "pointer.ini").c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    struct stat file {};
+    ASSERT_EQ(stat(real.c_str(), &file), 0);
+    EXPECT_EQ(file.st_mode & 0777, 0600u);
+    EXPECT_EQ(PointerSettingsStore(real).read(), kChanged);
 }
 
 TEST(PointerSettingsStore, FileFollowsTheUsersConfigFolder) {

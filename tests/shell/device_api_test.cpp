@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "test_support.h"
+
 namespace shell {
 namespace {
 
@@ -107,10 +109,10 @@ TEST(DeviceApi, MissingNamesAreNullAndFailThroughCallEntry) {
 
 TEST(DeviceApi, OnlyTheShippedQuollLibrary) {
     const std::string folder = kFixtures + "/quoll_only";
-    char busTemplate[] = "/tmp/vortelin-shell-bus-XXXXXX";
-    ASSERT_NE(mkdtemp(busTemplate), nullptr);
+    const platform::test::TempFolder bus;
+    ASSERT_FALSE(bus.path().empty());
     // An empty virtual bus: no real HID device can answer.
-    setenv("VORTELIN_VHID_DIR", busTemplate, 1);
+    const platform::test::ScopedEnv busDir("VORTELIN_VHID_DIR", bus.path());
     {
         const DeviceApi api(folder + "/");
         EXPECT_EQ(api.libraryPath(DeviceFamily::Quoll), folder + "/libHalvaneIT_Quoll.so");
@@ -123,8 +125,6 @@ TEST(DeviceApi, OnlyTheShippedQuollLibrary) {
         EXPECT_NE(callEntry(api.plenn().InitMCUDevice, 1, 2), 0);
         EXPECT_NE(callEntry(api.quoll().InitMCUDevice_Quoll, 0x1234, 0x5678, 0), 0) << "no device";
     }
-    unsetenv("VORTELIN_VHID_DIR");
-    rmdir(busTemplate);
 }
 
 }  // namespace

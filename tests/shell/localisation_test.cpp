@@ -5,9 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "shell/locale_language.h"
 #include "shell/main_frame.h"
 #include "shell/shell_messages.h"
 #include "shell_test_support.h"
+#include "support/virtual_quoll.h"
 
 namespace shell {
 namespace {
@@ -19,25 +25,51 @@ class LocalisationTest : public ::testing::Test {
     void SetUp() override {
         test::EnsureApp();
         kit::CPaintManagerUI::SetResourcePath(VORTELIN_SKIN_DIR);
-        kit::CResourceManager::GetInstance().ResetTextMap();
+        settings_ = quollctl::test::temp_folder();
+        Open(Options());
+    }
+    void TearDown() override {
+        Close();
+        std::error_code error;
+        std::filesystem::remove_all(settings_, error);
+    }
+
+    // The test skin, no device watching, the language kept in this test's own folder.
+    MainFrame::Options Options() const {
         MainFrame::Options options;
         options.skinFolder = VORTELIN_TEST_DATA "/skin/";
         options.notifier.reset();
         options.quitOnDestroy = false;
+        options.languageSettingFile = settings_ + "/vortelin/language";
+        options.systemLocale = "C.UTF-8";
+        return options;
+    }
+    void Open(MainFrame::Options options) {
+        kit::CResourceManager::GetInstance().ResetTextMap();
+        Localisation::SetCurrentLanguageName("");
         frame_ = new MainFrame(std::move(options));
         ASSERT_NE(frame_->CreateMainWindow(), kit::WindowHandle::None);
         frame_->GetPaintManager().AddNotifier(&recorder_);
         ASSERT_TRUE(test::PumpUntil([&] { return recorder_.Count(kNotifyUpdateProfile) > 0; }));
         recorder_.events.clear();
     }
-    void TearDown() override {
+    void Close() {
+        if (!frame_) return;
         const kit::WindowHandle handle = frame_->GetHWND();
         frame_->GetPaintManager().RemoveNotifier(&recorder_);
         frame_->Close();
         test::PumpUntil([&] { return !kit::IsWindow(handle); });
+        frame_ = nullptr;
         kit::CResourceManager::GetInstance().ResetTextMap();
     }
+    std::string Kept() const {
+        std::ifstream in(settings_ + "/vortelin/language");
+        std::string line;
+        std::getline(in, line);
+        return line;
+    }
 
+    std::string settings_;
     void Click(const std::string& name) {
         kit::CPaintManagerUI& pm = frame_->GetPaintManager();
         pm.SendNotify(pm.FindControl(name), kit::DUI_MSGTYPE_CLICK);
@@ -118,6 +150,79 @@ TEST_F(LocalisationTest, DropDownAppliesTheLanguageWithoutTellingThePages) {
     EXPECT_TRUE(option->IsSelected());
     test::Pump(50ms);
     EXPECT_EQ(recorder_.Count(kNotifyChangeLanguage), 0);
+}
+
+TEST_F(LocalisationTest, TheChosenLanguageIsKeptAndTheNextStartSpeaksIt) {
+    EXPECT_EQ(Kept(), "");  // starting chooses nothing
+    Click("language_2");
+    EXPECT_EQ(Kept(), "B.xml");
+    Click("language_3");  // a file that does not load is not kept
+    EXPECT_EQ(Kept(), "B.xml");
+
+    Close();
+    MainFrame::Options options = Options();
+    options.systemLocale = "de_DE.UTF-8";  // a kept choice comes before the system's language
+    Open(std::move(options));
+    EXPECT_EQ(frame_->GetWindowTitle(), "Titel B");
+    EXPECT_EQ(Localisation::CurrentLanguageName(), "Beta");
+    EXPECT_TRUE(
+        static_cast<kit::COptionUI*>(frame_->GetPaintManager().FindControl("language_2"))->IsSelected());
+    EXPECT_EQ(frame_->GetPaintManager().GetDefaultFontInfo().sFontName, "FaceB");
+
+    // The drop-down's choice is kept too; a file given to the program is not.
+    static_cast<kit::CComboUI*>(frame_->GetPaintManager().FindControl("language_combo"))->SelectItem(0);
+    EXPECT_EQ(Kept(), "A.xml");
+    Close();
+    options = Options();
+    options.extraLanguageFile = VORTELIN_TEST_DATA "/skin/Languages/B.xml";
+    Open(std::move(options));
+    EXPECT_EQ(frame_->GetWindowTitle(), "Titel B");
+    EXPECT_EQ(Kept(), "A.xml");
+
+    // A kept name that the skin has no choice for, or that names a path, counts for nothing.
+    for (const char* kept : {"Missing.xml\n", "../Languages/B.xml\n"}) {
+        Close();
+        std::ofstream(settings_ + "/vortelin/language") << kept;
+        Open(Options());
+        EXPECT_EQ(frame_->GetWindowTitle(), "Title A") << kept;
+    }
+}
+
+TEST(LocaleLanguage, TheSystemLocaleNamesTheSkinsLanguageFile) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"fr_CA.UTF-8", "CA-French.xml"}, {"fr_BE.UTF-8", "EU-French.xml"}, {"fr", "EU-French.xml"},
+        {"sv_FI.UTF-8", "Finland.xml"},   {"sv_SE", "Sweden.xml"},          {"zh_TW.UTF-8", "TC.xml"},
+        {"zh_HK", "TC.xml"},              {"zh_CN.GB18030", "SC.xml"},      {"de_AT.UTF-8@euro", "Germany.xml"},
+        {"nb_NO.UTF-8", "Norway.xml"},    {"pt_BR", "Portuguese.xml"},      {"en-GB", "English.xml"},
+        {"th_TH", "Thailand.xml"},        {"C.UTF-8", ""},                  {"POSIX", ""},
+        {"fi_FI.UTF-8", ""},              {"frr_DE", ""},                   {"", ""},
+    };
+    for (auto [locale, file] : cases) EXPECT_EQ(LocaleLanguage::FileFor(locale), file) << locale;
+}
+
+// Without a kept choice the system's language starts the program when the
+// skin has it, else the first choice.
+TEST(StartLanguage, TheSystemLanguageStartsTheProgramWhenTheSkinHasIt) {
+    test::EnsureApp();
+    const std::pair<const char*, const char*> cases[] = {
+        {"de_DE.UTF-8", "German"}, {"zh_TW.UTF-8", "\u7e41\u9ad4\u4e2d\u6587"}, {"C.UTF-8", "CA-French"},
+        {"fi_FI.UTF-8", "CA-French"}};
+    for (auto [locale, name] : cases) {
+        kit::CResourceManager::GetInstance().ResetTextMap();
+        MainFrame::Options options;
+        options.skinFolder = VORTELIN_SKIN_DIR;
+        options.notifier.reset();
+        options.quitOnDestroy = false;
+        options.languageSettingFile.reset();
+        options.systemLocale = locale;
+        auto* frame = new MainFrame(std::move(options));
+        ASSERT_NE(frame->CreateMainWindow(), kit::WindowHandle::None);
+        EXPECT_EQ(Localisation::CurrentLanguageName(), name) << locale;
+        const kit::WindowHandle handle = frame->GetHWND();
+        frame->Close();
+        test::PumpUntil([&] { return !kit::IsWindow(handle); });
+    }
+    kit::CResourceManager::GetInstance().ResetTextMap();
 }
 
 TEST_F(LocalisationTest, MouseButtonCaptions) {

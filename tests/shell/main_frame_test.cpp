@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <semaphore>
 #include <system_error>
+#include <vector>
 
 #include "quoll_page/dialog_mouse_quoll_setting.h"
 #include "shell/device_page.h"
@@ -49,7 +51,7 @@ class MainFrameTest : public ::testing::Test {
     void Open(const std::string& busDir, MainFrame::Options options = {}) {
         setenv("VORTELIN_VHID_DIR", busDir.c_str(), 1);
         options.skinFolder = VORTELIN_SKIN_DIR;
-        options.createPage = CreateDevicePage;
+        if (!options.createPage) options.createPage = CreateDevicePage;
         options.quitOnDestroy = false;
         platform::DeviceInterfaceNotifier::Options watch;
         watch.watchSystem = false;
@@ -113,14 +115,55 @@ TEST_F(MainFrameTest, QuollIsConnectedAtStartAndFollowsUnplugAndReplug) {
     EXPECT_TRUE(PumpUntil([&] { return recorder_.Count("READ_QuollDATA") == 1; }));
 }
 
-TEST_F(MainFrameTest, ProfileChangedOnTheMouseReachesThePageOnTheUiThread) {
+// The Quoll page as the program makes it, noting where and with what its
+// change callback arrives.
+class WatchedQuollPage : public CDialogMouseQuollSetting {
+  public:
+    using CDialogMouseQuollSetting::CDialogMouseQuollSetting;
+    struct Change {
+        int profile, level;
+        bool onUiThread;
+    };
+    void OnDeviceChanged(int profile, int level) override {
+        const bool ui = kit::CPaintManagerUI::IsUiThread();
+        {
+            std::lock_guard lock(mutex);
+            changes.push_back({profile, level, ui});
+        }
+        CDialogMouseQuollSetting::OnDeviceChanged(profile, level);
+    }
+    std::vector<Change> Changes() {
+        std::lock_guard lock(mutex);
+        return changes;
+    }
+
+  private:
+    std::mutex mutex;
+    std::vector<Change> changes;
+};
+
+TEST_F(MainFrameTest, ProfileAndDpiChangedOnTheMouseReachThePageOnTheUiThread) {
     quollctl::test::VirtualQuoll mouse;
-    Open(mouse.dir());
+    WatchedQuollPage* page = nullptr;
+    MainFrame::Options options;
+    options.createPage = [&](std::string_view tag, kit::WindowHandle owner) -> std::unique_ptr<DevicePage> {
+        if (!kit::EqualsNoCase(tag, "MousePageQuoll")) return CreateDevicePage(tag, owner);
+        auto watched = std::make_unique<WatchedQuollPage>(owner);
+        page = watched.get();
+        return watched;
+    };
+    Open(mouse.dir(), std::move(options));
     ASSERT_TRUE(WaitForStartup());
-    ASSERT_TRUE(PumpUntil([&] { return Quoll()->IsConnected(); }));
+    ASSERT_EQ(Quoll(), page);
+    ASSERT_TRUE(PumpUntil([&] { return page->IsConnected(); }));
+
     mouse.command("profile 2");
-    EXPECT_TRUE(PumpUntil([&] { return Quoll()->reportedProfile() == 2; }));
-    EXPECT_GE(Quoll()->reportedLevel(), 0);
+    ASSERT_TRUE(PumpUntil([&] { return page->reportedProfile() == 2; }));
+    mouse.command("dpi 5");
+    ASSERT_TRUE(PumpUntil([&] { return page->reportedLevel() == 5; }));
+    for (const WatchedQuollPage::Change& change : page->Changes()) EXPECT_TRUE(change.onUiThread);
+    EXPECT_EQ(page->Changes().back().profile, 2);
+    EXPECT_EQ(page->Changes().back().level, 5);  // the library's own count, from 1
 }
 
 TEST_F(MainFrameTest, ArrivalIsIgnoredWhileTheQuollRestartsAfterAWrite) {
@@ -188,6 +231,43 @@ TEST_F(MainFrameTest, DeviceChangesDuringAWorkerAreHandledAfterIt) {
     release.release();
     // One for the worker, one for the arrival handled after it.
     EXPECT_TRUE(PumpUntil([&] { return recorder_.Count(kNotifyUpdateProfile) == 2; }));
+}
+
+// A device change handled just before a write request posts its own
+// work-finished report; handled after the write's worker started, that report
+// must neither close the write's progress box nor join its thread (which
+// froze the window until the write was over).
+TEST_F(MainFrameTest, AnEarlierWorkFinishedReportLeavesALaterWorkerRunning) {
+    std::atomic<int> started{0};
+    std::binary_semaphore release{0};
+    MainFrame::Options options;
+    options.startThread = [&](std::function<void()> work) {
+        const int n = ++started;
+        return std::thread([&release, n, work = std::move(work)] {
+            if (n == 2) (void)release.try_acquire_for(5s);  // hold the write
+            work();
+        });
+    };
+    Open(emptyBus_, std::move(options));
+    ASSERT_TRUE(WaitForStartup());
+
+    frame_->SendMessage(kit::WM_DEVICECHANGE, kDeviceRemoveComplete, kDeviceTypeInterface);
+    frame_->GetPaintManager().SendNotify(Quoll(), "WRITE_QuollDATA", 0, 2);
+    ASSERT_EQ(started, 2);
+    const kit::WindowHandle box = frame_->ProgressBox();
+    ASSERT_NE(box, kit::WindowHandle::None);
+
+    recorder_.events.clear();
+    const auto before = std::chrono::steady_clock::now();
+    ASSERT_TRUE(PumpUntil([&] { return recorder_.Count(kNotifyUpdateProfile) == 1; }));
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 2s);  // not blocked on the worker
+    test::Pump(50ms);
+    EXPECT_TRUE(frame_->IsWorkerRunning());
+    EXPECT_TRUE(kit::IsWindow(box));
+
+    release.release();
+    EXPECT_TRUE(PumpUntil([&] { return !frame_->IsWorkerRunning() && !kit::IsWindow(box); }));
+    EXPECT_EQ(recorder_.Count(kNotifyUpdateProfile), 2);
 }
 
 TEST_F(MainFrameTest, AWorkerThatCannotStartStillClosesTheProgressBox) {

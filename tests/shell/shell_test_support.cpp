@@ -1,9 +1,10 @@
 #include "shell_test_support.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <cstdlib>
+
+#include "test_support.h"
 
 namespace shell::test {
 
@@ -13,12 +14,17 @@ void EnsureApp() {
     static char* argv[] = {name, nullptr};
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // The main window makes the macro folder: keep it out of the user's home.
-    static const std::string data = QDir::tempPath().toStdString() + "/vortelin-shell-test-data";
-    setenv("XDG_DATA_HOME", data.c_str(), 1);
-    // Nor may the pointer settings a test changes reach the user's own.
-    static const std::string config = QDir::tempPath().toStdString() + "/vortelin-shell-test-config";
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    static const platform::test::TempFolder data;
+    setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+    // Nor may the settings a test changes reach the user's own, nor an
+    // earlier run's reach this one.
+    static const platform::test::TempFolder config;
+    setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
     setenv("GSETTINGS_BACKEND", "memory", 1);
+    // The start language follows the system's: the same for every machine.
+    unsetenv("LC_ALL");
+    unsetenv("LC_MESSAGES");
+    setenv("LANG", "C.UTF-8", 1);
     if (!QApplication::instance()) kit::CPaintManagerUI::Initialize(argc, argv);
 }
 

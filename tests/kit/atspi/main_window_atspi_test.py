@@ -162,7 +162,7 @@ def main():
 
         env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", VORTELIN_VHID_DIR=os.path.join(home, "bus"),
                    XDG_RUNTIME_DIR=os.path.join(home, "run"), XDG_DATA_HOME=os.path.join(home, "data"),
-                   TMPDIR=home)
+                   XDG_CONFIG_HOME=os.path.join(home, "config"), LC_ALL="C.UTF-8", TMPDIR=home)
         program = subprocess.Popen([args.program], env=env)
         children.append(program)
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace {
@@ -69,6 +70,7 @@ std::string Mutate(std::string s, std::mt19937& rng, const std::vector<std::stri
 }  // namespace
 
 int main(int argc, char** argv) {
+    LLVMFuzzerInitialize(&argc, &argv);
     double seconds = 3;
     long runs = -1;
     std::vector<std::string> paths;
