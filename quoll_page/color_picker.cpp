@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <memory>
 
 #include "platform/app_folders.h"
@@ -45,8 +46,12 @@ bool ColorPicker::Run(kit::WindowHandle owner, kit::ARGB& colour, platform::Poin
     // The kit leaves the object alone once the window is gone, so it can
     // outlive the modal loop and hand over its result.
     auto picker = std::make_unique<ColorPicker>(colour, pointer);
-    if (picker->Create(owner, "colorpicker", kit::WS_POPUP, kit::WS_EX_TOOLWINDOW) == kit::WindowHandle::None)
+    if (picker->Create(owner, "colorpicker", kit::WS_POPUP, kit::WS_EX_TOOLWINDOW) ==
+        kit::WindowHandle::None) {
+        if (!picker->GetLayoutError().empty())
+            std::fprintf(stderr, "vortelin: no colour picker: %s\n", picker->GetLayoutError().c_str());
         return false;
+    }
     picker->CenterWindow();
     if (picker->ShowModal() != kit::IDOK) return false;
     colour = picker->Result();
