@@ -60,4 +60,3 @@ for sanitizer in address,undefined thread; do
     ctest --test-dir "$dir" --output-on-failure -j "$jobs" -R '^DeviceApi'
   fi
 done
-stamp "done"
