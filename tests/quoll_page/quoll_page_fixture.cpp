@@ -121,6 +121,16 @@ std::vector<uint8_t> QuollPageTest::ImageWhen(
     return image;
 }
 
+void QuollPageTest::ExpectEachEditReachesTheMouse(const std::vector<EditCase>& cases) {
+    for (const EditCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WaitSettled());
+        c.act();
+        EXPECT_TRUE(c.holds(ImageWhen(c.holds)));
+    }
+    ASSERT_TRUE(WaitSettled());
+}
+
 void QuollPageTest::Click(const std::string& name) {
     kit::CControlUI* control = Pm().FindControl(name);
     ASSERT_NE(control, nullptr) << name;

@@ -50,6 +50,13 @@ struct FakeWorld {
     std::function<bool(kit::WindowHandle owner, KeySlot& slot)> editKey;
 };
 
+// One edit a user makes and what the mouse's memory then holds.
+struct EditCase {
+    const char* what;
+    std::function<void()> act;
+    std::function<bool(const Image&)> holds;
+};
+
 class QuollPageTest : public ::testing::Test {
   protected:
     void SetUp() override;
@@ -69,6 +76,9 @@ class QuollPageTest : public ::testing::Test {
     bool WaitSettled();
     // Waits until the simulator's image satisfies `ok`; returns the image.
     std::vector<uint8_t> ImageWhen(const std::function<bool(const std::vector<uint8_t>&)>& ok);
+
+    // Each edit in turn, once the page is usable again, until the mouse holds it.
+    void ExpectEachEditReachesTheMouse(const std::vector<EditCase>& cases);
 
     // A user's actions.
     void Click(const std::string& name);

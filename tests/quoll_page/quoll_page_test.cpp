@@ -49,12 +49,7 @@ TEST_F(QuollPageTest, TheReadShowsTheMouse) {
 TEST_F(QuollPageTest, EveryEditReachesTheMouse) {
     VirtualQuoll mouse;
     Open(mouse);
-    struct Case {
-        const char* what;
-        std::function<void()> act;
-        std::function<bool(const Image&)> holds;
-    };
-    const Case cases[] = {
+    ExpectEachEditReachesTheMouse({
         {"DPI level 3 slider", [&] { Slide("result_DPI3_slider_Quoll", 11); },
          [](const Image& i) { return DpiStep(i, 3) == 11; }},
         {"DPI level 2 colour", [&] { world_.pickedColour = 0xFF0A80F0u; Click("result_DPI2_color_Quoll"); },
@@ -83,14 +78,7 @@ TEST_F(QuollPageTest, EveryEditReachesTheMouse) {
              return i[kFireKeyBlockClassic + 2] == 5 && i[kFireKeyBlockClassic + 3] == 0 &&
                     i[kFireKeyBlockClassic + 4] == 250;
          }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ASSERT_TRUE(WaitSettled());
-        c.act();
-        EXPECT_TRUE(c.holds(ImageWhen(c.holds)));
-        ASSERT_TRUE(WaitSettled());
-    }
+    });
     EXPECT_TRUE(world_.messages.empty()) << world_.messages.front();
 }
 

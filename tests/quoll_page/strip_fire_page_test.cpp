@@ -129,12 +129,7 @@ TEST_F(StripFirePageTest, EveryStripEditReachesTheMouse) {
     auto* slot3 = Control<kit::CComboUI>("result_led_switch_Quoll_3");
     const int slot3Choice = slot3->GetCurSel() == 5 ? 6 : 5;
 
-    struct Case {
-        const char* what;
-        std::function<void()> act;
-        std::function<bool(const Image&)> holds;
-    };
-    const Case cases[] = {
+    ExpectEachEditReachesTheMouse({
         {"slot 1 active", [&] { Select("result_uart_led_mode_Quoll_1"); },
          [](const Image& i) { return i[kLedEffectByte] == 0; }},
         {"slot 1 plays a static effect", [&] { Control<kit::CComboUI>("result_led_switch_Quoll_1")->SelectItem(0); },
@@ -180,14 +175,7 @@ TEST_F(StripFirePageTest, EveryStripEditReachesTheMouse) {
              EXPECT_EQ(Text("current_uart_led_mode_Quoll"), caption);
          },
          [&](const Image& i) { return i[kLedModeData + 2] == slot3Choice; }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ASSERT_TRUE(WaitSettled());
-        c.act();
-        EXPECT_TRUE(c.holds(ImageWhen(c.holds)));
-    }
-    ASSERT_TRUE(WaitSettled());
+    });
     EXPECT_TRUE(world_.messages.empty()) << world_.messages.front();
 
     // Leaving a loop count that did not change writes nothing.
