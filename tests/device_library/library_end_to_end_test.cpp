@@ -198,10 +198,13 @@ TEST_F(LibraryEndToEnd, ReadSetWriteWholeImageRestartAndReadAgain) {
     lib.Devcie_Get_USB_Product_String_Quoll(product);
     EXPECT_STREQ(product, "E2E Mouse");
 
-    // Notifications work again after the restart.
-    signals.profile = -1;
-    mouse->send_line("profile 1");
+    // Notifications work again after the restart. The notification thread
+    // may already run: the field is the callback's, under its mutex.
     std::unique_lock lock(signals.mutex);
+    signals.profile = -1;
+    lock.unlock();
+    mouse->send_line("profile 1");
+    lock.lock();
     EXPECT_TRUE(signals.cv.wait_for(lock, 5s, [&] { return signals.profile == 1; }));
 }
 
