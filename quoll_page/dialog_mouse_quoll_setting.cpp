@@ -48,18 +48,6 @@ int DecimalOrZero(std::string_view text) {
     return error == std::errc() ? value : 0;
 }
 
-// The sub-pages the layout names, by class (compared without regard to case).
-struct SubPage {
-    std::string_view className;
-    int macroViewMode;  // -1: leaves the macro view mode alone
-};
-constexpr SubPage kSubPages[] = {
-    {"MacroSettingFolderPage_Quoll", 1},
-    {"FireMacroSettingPage_Quoll", -1},
-    {"UartLedSettingPage_Quoll", -1},
-    {"MacroSettingFilePage_Quoll", 0},
-};
-
 }  // namespace
 
 CDialogMouseQuollSetting::Services CDialogMouseQuollSetting::DesktopServices() {
@@ -209,22 +197,19 @@ void CDialogMouseQuollSetting::BuildRoutes() {
 
 std::unique_ptr<kit::CControlUI> CDialogMouseQuollSetting::CreateControl(
     std::string_view className) {
-    for (const SubPage& page : kSubPages) {
-        if (!kit::EqualsNoCase(page.className, className)) continue;
-        if (kit::EqualsNoCase(className, "FireMacroSettingPage_Quoll")) {
-            auto fire = std::make_unique<FireKeyEdit_Quoll>(context_);
-            fireKeys_ = fire.get();
-            return fire;
-        }
-        if (kit::EqualsNoCase(className, "UartLedSettingPage_Quoll")) {
-            auto strip = std::make_unique<UartLedEdit_Quoll>(context_);
-            stripEditor_ = strip.get();
-            tabs_.SetStripEditorPresent(true);
-            return strip;
-        }
-        // The macro sub-pages arrive with the macro editors; until then the
-        // layout keeps an empty section.
-        return nullptr;
+    // Class names compare without regard to case. The macro folder and file
+    // pages ("MacroSettingFolderPage_Quoll", "MacroSettingFilePage_Quoll")
+    // arrive with the macro editors; until then their sections stay empty.
+    if (kit::EqualsNoCase(className, "FireMacroSettingPage_Quoll")) {
+        auto fire = std::make_unique<FireKeyEdit_Quoll>(context_);
+        fireKeys_ = fire.get();
+        return fire;
+    }
+    if (kit::EqualsNoCase(className, "UartLedSettingPage_Quoll")) {
+        auto strip = std::make_unique<UartLedEdit_Quoll>(context_);
+        stripEditor_ = strip.get();
+        tabs_.SetStripEditorPresent(true);
+        return strip;
     }
     return nullptr;
 }
