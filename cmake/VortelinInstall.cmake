@@ -38,6 +38,17 @@ if(TARGET quoll-image-gen AND NOT TARGET vortelin_default_images)
   add_custom_target(vortelin_default_images ALL DEPENDS ${vortelin_default_images})
 endif()
 
+# The keyboard's default file, from the simulated keyboard's factory settings.
+if(TARGET vhid-plenn AND NOT TARGET plenn_default_data)
+  set(plenn_default_data ${CMAKE_BINARY_DIR}/bin/DefaultData_1.bin)
+  add_custom_command(OUTPUT ${plenn_default_data}
+    COMMAND vhid-plenn --write-default ${plenn_default_data}
+    DEPENDS vhid-plenn
+    COMMENT "Keyboard default file")
+  add_custom_target(plenn_default_data ALL DEPENDS ${plenn_default_data})
+  install(FILES ${plenn_default_data} DESTINATION ${VORTELIN_PROGRAM_DIR})
+endif()
+
 # --- udev rule ----------------------------------------------------------------
 # The rule in the source tree names the default IDs; a build for other IDs
 # gets its own copy. The kernel names HID devices in uppercase hexadecimal.
