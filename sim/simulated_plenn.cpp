@@ -67,24 +67,24 @@ SimulatedPlenn::~SimulatedPlenn() {
 quoll::sim::VirtualHidDevice::Handlers SimulatedPlenn::config_handlers() {
     quoll::sim::VirtualHidDevice::Handlers h;
     h.set_feature = [this](std::span<const uint8_t> r) {
-        const bool accepted = firmware_.set_feature(r);
-        count_report();
-        return accepted;
+        return answering() && firmware_.set_feature(r);
     };
-    h.get_feature = [this](std::span<uint8_t> r) {
-        const bool accepted = firmware_.get_feature(r);
-        count_report();
-        return accepted;
-    };
+    h.get_feature = [this](std::span<uint8_t> r) { return answering() && firmware_.get_feature(r); };
     return h;
 }
 
-void SimulatedPlenn::count_report() {
+bool SimulatedPlenn::answering() {
     std::lock_guard lock(mutex_);
+    if (leaving_) return false;
     if (++reports_ == options_.unplug_after_reports) {
+        // From here on nothing is answered, however soon the unplugging
+        // thread gets to run: the host sees the keyboard gone at this report.
+        leaving_ = true;
         unplug_pending_ = true;
         unplug_cv_.notify_all();
+        return false;
     }
+    return true;
 }
 
 void SimulatedPlenn::unplug_loop() {
@@ -92,14 +92,22 @@ void SimulatedPlenn::unplug_loop() {
     for (;;) {
         unplug_cv_.wait(lock, [this] { return stopping_ || unplug_pending_; });
         if (stopping_) return;
-        unplug_pending_ = false;
         lock.unlock();
         unplug();
         lock.lock();
+        unplug_pending_ = false;
+        unplug_cv_.notify_all();
     }
 }
 
 bool SimulatedPlenn::plug() {
+    {
+        // A fault's unplugging finishes first, or it would pull the keyboard
+        // out again right after.
+        std::unique_lock lock(mutex_);
+        unplug_cv_.wait(lock, [this] { return stopping_ || !unplug_pending_; });
+        leaving_ = false;
+    }
     // The configuration collection last: once it shows, the whole keyboard is there.
     if (keys_.plug() && config_.plug()) return true;
     keys_.unplug();

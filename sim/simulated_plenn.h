@@ -27,8 +27,8 @@ struct SimulatedPlennOptions {
     // Loaded at start, created when missing, saved after every change.
     std::filesystem::path image_file;
     quoll::sim::FaultPlan faults;
-    // Unplugs the keyboard once it has answered this many feature reports
-    // (0 = never); it stays out until plug().
+    // Unplugs the keyboard at this feature report (0 = never), which is no
+    // longer answered; it stays out until plug().
     int unplug_after_reports = 0;
 };
 
@@ -66,8 +66,8 @@ class SimulatedPlenn {
     void save_image();
     void reload();
     quoll::sim::VirtualHidDevice::Handlers config_handlers();
-    // Counts answered reports for the unplug fault.
-    void count_report();
+    // Counts reports for the unplug fault; false once it has struck.
+    bool answering();
     void unplug_loop();
 
     const SimulatedPlennOptions options_;
@@ -81,6 +81,7 @@ class SimulatedPlenn {
     int reloads_ = 0;
     int reports_ = 0;
     bool unplug_pending_ = false;
+    bool leaving_ = false;
     bool stopping_ = false;
     std::mutex save_mutex_;
     std::thread unplug_thread_;  // a handler must not unplug the device it runs in

@@ -32,7 +32,7 @@ const char kUsage[] =
     "                         every change\n"
     "  --refuse-every N       refuse every Nth feature report\n"
     "  --drop-every N         throw away every Nth data report of a transfer\n"
-    "  --unplug-after N       unplug after answering N feature reports\n"
+    "  --unplug-after N       unplug at the Nth feature report, unanswered\n"
     "  --write-default FILE   write the factory image to FILE and exit\n"
     "  --help\n"
     "\n"
