@@ -50,11 +50,14 @@ if(TARGET vhid-plenn AND NOT TARGET plenn_default_data)
 endif()
 
 # --- udev rule ----------------------------------------------------------------
-# The rule in the source tree names the default IDs; a build for other IDs
-# gets its own copy. The kernel names HID devices in uppercase hexadecimal.
+# The rule in the source tree names the default IDs; a build for other Quoll
+# IDs gets its own copy, in which only the Quoll block changes (Tarsel and
+# Vimbra share the defaults, not the build's choice). The kernel names HID
+# devices in uppercase hexadecimal.
 file(READ ${PROJECT_SOURCE_DIR}/res/linux/70-vortelin.rules vortelin_rule)
 string(TOUPPER "${VORTELIN_QUOLL_VID}:${VORTELIN_QUOLL_PID}" vortelin_rule_ids)
-string(REPLACE "????:3151:4010." "????:${vortelin_rule_ids}." vortelin_rule "${vortelin_rule}")
+string(REGEX REPLACE "(\n# Quoll\n[^\n]*KERNELS==\"[?][?][?][?]:)3151:4010[.]"
+       "\\1${vortelin_rule_ids}." vortelin_rule "${vortelin_rule}")
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/res/linux/70-vortelin.rules CONTENT "${vortelin_rule}")
 
 # --- program folder -----------------------------------------------------------
