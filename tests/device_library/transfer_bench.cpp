@@ -3,8 +3,6 @@
 // and the idle CPU of a process that holds the device open.
 #include <dlfcn.h>
 #include <stdlib.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -12,14 +10,13 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <thread>
 #include <vector>
 
 #include "HalvaneIT_Quoll.h"
-#include "hid/virtual_hid_frame.h"
 #include "simulated_quoll.h"
 #include "support/child_process.h"
+#include "support/raw_bus_round_trips.h"
 
 namespace {
 
@@ -37,28 +34,10 @@ double cpu_seconds() {
     return ts.tv_sec + ts.tv_nsec / 1e9;
 }
 
-int connect_to(const std::string& path) {
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return -1;
-    quoll::hid::read_frame(fd);  // descriptor
-    return fd;
-}
-
 // One command report and 293 data-report gets, as the library sends them.
 bool raw_whole_image_read(int fd) {
     const uint8_t command[8] = {0x40, 0x09, 0x00, 0x00, 0x08, 0x00, 0x00, 0x00};
-    using quoll::hid::FrameKind;
-    if (!quoll::hid::write_frame(fd, FrameKind::SetFeature, command)) return false;
-    if (!quoll::hid::read_frame(fd)) return false;
-    for (int i = 0; i < 293; ++i) {
-        const uint8_t get[8] = {0x41};
-        if (!quoll::hid::write_frame(fd, FrameKind::GetFeature, get)) return false;
-        if (!quoll::hid::read_frame(fd)) return false;
-    }
-    return true;
+    return quoll::test::raw_round_trips(fd, command, 293);
 }
 
 double idle_cpu_percent(std::chrono::seconds span) {
@@ -94,7 +73,7 @@ int main() {
         std::fprintf(stderr, "library did not find the simulated mouse\n");
         return 1;
     }
-    int raw_fd = connect_to(mouse.config_socket().string());
+    int raw_fd = quoll::test::connect_to_interface(mouse.config_socket().string());
 
     std::vector<double> library_ms, raw_ms;
     int layout = 0;
