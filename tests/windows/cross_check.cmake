@@ -137,6 +137,12 @@ if(CHECK STREQUAL "exports")
     endif()
   endforeach()
 
+  # The other families' DLLs: their names exactly, all __stdcall.
+  include(${CMAKE_CURRENT_LIST_DIR}/family_dll_exports.cmake)
+  check_family_dll_exports(${CROSS_BINARY_DIR}/bin/HalvaneIT_Plenn.dll
+    ${VORTELIN_ROOT}/device_library/plenn/plenn_exports.txt
+    "${CROSS_BINARY_DIR}/quoll/*/plenn_exports.cpp.obj" faults)
+
   if(faults)
     message(FATAL_ERROR "${dll}:\n${faults}")
   endif()
