@@ -17,3 +17,12 @@ set(QUOLL_PORTABLE_SOURCES
   hid/default_backend.cpp
   hid/lock_wait.cpp
 )
+
+# The HID layer and the command framing, portable part: every device library
+# is built on them, each platform adding its HID backend.
+set(DEVICE_TRANSPORT_PORTABLE_SOURCES
+  hid/hid_device_finder.cpp
+  hid/default_backend.cpp
+  hid/lock_wait.cpp
+  protocol/command_protocol.cpp
+)

@@ -37,6 +37,13 @@ int block_stop_signals(const char* program) {
     return signal_fd;
 }
 
+void close_stop_signals(int signal_fd) { ::close(signal_fd); }
+
+void announce_ready() {
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
+}
+
 void run_stdin_commands(int signal_fd, const std::function<bool(const std::string&)>& command) {
     std::string pending;
     for (;;) {

@@ -1,10 +1,7 @@
 // vhid-plenn: one Plenn keyboard on the virtual HID bus, driven from stdin.
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <sstream>
 #include <string>
 
@@ -139,26 +136,5 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const int signal_fd = quoll::sim::block_stop_signals("vhid-plenn");
-    if (signal_fd < 0) return 1;
-
-    std::error_code ignored;
-    std::filesystem::create_directories(options.dir, ignored);
-    try {
-        SimulatedPlenn keyboard(options);
-        if (!keyboard.plug()) {
-            std::fprintf(stderr, "vhid-plenn: cannot create the sockets in %s\n",
-                         options.dir.c_str());
-            return 1;
-        }
-        std::fputs("ready\n", stdout);
-        std::fflush(stdout);
-        quoll::sim::run_stdin_commands(
-            signal_fd, [&](const std::string& line) { return run_command(line, keyboard); });
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "vhid-plenn: %s\n", e.what());
-        return 1;
-    }
-    ::close(signal_fd);
-    return 0;
+    return quoll::sim::play_device<SimulatedPlenn>("vhid-plenn", options, run_command);
 }

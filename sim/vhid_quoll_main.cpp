@@ -1,11 +1,8 @@
 // vhid-quoll: one Quoll mouse on the virtual HID bus, driven from stdin.
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -168,26 +165,5 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    const int signal_fd = quoll::sim::block_stop_signals("vhid-quoll");
-    if (signal_fd < 0) return 1;
-
-    std::error_code ignored;
-    std::filesystem::create_directories(options.dir, ignored);
-    try {
-        SimulatedQuoll mouse(options);
-        if (!mouse.plug()) {
-            std::fprintf(stderr, "vhid-quoll: cannot create the sockets in %s\n",
-                         options.dir.c_str());
-            return 1;
-        }
-        std::fputs("ready\n", stdout);
-        std::fflush(stdout);
-        quoll::sim::run_stdin_commands(
-            signal_fd, [&](const std::string& line) { return run_command(line, mouse); });
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "vhid-quoll: %s\n", e.what());
-        return 1;
-    }
-    ::close(signal_fd);
-    return 0;
+    return quoll::sim::play_device<SimulatedQuoll>("vhid-quoll", options, run_command);
 }

@@ -69,13 +69,8 @@ if(CHECK STREQUAL "exports")
     message(FATAL_ERROR "objdump -p ${dll} failed")
   endif()
 
-  # Exported names: the rows "\t[   3] Name" of the name pointer table. The
-  # brackets go first, as CMake lists do not split inside them.
-  set(heading "[Ordinal/Name Pointer] Table\n")
-  string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table\n(\t\\[ *[0-9]+\\] [^\n]*\n)*" table "${dump}")
-  string(REPLACE "${heading}" "" table "${table}")
-  string(REGEX REPLACE "\t\\[ *[0-9]+\\] ([^\n]*)\n" "\\1;" exported "${table}")
-  string(REGEX REPLACE ";$" "" exported "${exported}")
+  include(${CMAKE_CURRENT_LIST_DIR}/family_dll_exports.cmake)
+  dll_export_names("${dump}" exported)
 
   file(STRINGS ${VORTELIN_ROOT}/device_library/quoll_exports.txt expected)
   set(missing ${expected})
@@ -138,7 +133,6 @@ if(CHECK STREQUAL "exports")
   endforeach()
 
   # The other families' DLLs: their names exactly, all __stdcall.
-  include(${CMAKE_CURRENT_LIST_DIR}/family_dll_exports.cmake)
   check_family_dll_exports(${CROSS_BINARY_DIR}/bin/HalvaneIT_Plenn.dll
     ${VORTELIN_ROOT}/device_library/plenn/plenn_exports.txt
     "${CROSS_BINARY_DIR}/quoll/*/plenn_exports.cpp.obj" faults)

@@ -1,3 +1,15 @@
+# dll_export_names(DUMP OUT_VAR): the exported names in the output of
+# `objdump -p`: the rows "\t[   3] Name" of the name pointer table. The
+# brackets go first, as CMake lists do not split inside them.
+function(dll_export_names dump out_var)
+  set(heading "[Ordinal/Name Pointer] Table\n")
+  string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table\n(\t\\[ *[0-9]+\\] [^\n]*\n)*" table "${dump}")
+  string(REPLACE "${heading}" "" table "${table}")
+  string(REGEX REPLACE "\t\\[ *[0-9]+\\] ([^\n]*)\n" "\\1;" exported "${table}")
+  string(REGEX REPLACE ";$" "" exported "${exported}")
+  set(${out_var} "${exported}" PARENT_SCOPE)
+endfunction()
+
 # check_family_dll_exports(DLL EXPORT_LIST OBJECT_GLOB FAULTS_VAR): the DLL's
 # export table holds exactly the names of EXPORT_LIST, and the object file
 # that defines them (found by OBJECT_GLOB) compiled each as __stdcall. Needs
@@ -9,11 +21,7 @@ function(check_family_dll_exports dll export_list object_glob faults_var)
     set(${faults_var} "${${faults_var}}objdump -p ${dll} failed\n" PARENT_SCOPE)
     return()
   endif()
-  set(heading "[Ordinal/Name Pointer] Table\n")
-  string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table\n(\t\\[ *[0-9]+\\] [^\n]*\n)*" table "${dump}")
-  string(REPLACE "${heading}" "" table "${table}")
-  string(REGEX REPLACE "\t\\[ *[0-9]+\\] ([^\n]*)\n" "\\1;" exported "${table}")
-  string(REGEX REPLACE ";$" "" exported "${exported}")
+  dll_export_names("${dump}" exported)
 
   file(STRINGS ${export_list} expected)
   list(SORT exported)
