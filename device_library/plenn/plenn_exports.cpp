@@ -101,7 +101,11 @@ PLENN_EXPORT int PLENN_API Device_GetProFileIndex(int* profile) {
         if (!profile) return quoll::kEFail;
         std::array<uint8_t, 1> index{};
         const HResult hr = library_keyboard().read(map::kProfileIndex, index);
-        if (!quoll::failed(hr)) *profile = index[0];
+        if (quoll::failed(hr)) return hr;
+        // Any other value is damaged memory; the caller would select a
+        // profile that does not exist.
+        if (!in_range(index[0], map::kProfiles)) return quoll::kEFail;
+        *profile = index[0];
         return hr;
     });
 }

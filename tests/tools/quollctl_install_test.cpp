@@ -20,7 +20,8 @@ TEST(QuollctlInstall, InstalledTreeRunsAndHoldsItsFiles) {
     ASSERT_EQ(install.exit_code, 0) << install.out << install.err;
 
     const std::string program_dir = prefix + "/lib/vortelin";
-    for (const char* file : {"quollctl", "libHalvaneIT_Quoll.so"}) {
+    for (const char* file :
+         {"quollctl", "libHalvaneIT_Quoll.so", "libHalvaneIT_Plenn.so", "DefaultData_1.bin"}) {
         EXPECT_TRUE(std::filesystem::exists(program_dir + "/" + file)) << file;
     }
     // The default configuration files are images the library would accept.

@@ -186,6 +186,11 @@ TEST_F(PlennLibrary, GettersReadTheKeyboardsMemory) {
     keyboard->press_profile_key(0);
     ASSERT_EQ(lib.Device_GetProFileIndex(&profile), 0);
     EXPECT_EQ(profile, 0);
+    // A profile the keyboard does not have is damaged memory, not a profile.
+    const uint8_t damaged = 7;
+    keyboard->firmware().store(map::kProfileIndex, std::span(&damaged, 1));
+    EXPECT_EQ(lib.Device_GetProFileIndex(&profile), -1);
+    EXPECT_EQ(profile, 0);
 }
 
 TEST_F(PlennLibrary, WritesLandInTheKeyboardsMemoryAndNowhereElse) {
