@@ -1,12 +1,8 @@
 // vhid-quoll: one Quoll mouse on the virtual HID bus, driven from stdin.
 
-#include <poll.h>
-#include <signal.h>
-#include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,9 +13,12 @@
 #include <string>
 #include <string_view>
 
+#include "command_input.h"
 #include "simulated_quoll.h"
 
 namespace {
+
+using quoll::sim::parse_number;
 
 using quoll::sim::Layout;
 using quoll::sim::SimulatedQuoll;
@@ -47,15 +46,6 @@ const char kUsage[] =
     "\n"
     "Commands on stdin, one per line: unplug, plug, profile N (0-2),\n"
     "dpi N (1-8), quit. End of input quits too.\n";
-
-std::optional<long> parse_number(std::string_view text, long min, long max) {
-    std::string s(text);
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(s.c_str(), &end, 0);
-    if (s.empty() || *end != '\0' || errno != 0 || v < min || v > max) return std::nullopt;
-    return v;
-}
 
 std::optional<std::array<uint8_t, 3>> parse_identify(std::string_view text) {
     if (text.size() != 6) return std::nullopt;
@@ -168,31 +158,6 @@ bool run_command(const std::string& line, SimulatedQuoll& mouse) {
     return true;
 }
 
-// Reads commands until quit, end of input or SIGINT/SIGTERM.
-void command_loop(int signal_fd, SimulatedQuoll& mouse) {
-    std::string pending;
-    for (;;) {
-        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signal_fd, POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        if (fds[1].revents != 0) return;
-        if (fds[0].revents == 0) continue;
-        char buffer[512];
-        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        pending.append(buffer, static_cast<size_t>(n));
-        for (size_t eol; (eol = pending.find('\n')) != std::string::npos;) {
-            std::string line = pending.substr(0, eol);
-            pending.erase(0, eol + 1);
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (!run_command(line, mouse)) return;
-        }
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -205,15 +170,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    // The signals arrive through a descriptor the command loop waits on; they
-    // are blocked before any thread starts, so every thread inherits that.
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
-    const int signal_fd = ::signalfd(-1, &signals, SFD_CLOEXEC);
+    const int signal_fd = quoll::sim::block_stop_signals();
     if (signal_fd < 0) {
         std::perror("vhid-quoll: signalfd");
         return 1;
@@ -230,7 +187,8 @@ int main(int argc, char** argv) {
         }
         std::fputs("ready\n", stdout);
         std::fflush(stdout);
-        command_loop(signal_fd, mouse);
+        quoll::sim::read_command_lines(
+            signal_fd, [&](const std::string& line) { return run_command(line, mouse); });
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vhid-quoll: %s\n", e.what());
         return 1;

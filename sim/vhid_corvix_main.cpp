@@ -1,0 +1,187 @@
+// vhid-corvix: one Corvix mouse (or a driver-mode one) on the virtual HID
+// bus, driven from stdin; also writes the families' default configuration
+// files.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <sstream>
+#include <string>
+
+#include "command_input.h"
+#include "corvix_default_image.h"
+#include "platform/atomic_file.h"
+#include "simulated_corvix.h"
+
+namespace {
+
+using quoll::sim::parse_number;
+using quoll::sim::SimulatedCorvix;
+using quoll::sim::SimulatedCorvixOptions;
+
+const char kUsage[] =
+    "usage: vhid-corvix [options]\n"
+    "       vhid-corvix [--family F] --write-default N FILE\n"
+    "Plays one Corvix mouse on the virtual HID bus: NAME.0.sock (pointer) and\n"
+    "NAME.1.sock (configuration) in DIR. Prints 'ready' once both exist.\n"
+    "\n"
+    "  --family corvix|driver  2048-byte memory with button reports, or the\n"
+    "                       driver mode's 40960 bytes (default: corvix)\n"
+    "  --dir DIR            socket directory (default: $VORTELIN_VHID_DIR)\n"
+    "  --name NAME          socket base name (default: corvix, corvix-driver)\n"
+    "  --vid N, --pid N     vendor and product ID (default: 0x3151, 0x4002)\n"
+    "  --product NAME       product name announced to hosts\n"
+    "  --image FILE         memory image: loaded at start, created from default\n"
+    "                       configuration 1 when missing, saved on every change\n"
+    "  --refuse-every N     refuse every Nth feature report\n"
+    "  --drop-every N       throw away every Nth data report of a transfer\n"
+    "  --write-default N FILE  write default configuration N (1-3) and exit\n"
+    "  --help\n"
+    "\n"
+    "Commands on stdin, one per line: unplug, plug, profile N (0-1),\n"
+    "dpi N (1-7), quit. End of input quits too.\n";
+
+struct Arguments {
+    SimulatedCorvixOptions options;
+    bool name_given = false;
+    int write_default = 0;
+    std::string default_file;
+    bool help = false;
+};
+
+// Fills the arguments from the command line; prints the problem and returns
+// false on a bad one.
+bool parse_arguments(int argc, char** argv, Arguments& a) {
+    SimulatedCorvixOptions& o = a.options;
+    if (const char* env = std::getenv("VORTELIN_VHID_DIR")) o.dir = env;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto fail = [&](const char* what) {
+            std::fprintf(stderr, "vhid-corvix: %s: %s\n", arg.c_str(), what);
+            return false;
+        };
+        if (arg == "--help" || arg == "-h") {
+            a.help = true;
+            return true;
+        }
+        if (i + 1 >= argc) return fail("needs a value");
+        const std::string v = argv[++i];
+        if (arg == "--family") {
+            if (v == "corvix")
+                o.layout = &quoll::corvix::kCorvixLayout;
+            else if (v == "driver")
+                o.layout = &quoll::corvix::kCorvixDriverLayout;
+            else
+                return fail("expects corvix or driver");
+        } else if (arg == "--dir") {
+            o.dir = v;
+        } else if (arg == "--name") {
+            if (v.empty() || v.find('/') != std::string::npos) return fail("not a file name");
+            o.name = v;
+            a.name_given = true;
+        } else if (arg == "--vid" || arg == "--pid") {
+            auto n = parse_number(v, 0, 0xFFFF);
+            if (!n) return fail("expects a number 0..0xFFFF");
+            (arg == "--vid" ? o.vendor_id : o.product_id) = static_cast<uint16_t>(*n);
+        } else if (arg == "--product") {
+            o.product_name = v;
+        } else if (arg == "--image") {
+            o.image_file = v;
+        } else if (arg == "--refuse-every" || arg == "--drop-every") {
+            auto n = parse_number(v, 0, 1'000'000'000);
+            if (!n) return fail("expects a count");
+            (arg == "--refuse-every" ? o.faults.refuse_every_nth_report
+                                     : o.faults.drop_every_nth_data_report) = static_cast<int>(*n);
+        } else if (arg == "--write-default") {
+            auto n = parse_number(v, 1, 3);
+            if (!n || i + 1 >= argc) return fail("expects 1, 2 or 3 and a file");
+            a.write_default = static_cast<int>(*n);
+            a.default_file = argv[++i];
+        } else {
+            std::fprintf(stderr, "vhid-corvix: unknown option %s\n%s", arg.c_str(), kUsage);
+            return false;
+        }
+    }
+    if (!a.name_given && o.layout == &quoll::corvix::kCorvixDriverLayout) o.name = "corvix-driver";
+    if (o.layout == &quoll::corvix::kCorvixDriverLayout) o.product_name += " (driver)";
+    if (a.write_default == 0 && o.dir.empty()) {
+        std::fprintf(stderr, "vhid-corvix: no --dir and no VORTELIN_VHID_DIR\n");
+        return false;
+    }
+    return true;
+}
+
+// Runs one stdin command; false = quit.
+bool run_command(const std::string& line, SimulatedCorvix& mouse) {
+    std::istringstream in(line);
+    std::string word, number, extra;
+    in >> word >> number >> extra;
+    if (word.empty()) return true;
+    const auto profile = parse_number(number, 0, 1);
+    const auto level = parse_number(number, 1, quoll::corvix::map::kCpiLevels);
+    if (!extra.empty()) {
+        std::fprintf(stderr, "vhid-corvix: too many words: %s\n", line.c_str());
+    } else if (word == "quit" && number.empty()) {
+        return false;
+    } else if (word == "unplug" && number.empty()) {
+        mouse.unplug();
+    } else if (word == "plug" && number.empty()) {
+        if (!mouse.plug()) std::fprintf(stderr, "vhid-corvix: cannot plug in\n");
+    } else if (word == "profile" && profile) {
+        mouse.press_profile_button(static_cast<int>(*profile));
+    } else if (word == "dpi" && level) {
+        mouse.press_dpi_button(static_cast<int>(*level) - 1);
+    } else {
+        std::fprintf(stderr, "vhid-corvix: unknown command: %s\n", line.c_str());
+    }
+    return true;
+}
+
+int write_default(const Arguments& a) {
+    const auto image = quoll::sim::default_corvix_image(*a.options.layout, a.write_default);
+    std::string error;
+    if (!platform::WriteFileAtomically(a.default_file, image, error)) {
+        std::fprintf(stderr, "vhid-corvix: %s: %s\n", a.default_file.c_str(), error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Arguments arguments;
+    if (!parse_arguments(argc, argv, arguments)) return 2;
+    if (arguments.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (arguments.write_default) return write_default(arguments);
+
+    const int signal_fd = quoll::sim::block_stop_signals();
+    if (signal_fd < 0) {
+        std::perror("vhid-corvix: signalfd");
+        return 1;
+    }
+    std::error_code ignored;
+    std::filesystem::create_directories(arguments.options.dir, ignored);
+    try {
+        SimulatedCorvix mouse(arguments.options);
+        if (!mouse.plug()) {
+            std::fprintf(stderr, "vhid-corvix: cannot create the sockets in %s\n",
+                         arguments.options.dir.c_str());
+            return 1;
+        }
+        std::fputs("ready\n", stdout);
+        std::fflush(stdout);
+        quoll::sim::read_command_lines(
+            signal_fd, [&](const std::string& line) { return run_command(line, mouse); });
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "vhid-corvix: %s\n", e.what());
+        return 1;
+    }
+    ::close(signal_fd);
+    return 0;
+}
