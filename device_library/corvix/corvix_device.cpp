@@ -117,7 +117,8 @@ HResult CorvixDevice::read() {
         return kEUnexpected;
     }
     image_.load(memory);
-    apply_pending_word_locked();
+    if (host_word_) stage_word_locked(*host_word_);
+    host_word_.reset();
     if (layout_.change_reports) notifier_.start();
     return kOk;
 }
@@ -167,25 +168,25 @@ HResult CorvixDevice::set(Field field, int value) {
     });
 }
 
-void CorvixDevice::apply_pending_word_locked() {
-    if (!pending_word_ || !image_.loaded()) return;
-    std::copy(pending_word_->begin(), pending_word_->end(),
-              image_.staged().begin() + map::kLedCpiWord);
-    // Staged once: from here on the word is a staged setting like any other.
-    pending_word_.reset();
+void CorvixDevice::stage_word_locked(const std::array<uint8_t, 4>& word) {
+    if (image_.loaded())
+        std::copy(word.begin(), word.end(), image_.staged().begin() + map::kLedCpiWord);
 }
 
 HResult CorvixDevice::stage_led_cpi_word(const std::array<uint8_t, 4>& word) {
     std::lock_guard lock(state_mutex_);
-    pending_word_ = word;
-    apply_pending_word_locked();
+    // Kept for the read that follows an open, which would otherwise replace
+    // the host's word with the device's.
+    host_word_ = word;
+    stage_word_locked(word);
     return kOk;
 }
 
 HResult CorvixDevice::write_led_cpi_word(const std::array<uint8_t, 4>& word) {
     std::lock_guard lock(state_mutex_);
-    pending_word_ = word;
-    apply_pending_word_locked();
+    // Sent now: the device has the host's latest word from here on.
+    host_word_.reset();
+    stage_word_locked(word);
     if (!image_.loaded() || !protocol_.is_open()) return kEHandle;
     // Only the word goes out, with the checksum its block has on the device
     // once the word is in: the other staged settings wait for the commit.

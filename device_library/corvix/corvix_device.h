@@ -47,7 +47,8 @@ public:
     HResult get(Field field, int* out) const;
     HResult set(Field field, int value);
     // The LED/DPI word as four bytes, lowest (the current DPI level) first.
-    // Staged now if the memory is known, otherwise at the next read.
+    // The host keeps this word: it is staged now and again over the memory
+    // the next read brings.
     HResult stage_led_cpi_word(const std::array<uint8_t, 4>& word);
     // Stages the word and sends it at once.
     HResult write_led_cpi_word(const std::array<uint8_t, 4>& word);
@@ -105,7 +106,7 @@ private:
     HResult staged_call(Work&& work) const;
     template <typename Work>
     HResult staging_call(Work&& work);
-    void apply_pending_word_locked();
+    void stage_word_locked(const std::array<uint8_t, 4>& word);
 
     const FamilyLayout& layout_;
     BackendFactory backends_;
@@ -115,7 +116,7 @@ private:
 
     mutable std::mutex state_mutex_;  // taken before the protocol's, never after
     StagedImage image_;
-    std::optional<std::array<uint8_t, 4>> pending_word_;  // until the memory is known
+    std::optional<std::array<uint8_t, 4>> host_word_;  // staged again by the next read
     int vid_ = 0;
     int pid_ = 0;
 
