@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <sstream>
 #include <string>
 
 #include "command_input.h"
@@ -75,25 +74,12 @@ bool parse_arguments(int argc, char** argv, Arguments& a) {
                 o.layout = &quoll::corvix::kCorvixDriverLayout;
             else
                 return fail("expects corvix or driver");
-        } else if (arg == "--dir") {
-            o.dir = v;
-        } else if (arg == "--name") {
-            if (v.empty() || v.find('/') != std::string::npos) return fail("not a file name");
-            o.name = v;
-            a.name_given = true;
-        } else if (arg == "--vid" || arg == "--pid") {
-            auto n = parse_number(v, 0, 0xFFFF);
-            if (!n) return fail("expects a number 0..0xFFFF");
-            (arg == "--vid" ? o.vendor_id : o.product_id) = static_cast<uint16_t>(*n);
-        } else if (arg == "--product") {
-            o.product_name = v;
-        } else if (arg == "--image") {
-            o.image_file = v;
-        } else if (arg == "--refuse-every" || arg == "--drop-every") {
-            auto n = parse_number(v, 0, 1'000'000'000);
-            if (!n) return fail("expects a count");
-            (arg == "--refuse-every" ? o.faults.refuse_every_nth_report
-                                     : o.faults.drop_every_nth_data_report) = static_cast<int>(*n);
+        } else if (auto problem = quoll::sim::take_common_option(
+                       arg, v,
+                       {o.dir, o.name, o.vendor_id, o.product_id, o.product_name, o.image_file,
+                        o.faults})) {
+            if (!problem->empty()) return fail(problem->c_str());
+            if (arg == "--name") a.name_given = true;
         } else if (arg == "--write-default") {
             auto n = parse_number(v, 1, 3);
             if (!n || i + 1 >= argc) return fail("expects 1, 2 or 3 and a file");
@@ -109,32 +95,6 @@ bool parse_arguments(int argc, char** argv, Arguments& a) {
     if (a.write_default == 0 && o.dir.empty()) {
         std::fprintf(stderr, "vhid-corvix: no --dir and no VORTELIN_VHID_DIR\n");
         return false;
-    }
-    return true;
-}
-
-// Runs one stdin command; false = quit.
-bool run_command(const std::string& line, SimulatedCorvix& mouse) {
-    std::istringstream in(line);
-    std::string word, number, extra;
-    in >> word >> number >> extra;
-    if (word.empty()) return true;
-    const auto profile = parse_number(number, 0, 1);
-    const auto level = parse_number(number, 1, quoll::corvix::map::kCpiLevels);
-    if (!extra.empty()) {
-        std::fprintf(stderr, "vhid-corvix: too many words: %s\n", line.c_str());
-    } else if (word == "quit" && number.empty()) {
-        return false;
-    } else if (word == "unplug" && number.empty()) {
-        mouse.unplug();
-    } else if (word == "plug" && number.empty()) {
-        if (!mouse.plug()) std::fprintf(stderr, "vhid-corvix: cannot plug in\n");
-    } else if (word == "profile" && profile) {
-        mouse.press_profile_button(static_cast<int>(*profile));
-    } else if (word == "dpi" && level) {
-        mouse.press_dpi_button(static_cast<int>(*level) - 1);
-    } else {
-        std::fprintf(stderr, "vhid-corvix: unknown command: %s\n", line.c_str());
     }
     return true;
 }
@@ -176,8 +136,17 @@ int main(int argc, char** argv) {
         }
         std::fputs("ready\n", stdout);
         std::fflush(stdout);
-        quoll::sim::read_command_lines(
-            signal_fd, [&](const std::string& line) { return run_command(line, mouse); });
+        const quoll::sim::MouseCommands commands{
+            "vhid-corvix",
+            quoll::corvix::map::kKeyTableCount,
+            quoll::corvix::map::kCpiLevels,
+            [&] { mouse.unplug(); },
+            [&] { return mouse.plug(); },
+            [&](int profile) { mouse.press_profile_button(profile); },
+            [&](int level) { mouse.press_dpi_button(level - 1); }};
+        quoll::sim::read_command_lines(signal_fd, [&](const std::string& line) {
+            return quoll::sim::run_mouse_command(line, commands);
+        });
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vhid-corvix: %s\n", e.what());
         return 1;

@@ -5,28 +5,15 @@
 
 #include "corvix/corvix_device.h"
 #include "corvix/export_guard.h"
-#include "hid/hid_device.h"
 
 using quoll::corvix::Field;
 using quoll::corvix::run_export;
 
 namespace {
 quoll::corvix::CorvixDevice& device() {
-    static quoll::corvix::CorvixDevice instance(quoll::corvix::kCorvixDriverLayout,
-                                                quoll::hid::make_default_backend,
-                                                quoll::real_sleeper());
-    return instance;
+    return quoll::corvix::library_device<quoll::corvix::kCorvixDriverLayout>();
 }
 }  // namespace
-
-// A getter and a setter of one single-value setting.
-#define CORVIX_FIELD(getter, setter, field)                                                 \
-    CORVIX_EXPORT int CORVIX_API getter(int* value) {                                       \
-        return run_export([&] { return device().get(field, value); });                      \
-    }                                                                                       \
-    CORVIX_EXPORT int CORVIX_API setter(int value) {                                        \
-        return run_export([&] { return device().set(field, value); });                      \
-    }
 
 extern "C" {
 

@@ -434,6 +434,30 @@ TEST_F(CorvixLibraries, TheMouseButtonsReachTheChangeCallbackOnALibraryThread) {
     EXPECT_EQ(m[0xA0], 4);
 }
 
+TEST_F(CorvixLibraries, UnloadingTheLibraryEndsItsNotificationThread) {
+    // A copy of its own, so that this load is the only one and really unloads.
+    const auto copy = dir.path() / "HalvaneIT_Corvix_copy.so";
+    std::filesystem::copy_file(CORVIX_LIBRARY_FILE, copy);
+    void* handle = dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle, nullptr) << dlerror();
+    auto init = reinterpret_cast<decltype(&::InitMCUDevice_Corvix)>(dlsym(handle, "InitMCUDevice_Corvix"));
+    auto read = reinterpret_cast<decltype(&::ReadMCUDevice_Corvix)>(dlsym(handle, "ReadMCUDevice_Corvix"));
+    auto set_callback =
+        reinterpret_cast<decltype(&::Device_SetCallBack_Corvix)>(dlsym(handle, "Device_SetCallBack_Corvix"));
+    ChangeSignals signals;
+    ASSERT_EQ(init(kVid, kPid), 0);
+    ASSERT_EQ(read(), 0);
+    ASSERT_EQ(set_callback(&ChangeSignals::on_change, &signals), 0);
+    corvix->press_dpi_button(2);
+    ASSERT_TRUE(eventually([&] { return signals.last().has_value(); }));
+    ASSERT_EQ(dlclose(handle), 0);
+    // Nothing of the unloaded library may run any more.
+    corvix->press_dpi_button(3);
+    corvix->press_profile_button(1);
+    EXPECT_FALSE(eventually([&] { return signals.last() != std::pair(0, 2); },
+                            std::chrono::milliseconds(400)));
+}
+
 TEST_F(CorvixLibraries, DriverWordIsStagedAtOpenAndSentAloneOnRequest) {
     const Bytes before = driver->firmware().memory();
     open_driver({3, 0, 4, 6});
