@@ -79,14 +79,7 @@ bool CorvixDevice::open_device(int vid, int pid) {
     return true;
 }
 
-HResult CorvixDevice::open(int vid, int pid) {
-    {
-        std::lock_guard lock(state_mutex_);
-        vid_ = vid;
-        pid_ = pid;
-    }
-    return open_device(vid, pid) ? kOk : kEFail;
-}
+HResult CorvixDevice::open(int vid, int pid) { return open_device(vid, pid) ? kOk : kEFail; }
 
 void CorvixDevice::close() {
     notifier_.stop();

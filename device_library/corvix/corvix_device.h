@@ -117,8 +117,6 @@ private:
     mutable std::mutex state_mutex_;  // taken before the protocol's, never after
     StagedImage image_;
     std::optional<std::array<uint8_t, 4>> host_word_;  // staged again by the next read
-    int vid_ = 0;
-    int pid_ = 0;
 
     // Declared last: stopped and joined before anything it reads goes.
     NotificationThread notifier_;
