@@ -49,6 +49,28 @@ if(TARGET vhid-plenn AND NOT TARGET plenn_default_data)
   install(FILES ${plenn_default_data} DESTINATION ${VORTELIN_PROGRAM_DIR})
 endif()
 
+# The two Corvix families' default files, written by their simulator from the
+# same readable defaults it starts from.
+if(TARGET vhid-corvix AND NOT TARGET corvix_default_images)
+  set(corvix_default_images "")
+  foreach(family corvix driver)
+    foreach(variant 1 2 3)
+      if(family STREQUAL "driver")
+        set(image ${CMAKE_BINARY_DIR}/bin/Driver_RHMZCorvixData_Cfg${variant}.bin)
+      else()
+        set(image ${CMAKE_BINARY_DIR}/bin/RHMZCorvixData_Cfg${variant}.bin)
+      endif()
+      add_custom_command(OUTPUT ${image}
+        COMMAND vhid-corvix --family ${family} --write-default ${variant} ${image}
+        DEPENDS vhid-corvix
+        COMMENT "Default ${family} configuration file ${variant}")
+      list(APPEND corvix_default_images ${image})
+    endforeach()
+  endforeach()
+  add_custom_target(corvix_default_images ALL DEPENDS ${corvix_default_images})
+  install(FILES ${corvix_default_images} DESTINATION ${VORTELIN_PROGRAM_DIR})
+endif()
+
 # --- udev rule ----------------------------------------------------------------
 # The rule in the source tree names the default IDs; a build for other Quoll
 # IDs gets its own copy, in which only the Quoll block changes (Tarsel and

@@ -1,18 +1,21 @@
 // vhid-quoll: one Quoll mouse on the virtual HID bus, driven from stdin.
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 
+#include "command_input.h"
 #include "simulated_quoll.h"
 #include "stdin_commands.h"
 
 namespace {
+
+using quoll::sim::parse_number;
 
 using quoll::sim::Layout;
 using quoll::sim::parse_number;
@@ -83,17 +86,10 @@ bool parse_arguments(int argc, char** argv, SimulatedQuollOptions& o, bool& help
         }
         auto v = value();
         if (!v) return fail("needs a value");
-        if (arg == "--dir") {
-            o.dir = *v;
-        } else if (arg == "--name") {
-            if (v->empty() || v->find('/') != std::string::npos) return fail("not a file name");
-            o.name = *v;
-        } else if (arg == "--vid" || arg == "--pid") {
-            auto n = parse_number(*v, 0, 0xFFFF);
-            if (!n) return fail("expects a number 0..0xFFFF");
-            (arg == "--vid" ? o.vendor_id : o.product_id) = static_cast<uint16_t>(*n);
-        } else if (arg == "--product") {
-            o.product_name = *v;
+        if (auto problem = quoll::sim::take_common_option(
+                arg, *v,
+                {o.dir, o.name, o.vendor_id, o.product_id, o.product_name, o.image_file, o.faults})) {
+            if (!problem->empty()) return fail(problem->c_str());
         } else if (arg == "--layout") {
             if (*v == "classic")
                 o.layout = Layout::Classic;
@@ -104,17 +100,10 @@ bool parse_arguments(int argc, char** argv, SimulatedQuollOptions& o, bool& help
         } else if (arg == "--identify") {
             o.identify = parse_identify(*v);
             if (!o.identify) return fail("expects six hex digits");
-        } else if (arg == "--image") {
-            o.image_file = *v;
         } else if (arg == "--restart-delay") {
             auto n = parse_number(*v, 0, 3'600'000);
             if (!n) return fail("expects milliseconds");
             o.restart_delay = std::chrono::milliseconds(*n);
-        } else if (arg == "--refuse-every" || arg == "--drop-every") {
-            auto n = parse_number(*v, 0, 1'000'000'000);
-            if (!n) return fail("expects a count");
-            (arg == "--refuse-every" ? o.faults.refuse_every_nth_report
-                                     : o.faults.drop_every_nth_data_report) = static_cast<int>(*n);
         } else if (arg == "--trace") {
             o.trace_file = *v;
         } else {
@@ -125,30 +114,6 @@ bool parse_arguments(int argc, char** argv, SimulatedQuollOptions& o, bool& help
     if (o.dir.empty()) {
         std::fprintf(stderr, "vhid-quoll: no --dir and no VORTELIN_VHID_DIR\n");
         return false;
-    }
-    return true;
-}
-
-// Runs one stdin command; false = quit.
-bool run_command(const std::string& line, SimulatedQuoll& mouse) {
-    std::istringstream in(line);
-    std::string word, number, extra;
-    in >> word >> number >> extra;
-    if (word.empty()) return true;
-    if (!extra.empty()) {
-        std::fprintf(stderr, "vhid-quoll: too many words: %s\n", line.c_str());
-    } else if (word == "quit" && number.empty()) {
-        return false;
-    } else if (word == "unplug" && number.empty()) {
-        mouse.unplug();
-    } else if (word == "plug" && number.empty()) {
-        if (!mouse.plug()) std::fprintf(stderr, "vhid-quoll: cannot plug in\n");
-    } else if (word == "profile" && parse_number(number, 0, 2)) {
-        mouse.press_profile_button(static_cast<int>(*parse_number(number, 0, 2)));
-    } else if (word == "dpi" && parse_number(number, 1, 8)) {
-        mouse.press_dpi_button(static_cast<int>(*parse_number(number, 1, 8)));
-    } else {
-        std::fprintf(stderr, "vhid-quoll: unknown command: %s\n", line.c_str());
     }
     return true;
 }
@@ -165,5 +130,4 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    return quoll::sim::play_device<SimulatedQuoll>("vhid-quoll", options, run_command);
 }

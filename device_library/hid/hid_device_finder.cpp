@@ -3,6 +3,11 @@
 namespace quoll::hid {
 
 std::optional<OpenedInterface> open_matching_interface(HidBackend& backend, int vid, int pid) {
+    return open_matching_interface(backend, vid, pid, nullptr);
+}
+
+std::optional<OpenedInterface> open_matching_interface(HidBackend& backend, int vid, int pid,
+                                                       const InterfaceCheck& accept) {
     const auto want_vid = static_cast<uint16_t>(vid & 0xFFFF);
     const auto want_pid = static_cast<uint16_t>(pid & 0xFFFF);
     const std::vector<std::string> paths = backend.enumerate();
@@ -20,8 +25,11 @@ std::optional<OpenedInterface> open_matching_interface(HidBackend& backend, int 
             caps->vendor_id != want_vid || caps->product_id != want_pid)
             continue;
 
+        std::shared_ptr<HidDevice> command = std::move(device);
+        if (accept && !accept(command)) continue;
+
         OpenedInterface opened;
-        opened.command = std::move(device);
+        opened.command = std::move(command);
         // Without the second handle only notifications are lost.
         opened.notification = backend.open(path);
         opened.input_report_length = caps->input_report_length;

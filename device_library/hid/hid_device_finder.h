@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -24,5 +25,12 @@ constexpr int kMaxInterfaces = 128;
 // First interface in enumeration order whose VID and PID equal the low 16
 // bits of vid and pid and whose feature reports are 8 bytes long.
 std::optional<OpenedInterface> open_matching_interface(HidBackend& backend, int vid, int pid);
+
+// Asked about each interface that matches by IDs and report length, on its
+// command handle; false passes over it. Families that share IDs tell their
+// devices apart this way.
+using InterfaceCheck = std::function<bool(const std::shared_ptr<HidDevice>& command)>;
+std::optional<OpenedInterface> open_matching_interface(HidBackend& backend, int vid, int pid,
+                                                       const InterfaceCheck& accept);
 
 }  // namespace quoll::hid

@@ -136,6 +136,13 @@ if(CHECK STREQUAL "exports")
   check_family_dll_exports(${CROSS_BINARY_DIR}/bin/HalvaneIT_Plenn.dll
     ${VORTELIN_ROOT}/device_library/plenn/plenn_exports.txt
     "${CROSS_BINARY_DIR}/quoll/*/plenn_exports.cpp.obj" faults)
+  foreach(stem corvix corvix_driver)
+    string(REPLACE "corvix" "Corvix" family ${stem})
+    string(REPLACE "_driver" "_Driver" family ${family})
+    check_family_dll_exports(${CROSS_BINARY_DIR}/bin/HalvaneIT_${family}.dll
+      ${VORTELIN_ROOT}/device_library/corvix/${stem}_exports.txt
+      "${CROSS_BINARY_DIR}/quoll/*/${stem}_exports.cpp.obj" faults)
+  endforeach()
 
   if(faults)
     message(FATAL_ERROR "${dll}:\n${faults}")
@@ -161,3 +168,4 @@ elseif(CHECK STREQUAL "wine")
 else()
   message(FATAL_ERROR "CHECK must be exports or wine, not '${CHECK}'")
 endif()
+
