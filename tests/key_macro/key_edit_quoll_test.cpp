@@ -12,6 +12,7 @@
 #include "key_macro/key_catalogue.h"
 #include "shell/localisation.h"
 #include "shell_test_support.h"
+#include "test_support.h"
 
 namespace {
 
@@ -53,7 +54,8 @@ class KeyEditTest : public ::testing::Test {
         });
         KeyEdit_Quoll::Environment environment{
             model_, api_, [this] { return now_; },
-            [this](kit::WindowHandle, const std::string& text) { warnings_.push_back(text); }};
+            [this](kit::WindowHandle, const std::string& text) { warnings_.push_back(text); },
+            &library_};
         const bool confirmed =
             KeyEdit_Quoll(kit::WindowHandle::None, slot, std::move(environment)).Show();
         EXPECT_EQ(kit::FindWindow("KeyEdit_Quoll"), kit::WindowHandle::None);
@@ -100,6 +102,15 @@ class KeyEditTest : public ::testing::Test {
     std::uint64_t now_ = 100000;
     std::vector<std::string> warnings_;
     KeyEdit_Quoll* dialog_ = nullptr;
+    // The macro files offered: a flat list "Z", "A" unless a test says otherwise.
+    platform::test::TempFolder macroRoot_;
+    key_macro::MacroLibrary library_ = [this] {
+        key_macro::MacroLibrary library(macroRoot_.path());
+        library.SetFolderView(false);
+        EXPECT_EQ(library.NewFlatMacro(u"Z"), key_macro::MacroResult::Ok);
+        EXPECT_EQ(library.NewFlatMacro(u"A"), key_macro::MacroResult::Ok);
+        return library;
+    }();
 };
 
 TEST_F(KeyEditTest, KeysWithin500MillisecondsMakeAChordAndAThirdKeyStartsAgain) {
@@ -327,6 +338,35 @@ TEST_F(KeyEditTest, AMacroGoesOnlyWhenItsLastButtonReallyChanges) {
     EXPECT_TRUE(Run(slot, [&](KeyEdit_Quoll&) { TypeKey(kVkC); }));
     EXPECT_EQ(g_macroCalls, (std::vector<std::pair<int, int>>{{1, 0}}));
     EXPECT_EQ(slot.action, (KeyAction{0x02, 0x00, 0x00, 0x06}));
+}
+
+TEST_F(KeyEditTest, AFileNodeChosenWithOkChangesNothing) {
+    g_macroCalls.clear();
+    api_.Device_Set_Macro_Data_Quoll = &RecordMacroData;
+    quoll_page::DeviceMacro aim;
+    aim.header[1] = 'A';
+    aim.id = 0x0231;
+    model_.deviceMacros = {aim};
+    model_.keyTables[0][4].action = {0x10, 0x02, 0x31, 0x00};
+    KeySlot slot = model_.keyTables[0][4];
+    library_.SetFolderView(true);
+    library_.LoadMacroFolder();
+    ASSERT_EQ(library_.NewFile(u"Guns"), key_macro::MacroResult::Ok);
+    ASSERT_EQ(library_.NewMacro(u"Guns", u"Fire"), key_macro::MacroResult::Ok);
+
+    EXPECT_TRUE(Run(slot, [&](KeyEdit_Quoll&) {
+        Click("base_macro_setting_Quoll");
+        auto* tree = dynamic_cast<kit::CTreeViewUI*>(Control("result_marco_folder_value_Quoll"));
+        ASSERT_NE(tree, nullptr);
+        EXPECT_TRUE(tree->IsVisible());
+        EXPECT_FALSE(Control("result_marco_file_value_Quoll")->IsVisible());
+        ASSERT_EQ(tree->GetCount(), 2);
+        EXPECT_EQ(tree->GetNode(0)->GetItemText(), "Guns");
+        EXPECT_EQ(tree->GetNode(1)->GetItemText(), "Fire");
+        ASSERT_TRUE(tree->SelectItem(0));
+    }));
+    EXPECT_EQ(slot.action, (KeyAction{0x10, 0x02, 0x31, 0x00}));
+    EXPECT_TRUE(g_macroCalls.empty());
 }
 
 TEST_F(KeyEditTest, TheDialogOpensOnWhatTheButtonDoesSoThatOkKeepsIt) {
