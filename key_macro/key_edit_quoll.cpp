@@ -56,6 +56,7 @@ constexpr SectionRow kSections[] = {
 
 constexpr std::string_view kMacroEmpty = "result_marco_empty_Quoll";
 constexpr std::string_view kMacroTree = "result_marco_folder_value_Quoll";
+constexpr std::string_view kMacroSample = "result_marco_value_sample_Quoll";
 constexpr std::string_view kLedSelector = "result_led_switch_Quoll_%d";
 constexpr int kLedSelectors = 8;
 constexpr int kStripEffects = 32;
@@ -265,19 +266,31 @@ void KeyEdit_Quoll::ShowMacros() {
             list->Add(std::move(item));
         }
     }
-    if (auto* tree = dynamic_cast<kit::CTreeViewUI*>(Find(kMacroTree));
-        tree && macros.IsFolderView()) {
-        tree->RemoveAll();
-        for (const auto& [file, entries] : macros.Folder()) {
-            auto fileNode = std::make_unique<kit::CTreeNodeUI>();
-            fileNode->SetItemText(key_macro::ToUtf8(file.substr(0, file.size() - 4)));
-            for (const key_macro::MacroEntryPtr& macro : entries) {
-                auto node = std::make_unique<kit::CTreeNodeUI>();
-                node->SetItemText(key_macro::ToUtf8(macro->name));
-                fileNode->AddChildNode(std::move(node));
-            }
-            tree->Add(std::move(fileNode));
-        }
+    auto* tree = dynamic_cast<kit::CTreeViewUI*>(Find(kMacroTree));
+    if (!tree || !macros.IsFolderView()) return;
+    // Every node copies the layout's sample node, which the tree then loses.
+    std::vector<std::pair<std::string_view, std::string>> sampleStyles;
+    if (kit::CControlUI* sample = Find(kMacroSample))
+        for (std::string_view part : {"folderattr", "checkboxattr", "itemattr"})
+            if (std::string style = sample->GetCustomAttribute(part); !style.empty())
+                sampleStyles.emplace_back(part, std::move(style));
+    const int height = Find(kMacroSample) ? Find(kMacroSample)->GetFixedHeight() : 0;
+    auto makeNode = [&](std::u16string_view text, std::string_view folderStyle) {
+        auto node = std::make_unique<kit::CTreeNodeUI>();
+        if (const std::string style = m_pm.GetDefaultAttributeList(folderStyle); !style.empty())
+            node->SetAttribute("folderattr", style);
+        for (const auto& [part, style] : sampleStyles) node->SetAttribute(part, style);
+        if (height > 0) node->SetFixedHeight(height);
+        node->SetItemText(key_macro::ToUtf8(text));
+        return node;
+    };
+    tree->RemoveAll();
+    for (const auto& [file, entries] : macros.Folder()) {
+        auto fileNode = makeNode(std::u16string_view(file).substr(0, file.size() - 4),
+                                 "filename_folder_style");
+        for (const key_macro::MacroEntryPtr& macro : entries)
+            fileNode->AddChildNode(makeNode(macro->name, "macroname_folder_style"));
+        tree->Add(std::move(fileNode));
     }
 }
 
