@@ -102,6 +102,20 @@ class KeyEditTest : public ::testing::Test {
     std::uint64_t now_ = 100000;
     std::vector<std::string> warnings_;
     KeyEdit_Quoll* dialog_ = nullptr;
+    // The mouse holds macros "Z" and "A"; button 5 of profile 1 plays "A".
+    // Calls to the macro area are recorded.
+    KeySlot Button5OnMacroA() {
+        g_macroCalls.clear();
+        api_.Device_Set_Macro_Data_Quoll = &RecordMacroData;
+        model_.deviceMacros.assign(2, quoll_page::DeviceMacro{});
+        model_.deviceMacros[0].header[1] = 'Z';
+        model_.deviceMacros[0].id = 0x0200;
+        model_.deviceMacros[1].header[1] = 'A';
+        model_.deviceMacros[1].id = 0x0231;
+        model_.keyTables[0][4].action = {0x10, 0x02, 0x31, 0x00};
+        return model_.keyTables[0][4];
+    }
+
     // The macro files offered: a flat list "Z", "A" unless a test says otherwise.
     platform::test::TempFolder macroRoot_;
     key_macro::MacroLibrary library_ = [this] {
@@ -306,16 +320,7 @@ TEST_F(KeyEditTest, TheModesAndTheFireMacroSectionBelongToTheFireProfile) {
 }
 
 TEST_F(KeyEditTest, AMacroGoesOnlyWhenItsLastButtonReallyChanges) {
-    g_macroCalls.clear();
-    api_.Device_Set_Macro_Data_Quoll = &RecordMacroData;
-    quoll_page::DeviceMacro aim;
-    aim.header[1] = 'A';
-    aim.id = 0x0231;
-    model_.deviceMacros = {quoll_page::DeviceMacro{}, aim};
-    model_.deviceMacros[0].header[1] = 'Z';
-    model_.deviceMacros[0].id = 0x0200;
-    model_.keyTables[0][4].action = {0x10, 0x02, 0x31, 0x00};
-    KeySlot slot = model_.keyTables[0][4];
+    KeySlot slot = Button5OnMacroA();
 
     // No macro chosen, or the same one again: the button keeps its macro.
     EXPECT_TRUE(Run(slot, [&](KeyEdit_Quoll&) { Click("base_macro_setting_Quoll"); }));
@@ -341,14 +346,7 @@ TEST_F(KeyEditTest, AMacroGoesOnlyWhenItsLastButtonReallyChanges) {
 }
 
 TEST_F(KeyEditTest, AFileNodeChosenWithOkChangesNothing) {
-    g_macroCalls.clear();
-    api_.Device_Set_Macro_Data_Quoll = &RecordMacroData;
-    quoll_page::DeviceMacro aim;
-    aim.header[1] = 'A';
-    aim.id = 0x0231;
-    model_.deviceMacros = {aim};
-    model_.keyTables[0][4].action = {0x10, 0x02, 0x31, 0x00};
-    KeySlot slot = model_.keyTables[0][4];
+    KeySlot slot = Button5OnMacroA();
     library_.SetFolderView(true);
     library_.LoadMacroFolder();
     ASSERT_EQ(library_.NewFile(u"Guns"), key_macro::MacroResult::Ok);
