@@ -90,6 +90,20 @@ TEST(MacroHexFile, EncodeDecodeRoundTripAndOverlongPartsCut) {
     EXPECT_EQ(DecodeMacroRecords(record)[0]->name, u"NineChar");
 }
 
+TEST(MacroEntry, NamesConvertBetweenUtf8AndUtf16) {
+    const struct {
+        std::string utf8;
+        std::u16string utf16;
+    } cases[] = {{"Fire", u"Fire"}, {"\xc3\xa9t\xc3\xa9", u"\u00e9t\u00e9"},
+                 {"\xe2\x82\xac", u"\u20ac"}, {"\xf0\x9f\x98\x80", u"\U0001F600"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(FromUtf8(c.utf8), c.utf16) << c.utf8;
+        EXPECT_EQ(ToUtf8(c.utf16), c.utf8) << c.utf8;
+    }
+    // Broken UTF-8 stands out instead of vanishing.
+    EXPECT_EQ(FromUtf8("a\xff" "b\xc3"), u"a\uFFFDb\uFFFD");
+}
+
 TEST(DeviceMacroList, NameComesFromBigEndianHeader) {
     quoll_page::DeviceMacro macro;
     macro.header = {0x00, 0x41, 0x00, 0x42, 0x00, 0x00, 0x00, 0x43};
