@@ -30,6 +30,7 @@ enum class MacroResult {
     ReadFailed,   // the file to read could not be opened or is no regular file
     WriteFailed,  // the file could not be written; the old one is untouched
     TooSmall,     // the file holds no whole record
+    TooLarge,     // events of more than 224 bytes
 };
 
 class MacroLibrary {
@@ -107,12 +108,17 @@ class MacroLibrary {
 
   private:
     bool NameInFolder(std::u16string_view name) const;
-    bool NameInFlat(std::u16string_view name) const;
+    static bool NameIn(const MacroList& list, std::u16string_view name);
     MacroList* MutableFile(std::u16string_view file);
-    // Writes `entries` to `path`; WriteFailed when it could not.
-    static MacroResult Write(const MacroList& entries, const std::string& path);
+    std::string Path(const MacroList& list) const;
+    // The list's file written as `changed`; the list takes it only then.
+    MacroResult Replace(MacroList& list, MacroList changed);
+    // Renames entry `index` of `list` once its file holds the new name.
+    MacroResult Rename(MacroList& list, std::size_t index, std::u16string_view name);
+    MacroResult ChangeEvents(MacroList& list, std::size_t index, std::vector<std::uint8_t> events);
+    MacroResult ImportFirstRecord(MacroList& list, const std::string& path);
 
-    std::string root_;
+    mutable std::string root_;
     FolderMap folder_;
     MacroList flat_;
     bool folderView_ = true;
