@@ -48,17 +48,19 @@ int LeadingDecimal(std::string_view text) {
     return static_cast<int>(value);
 }
 
-std::optional<std::string> KeptInRange(int mode, std::string_view text) {
+std::optional<std::string> KeptWithin(std::string_view text, int low, int high) {
     const int value = LeadingDecimal(text);
+    if (value > high) return std::to_string(high);
+    if (value < low) return std::to_string(low);
+    return std::nullopt;
+}
+
+std::optional<std::string> KeptInRange(int mode, std::string_view text) {
     switch (mode) {
         case kStepEditorMovement:
-            if (value > kMovementMax) return std::to_string(kMovementMax);
-            if (value < kMovementMin) return std::to_string(kMovementMin);
-            return std::nullopt;
+            return KeptWithin(text, kMovementMin, kMovementMax);
         case kStepEditorDelay:
-            if (value < 0) return "0";
-            if (value > kDelayMax) return std::to_string(kDelayMax);
-            return std::nullopt;
+            return KeptWithin(text, 0, kDelayMax);
         default:
             return std::nullopt;
     }

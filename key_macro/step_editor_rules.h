@@ -33,6 +33,10 @@ inline constexpr int kDelayMax = 65534;
 // int's limit so that they are still out of range.
 int LeadingDecimal(std::string_view text);
 
+// The text a number field kept within low..high must show instead of
+// `text`, or nothing when it is within.
+std::optional<std::string> KeptWithin(std::string_view text, int low, int high);
+
 // The text a number field of `mode` must show instead of `text`, or nothing
 // when `text` is within its range (or the mode has no range).
 std::optional<std::string> KeptInRange(int mode, std::string_view text);
