@@ -44,6 +44,7 @@ class PageWindow : public kit::WindowImplBase {
         auto made = make_();
         page = made.get();
         root->Add(std::move(made));
+        m_pm.SetInitSize(1100, 640);
         ResizeClient(1100, 640);
     }
 
