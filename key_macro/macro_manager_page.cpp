@@ -18,9 +18,10 @@ constexpr std::string_view kFileFilterName = "*830";
 }  // namespace
 
 MacroManagerPage::MacroManagerPage(MacroLibrary& library, MacroPageServices services,
-                                   std::string_view layoutFile, std::string_view pageName)
+                                   std::string_view layoutFile, std::string_view pageName, bool folderView)
     : library_(library),
       services_(std::move(services)),
+      folderView_(folderView),
       layoutFile_(layoutFile),
       pageName_(pageName),
       steps_(MacroStepPanel::Page{[this] { return SelectedMacro(); },
@@ -149,7 +150,7 @@ void MacroManagerPage::OnNewFile() {
     StepEditorAnswer answer;
     if (!Ask(kStepEditorName, answer)) return;
     const std::u16string name = FromUtf8(answer.text);
-    const MacroResult result = NewFile(name);
+    const MacroResult result = library_.NewFile(name);
     Report(result, true);
     if (result == MacroResult::Ok) Show(Selection{name, -1});
 }
@@ -195,14 +196,14 @@ void MacroManagerPage::OnExport() {
     if (HasFiles() && !at) return Report(MacroResult::NotFound);
     const auto path = ChooseFile(true, "*321");
     if (!path) return;
-    Report(Export(at.value_or(Selection{}), *path), true);
+    Report(Export(at, *path), true);
 }
 
 void MacroManagerPage::OnImport() {
     if (!HasFiles()) return;
     const auto path = ChooseFile(false, "*322");
     if (!path) return;
-    const MacroResult result = Import(*path);
+    const MacroResult result = library_.ImportFile(*path);
     Report(result, true);
     if (result == MacroResult::Ok) Show(Selected());
 }
@@ -223,6 +224,66 @@ void MacroManagerPage::OnImportSingle() {
     const MacroResult result = ImportSingle(at, *path);
     Report(result);
     if (result == MacroResult::Ok) Show(at);
+}
+
+// ---- The library in this page's view ------------------------------------------
+
+const MacroList* MacroManagerPage::ListOf(const std::u16string& file) const {
+    return folderView_ ? library_.File(file) : &library_.Flat();
+}
+
+std::optional<MacroManagerPage::Selection> MacroManagerPage::FindMacro(std::u16string_view name) const {
+    const std::u16string file = folderView_ ? library_.FileOfMacro(name) : std::u16string();
+    const MacroList* macros = ListOf(file);
+    if (!macros) return std::nullopt;
+    for (std::size_t k = 0; k < macros->size(); ++k)
+        if ((*macros)[k] && (*macros)[k]->name == name) return Selection{file, static_cast<int>(k)};
+    return std::nullopt;
+}
+
+const MacroEntry* MacroManagerPage::MacroAt(const Selection& selection) const {
+    const MacroList* macros = ListOf(selection.file);
+    if (!macros || selection.macro < 0 || selection.macro >= static_cast<int>(macros->size())) return nullptr;
+    return (*macros)[static_cast<std::size_t>(selection.macro)].get();
+}
+
+MacroResult MacroManagerPage::NewMacro(const std::optional<Selection>& at, std::u16string_view name) {
+    if (!folderView_) return library_.NewFlatMacro(name);
+    return at ? library_.NewMacro(at->file, name) : MacroResult::NotFound;
+}
+
+MacroResult MacroManagerPage::Rename(const Selection& at, std::u16string_view name) {
+    const auto index = static_cast<std::size_t>(at.macro);
+    if (!folderView_) return library_.RenameFlatMacro(index, name);
+    return at.macro < 0 ? library_.RenameFile(at.file, name) : library_.RenameMacro(at.file, index, name);
+}
+
+MacroResult MacroManagerPage::Delete(const Selection& at) {
+    const auto index = static_cast<std::size_t>(at.macro);
+    if (!folderView_) return library_.DeleteFlatMacro(index);
+    return at.macro < 0 ? library_.DeleteFile(at.file) : library_.DeleteMacro(at.file, index);
+}
+
+MacroResult MacroManagerPage::SetEvents(const Selection& at, std::vector<std::uint8_t> events) {
+    if (at.macro < 0) return MacroResult::NotFound;
+    const auto index = static_cast<std::size_t>(at.macro);
+    return folderView_ ? library_.SetEvents(at.file, index, std::move(events))
+                       : library_.SetFlatEvents(index, std::move(events));
+}
+
+MacroResult MacroManagerPage::Export(const std::optional<Selection>& at, const std::string& path) {
+    if (!folderView_) return library_.ExportFlat(path);
+    return at ? library_.ExportFile(at->file, path) : MacroResult::NotFound;
+}
+
+MacroResult MacroManagerPage::ExportSingle(const Selection& at, const std::string& path) {
+    const auto index = static_cast<std::size_t>(at.macro);
+    return folderView_ ? library_.ExportSingle(at.file, index, path) : library_.ExportFlatSingle(index, path);
+}
+
+MacroResult MacroManagerPage::ImportSingle(const std::optional<Selection>& at, const std::string& path) {
+    if (!folderView_) return library_.ImportFlatSingle(path);
+    return at ? library_.ImportSingle(at->file, path) : MacroResult::NotFound;
 }
 
 }  // namespace key_macro

@@ -48,8 +48,9 @@ class MacroManagerPage : public kit::CContainerUI,
         bool operator==(const Selection&) const = default;
     };
 
+    // `folderView`: the macros live in the folder's files, else in the flat file.
     MacroManagerPage(MacroLibrary& library, MacroPageServices services, std::string_view layoutFile,
-                     std::string_view pageName);
+                     std::string_view pageName, bool folderView);
 
     // The list the layout gave, bound once built.
     virtual void BindList(kit::CControlUI* list) = 0;
@@ -57,22 +58,12 @@ class MacroManagerPage : public kit::CContainerUI,
     // Shows the macros again with `selection` chosen (nothing when none).
     virtual void ShowMacros(const std::optional<Selection>& selection) = 0;
     // Where the macro of that name is now.
-    virtual std::optional<Selection> FindMacro(std::u16string_view name) const = 0;
-    virtual const MacroEntry* MacroAt(const Selection& selection) const = 0;
+    std::optional<Selection> FindMacro(std::u16string_view name) const;
+    // The macro list of a file (the flat list in the flat view); nullptr when none.
+    const MacroList* ListOf(const std::u16string& file) const;
+    const MacroEntry* MacroAt(const Selection& selection) const;
 
-    // The library's commands on a place in the list.
-    virtual MacroResult NewMacro(const std::optional<Selection>& at, std::u16string_view name) = 0;
-    virtual MacroResult Rename(const Selection& at, std::u16string_view name) = 0;
-    virtual MacroResult Delete(const Selection& at) = 0;
-    virtual MacroResult SetEvents(const Selection& at, std::vector<std::uint8_t> events) = 0;
-    virtual MacroResult Export(const Selection& at, const std::string& path) = 0;
-    virtual MacroResult ExportSingle(const Selection& at, const std::string& path) = 0;
-    virtual MacroResult ImportSingle(const std::optional<Selection>& at, const std::string& path) = 0;
-    // Only the folder page has files of its own.
-    virtual bool HasFiles() const { return false; }
-    virtual MacroResult NewFile(std::u16string_view) { return MacroResult::NotFound; }
-    virtual MacroResult Import(const std::string&) { return MacroResult::NotFound; }
-
+    bool HasFiles() const { return folderView_; }
     // Tells the user why a command was refused; nothing for Ok.
     void Report(MacroResult result, bool file = false);
     kit::WindowHandle Owner() const;
@@ -99,7 +90,17 @@ class MacroManagerPage : public kit::CContainerUI,
     void OnSelected();
     const MacroEntry* SelectedMacro() const;
 
+    // The library's commands on a place in the list, in the page's view.
+    MacroResult NewMacro(const std::optional<Selection>& at, std::u16string_view name);
+    MacroResult Rename(const Selection& at, std::u16string_view name);
+    MacroResult Delete(const Selection& at);
+    MacroResult SetEvents(const Selection& at, std::vector<std::uint8_t> events);
+    MacroResult Export(const std::optional<Selection>& at, const std::string& path);
+    MacroResult ExportSingle(const Selection& at, const std::string& path);
+    MacroResult ImportSingle(const std::optional<Selection>& at, const std::string& path);
+
     MacroPageServices services_;
+    bool folderView_;
     std::string layoutFile_;
     std::string pageName_;
     shell::NotifyRouter router_;

@@ -15,7 +15,7 @@ std::u16string BaseName(const std::u16string& key) {
 }  // namespace
 
 MarcoMangerFolder_Quoll::MarcoMangerFolder_Quoll(MacroPageServices services, MacroLibrary& library)
-    : MacroManagerPage(library, std::move(services), kLayoutFile, "Macro folder page") {}
+    : MacroManagerPage(library, std::move(services), kLayoutFile, "Macro folder page", true) {}
 
 void MarcoMangerFolder_Quoll::BindList(kit::CControlUI* list) {
     tree_ = list ? static_cast<kit::CTreeViewUI*>(list->GetInterface("TreeView")) : nullptr;
@@ -78,52 +78,3 @@ void MarcoMangerFolder_Quoll::ShowMacros(const std::optional<Selection>& selecti
             if (tree_->GetNode(i) == chosen) tree_->SelectItem(i, false, false);
 }
 
-std::optional<MacroManagerPage::Selection> MarcoMangerFolder_Quoll::FindMacro(std::u16string_view name) const {
-    const std::u16string file = library_.FileOfMacro(name);
-    const MacroList* macros = library_.File(file);
-    if (!macros) return std::nullopt;
-    for (std::size_t k = 0; k < macros->size(); ++k)
-        if ((*macros)[k] && (*macros)[k]->name == name) return Selection{file, static_cast<int>(k)};
-    return std::nullopt;
-}
-
-const MacroEntry* MarcoMangerFolder_Quoll::MacroAt(const Selection& selection) const {
-    const MacroList* macros = library_.File(selection.file);
-    if (!macros || selection.macro < 0 || selection.macro >= static_cast<int>(macros->size())) return nullptr;
-    return (*macros)[static_cast<std::size_t>(selection.macro)].get();
-}
-
-MacroResult MarcoMangerFolder_Quoll::NewMacro(const std::optional<Selection>& at, std::u16string_view name) {
-    return at ? library_.NewMacro(at->file, name) : MacroResult::NotFound;
-}
-
-MacroResult MarcoMangerFolder_Quoll::Rename(const Selection& at, std::u16string_view name) {
-    if (at.macro < 0) return library_.RenameFile(at.file, name);
-    return library_.RenameMacro(at.file, static_cast<std::size_t>(at.macro), name);
-}
-
-MacroResult MarcoMangerFolder_Quoll::Delete(const Selection& at) {
-    if (at.macro < 0) return library_.DeleteFile(at.file);
-    return library_.DeleteMacro(at.file, static_cast<std::size_t>(at.macro));
-}
-
-MacroResult MarcoMangerFolder_Quoll::SetEvents(const Selection& at, std::vector<std::uint8_t> events) {
-    if (at.macro < 0) return MacroResult::NotFound;
-    return library_.SetEvents(at.file, static_cast<std::size_t>(at.macro), std::move(events));
-}
-
-MacroResult MarcoMangerFolder_Quoll::Export(const Selection& at, const std::string& path) {
-    return library_.ExportFile(at.file, path);
-}
-
-MacroResult MarcoMangerFolder_Quoll::ExportSingle(const Selection& at, const std::string& path) {
-    return library_.ExportSingle(at.file, static_cast<std::size_t>(at.macro), path);
-}
-
-MacroResult MarcoMangerFolder_Quoll::ImportSingle(const std::optional<Selection>& at, const std::string& path) {
-    return at ? library_.ImportSingle(at->file, path) : MacroResult::NotFound;
-}
-
-MacroResult MarcoMangerFolder_Quoll::NewFile(std::u16string_view name) { return library_.NewFile(name); }
-
-MacroResult MarcoMangerFolder_Quoll::Import(const std::string& path) { return library_.ImportFile(path); }
