@@ -173,7 +173,9 @@ void MacroStepPanel::LoadSteps() {
     }
     const MacroSteps decoded = DecodeMacroSteps(macro->events);
     steps_ = decoded.steps;
-    if (decoded.hasLoop) ShowLoop(decoded.loop);
+    // A macro without a loop header plays once; the loop of the macro shown
+    // before must not slip into it with the next save.
+    ShowLoop(decoded.hasLoop ? decoded.loop : MacroLoop{});
     if (list_) list_->SelectItem(-1, false, false);
     ShowSteps();
 }

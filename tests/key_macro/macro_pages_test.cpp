@@ -205,7 +205,12 @@ TEST_F(FolderPageTest, ShowsFilesWithTheirMacrosAndTheChosenMacrosSteps) {
     EXPECT_EQ(Control("circle_edit_Quoll")->GetText(), "5");
     EXPECT_TRUE(Control<kit::COptionUI>("circle_setting_Quoll")->IsSelected());
 
+    // A macro without a loop header plays once, whatever was shown before.
+    Choose("Run");
+    EXPECT_TRUE(StepTexts().empty());
+    EXPECT_EQ(Control("circle_edit_Quoll")->GetText(), "1");
     // A file node shows no steps.
+    Choose("Fire");
     Choose("Work");
     EXPECT_TRUE(StepTexts().empty());
 }
