@@ -40,7 +40,7 @@ MacroList DecodeMacroRecords(std::span<const std::uint8_t> bytes) {
             if (unit == 0) break;
             name += unit;
         }
-        if (name.empty()) name = u" ";
+        if (name.empty()) name.push_back(u' ');  // an empty name reads as one blank
         entries.push_back(MakeMacroEntry(std::move(name), TerminatedEvents(record.subspan(kMacroNameBytes))));
     }
     return entries;

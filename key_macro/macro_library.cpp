@@ -23,6 +23,10 @@ bool Occupied(const std::string& path) {
     return fs::exists(fs::symlink_status(path, error));
 }
 
+MacroResult WriteTo(const MacroList& entries, const std::string& path) {
+    return WriteMacroFile(entries, path) ? MacroResult::Ok : MacroResult::WriteFailed;
+}
+
 bool IsHexName(std::string_view name) {
     return name.size() > kHex.size() && name.substr(name.size() - kHex.size()) == ".hex";
 }
@@ -149,10 +153,6 @@ MacroResult MacroLibrary::ImportFirstRecord(MacroList& list, const std::string& 
     MacroList changed = list;
     changed.push_back(std::move(entry));
     return Replace(list, std::move(changed));
-}
-
-static MacroResult WriteTo(const MacroList& entries, const std::string& path) {
-    return WriteMacroFile(entries, path) ? MacroResult::Ok : MacroResult::WriteFailed;
 }
 
 // ---- Folder view ----------------------------------------------------------------

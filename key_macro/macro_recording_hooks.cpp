@@ -8,7 +8,10 @@ MacroRecordingHooks::MacroRecordingHooks(MacroRecorder& recorder)
           if (recorder_.IsRecording()) recorder_.OnMouse(event.message, event.mouseData >> 16);
       })),
       keyboard_(kit::CInputHook::InstallKeyboard([this](const kit::KeyboardHookEvent& event) {
-          if (recorder_.IsRecording()) recorder_.OnKey(event.message, event.vkCode);
+          // A held key repeats as release and press pairs on some systems;
+          // the recorder's own check only catches repeated presses.
+          if (recorder_.IsRecording() && !event.autoRepeat)
+              recorder_.OnKey(event.message, event.vkCode);
       })) {}
 
 }  // namespace key_macro
