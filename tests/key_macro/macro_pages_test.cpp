@@ -325,6 +325,19 @@ TEST_F(FolderPageTest, InsertedEditedAndDeletedStepsReachTheFile) {
     EXPECT_TRUE(messages_.empty());
 }
 
+TEST_F(FolderPageTest, AStepThatCannotBeWrittenIsReportedAndNotShown) {
+    Choose("Fire");
+    // Something that is no file stands where the macro file must go.
+    fs::remove(FolderFile("Guns"));
+    fs::create_directories(FolderFile("Guns") / "in-the-way");
+    Answer("300");
+    Control<kit::CComboUI>("macro_insert_combo_Quoll")->SelectItem(kInsertDelay);
+    shell::test::PumpUntil([&] { return !messages_.empty(); });
+    EXPECT_EQ(messages_, std::vector<std::string>{Text("*826")});
+    EXPECT_EQ(StepTexts(), (std::vector<std::string>{"A", "50 ms", "A"})) << "the list shows what is kept";
+    EXPECT_EQ(library_.File(u"Guns")->front()->events, kFireEvents);
+}
+
 TEST_F(FolderPageTest, LoopAndDelayFieldsKeepTheirRangesWhileTyping) {
     Choose("Fire");
     struct Row {
