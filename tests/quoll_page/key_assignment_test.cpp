@@ -195,6 +195,8 @@ TEST_F(KeyAssignmentTest, AMacroThatLosesItsLastButtonLeavesTheMouseAndTheOthers
             << name;
     FlatMacros({u"Aim", u"Burst", u"Crouch"});
     Open(mouse);
+    // The page takes its view from its layout; these cases choose from the flat list.
+    key_macro::MacroLibrary::Instance().SetFolderView(false);
     const std::vector<DeviceMacro> macros = QuollModel::Instance().deviceMacros;
     ASSERT_EQ(macros.size(), 3u);
     auto macroSlot = [](int id) {
@@ -246,6 +248,8 @@ TEST_F(KeyAssignmentTest, MacrosFromTheFilesAreUploadedOnceAndReusedWhateverThei
     ASSERT_EQ(quollctl::test::quollctl(mouse, {"macro", "add", "aim", file}).exit_code, 0);
     FlatMacros({u"Aim", u"Burst", u"Crouch"});
     Open(mouse);
+    // The page takes its view from its layout; these cases choose from the flat list.
+    key_macro::MacroLibrary::Instance().SetFolderView(false);
     ASSERT_EQ(ImageMacroNames(mouse.image()), std::vector<std::string>{"aim"});
     const int aimId = QuollModel::Instance().deviceMacros[0].id;
     auto macroSlot = [](int id) {
