@@ -269,9 +269,24 @@ TEST_P(SharedExports, AChangeReportCanBeReadDirectly) {
     // Opened again, not read: no notification thread competes for the report.
     ASSERT_TRUE(reload());
     ASSERT_EQ(init(), 0);
-    mouse->send_line("dpi 2");
-    int report = 0;
-    ASSERT_EQ(BIND(Device_Get_Change_Data)(&report), 0);
+    std::atomic<int> report{0}, result{1};
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        int out = 0;
+        result = BIND(Device_Get_Change_Data)(&out);
+        report = out;
+        done = true;
+    });
+    // The mouse may press its button before it knows we listen: press again
+    // until a report comes.
+    const bool arrived = eventually([&] {
+        mouse->send_line("dpi 2");
+        return eventually([&] { return done.load(); }, 200ms);
+    });
+    if (!arrived) mouse.reset();  // ends the blocked read
+    reader.join();
+    ASSERT_TRUE(arrived);
+    EXPECT_EQ(result, 0);
     EXPECT_EQ(report & 0xFF, 0x42);
 }
 
