@@ -42,7 +42,8 @@ public:
         ::setenv("VORTELIN_VHID_DIR", dir_.path().c_str(), 1);
         library_ = ::dlopen(library_file, RTLD_NOW | RTLD_LOCAL);
         if (!library_) throw std::runtime_error(::dlerror());
-        const std::string suffix = std::string(read_export).substr(std::string(read_export).rfind('_'));
+        const std::string read_name = read_export;
+        const std::string suffix = read_name.substr(read_name.rfind('_'));
         auto init = reinterpret_cast<int (*)(int, int, int)>(
             ::dlsym(library_, ("InitMCUDevice" + suffix).c_str()));
         read_ = reinterpret_cast<int (*)()>(::dlsym(library_, read_export));
@@ -77,24 +78,23 @@ int register_family_read_benchmarks(const char* title, sim::SimFamily family,
             return nullptr;
         }
     };
-    benchmark::RegisterBenchmark((std::string(title) + "/WholeDeviceRead").c_str(),
-                                 [=](benchmark::State& state) {
-                                     FamilyBench* b = environment(state);
-                                     if (!b) return;
-                                     for (auto _ : state)
-                                         if (!b->library_read()) state.SkipWithError("read failed");
-                                 })
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((std::string(title) + "/RawRoundTrips").c_str(),
-                                 [=](benchmark::State& state) {
-                                     FamilyBench* b = environment(state);
-                                     if (!b) return;
-                                     for (auto _ : state)
-                                         if (!b->raw_read()) state.SkipWithError("raw read failed");
-                                 })
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
+    struct Kind {
+        const char* name;
+        bool (FamilyBench::*read)();
+    };
+    for (const Kind kind : {Kind{"/WholeDeviceRead", &FamilyBench::library_read},
+                            Kind{"/RawRoundTrips", &FamilyBench::raw_read}}) {
+        benchmark::RegisterBenchmark((std::string(title) + kind.name).c_str(),
+                                     [=](benchmark::State& state) {
+                                         FamilyBench* b = environment(state);
+                                         if (!b) return;
+                                         for (auto _ : state)
+                                             if (!(b->*kind.read)())
+                                                 state.SkipWithError("read failed");
+                                     })
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
+    }
     return 0;
 }
 
