@@ -27,13 +27,23 @@ endif()
 # both the desktop program and an installed tree expect them.
 set(vortelin_default_images "")
 if(TARGET quoll-image-gen AND NOT TARGET vortelin_default_images)
-  foreach(variant 1 2 3)
-    set(image ${CMAKE_BINARY_DIR}/bin/RHMZQuollBData_Cfg${variant}.bin)
-    add_custom_command(OUTPUT ${image}
-      COMMAND quoll-image-gen --layout ${VORTELIN_DEFAULT_IMAGE_LAYOUT} --variant ${variant} ${image}
-      DEPENDS quoll-image-gen
-      COMMENT "Default configuration file ${variant}")
-    list(APPEND vortelin_default_images ${image})
+  # Quoll's in the chosen layout; Tarsel and Vimbra controllers have one each.
+  foreach(family_file quoll:RHMZQuollBData tarsel:RHMZTarselBData vimbra:RHMZVimbrixData)
+    string(REPLACE ":" ";" family_file ${family_file})
+    list(GET family_file 0 family)
+    list(GET family_file 1 stem)
+    set(layout_option "")
+    if(family STREQUAL "quoll")
+      set(layout_option --layout ${VORTELIN_DEFAULT_IMAGE_LAYOUT})
+    endif()
+    foreach(variant 1 2 3)
+      set(image ${CMAKE_BINARY_DIR}/bin/${stem}_Cfg${variant}.bin)
+      add_custom_command(OUTPUT ${image}
+        COMMAND quoll-image-gen --family ${family} ${layout_option} --variant ${variant} ${image}
+        DEPENDS quoll-image-gen
+        COMMENT "Default ${family} configuration file ${variant}")
+      list(APPEND vortelin_default_images ${image})
+    endforeach()
   endforeach()
   add_custom_target(vortelin_default_images ALL DEPENDS ${vortelin_default_images})
 endif()

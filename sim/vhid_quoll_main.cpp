@@ -10,28 +10,32 @@
 #include <string_view>
 
 #include "command_input.h"
+#include "family_default_image.h"
 #include "simulated_quoll.h"
 #include "stdin_commands.h"
 
 namespace {
 
-using quoll::sim::parse_number;
-
 using quoll::sim::Layout;
 using quoll::sim::parse_number;
+using quoll::sim::SimFamily;
 using quoll::sim::SimulatedQuoll;
 using quoll::sim::SimulatedQuollOptions;
 
 const char kUsage[] =
     "usage: vhid-quoll [options]\n"
-    "Plays one Quoll mouse on the virtual HID bus: NAME.0.sock (pointer) and\n"
-    "NAME.1.sock (configuration) in DIR. Prints 'ready' once both exist.\n"
+    "Plays one mouse of the Quoll protocol on the virtual HID bus: NAME.0.sock\n"
+    "(pointer) and NAME.1.sock (configuration) in DIR. Prints 'ready' once both\n"
+    "exist.\n"
     "\n"
+    "  --family quoll|tarsel|vimbra\n"
+    "                       the controller family (default: quoll); Tarsel\n"
+    "                       has the classic layout, Vimbra the strip layout\n"
     "  --dir DIR            socket directory (default: $VORTELIN_VHID_DIR)\n"
-    "  --name NAME          socket base name (default: quoll)\n"
+    "  --name NAME          socket base name (default: the family's, e.g. quoll)\n"
     "  --vid N, --pid N     vendor and product ID (default: 0x3151, 0x4010)\n"
     "  --product NAME       product name announced to hosts\n"
-    "  --layout classic|strip\n"
+    "  --layout classic|strip   (Quoll only)\n"
     "  --identify HEX6      the three identify bytes, e.g. 453a80\n"
     "  --image FILE         2048-byte image: loaded at start, created from the\n"
     "                       default image when missing, saved on every change\n"
@@ -42,8 +46,17 @@ const char kUsage[] =
     "  --trace FILE         append every frame, both ways, in hex\n"
     "  --help\n"
     "\n"
-    "Commands on stdin, one per line: unplug, plug, profile N (0-2),\n"
+    "Commands on stdin, one per line: unplug, plug, profile N (0-2; Vimbra 0-1),\n"
     "dpi N (1-8), quit. End of input quits too.\n";
+
+// What the command line chose beyond the simulator's own options.
+struct Choices {
+    SimFamily family = SimFamily::Quoll;
+    bool name_given = false;
+    bool layout_given = false;
+    bool identify_given = false;
+    bool product_given = false;
+};
 
 std::optional<std::array<uint8_t, 3>> parse_identify(std::string_view text) {
     if (text.size() != 6) return std::nullopt;
@@ -56,9 +69,31 @@ std::optional<std::array<uint8_t, 3>> parse_identify(std::string_view text) {
     return bytes;
 }
 
+// A Tarsel or Vimbra mouse: its own layout, identify answer, sockets,
+// product name and default image; whatever the command line set itself
+// stays. A Quoll mouse keeps the simulator's defaults.
+bool apply_family(SimulatedQuollOptions& o, const Choices& chosen) {
+    if (chosen.family == SimFamily::Quoll) return true;
+    const quoll::sim::FamilyTraits& traits = quoll::sim::family_traits(chosen.family);
+    if (chosen.layout_given && o.layout != *traits.layout) {
+        std::fprintf(stderr, "vhid-quoll: a %s mouse has one layout; leave out --layout\n",
+                     traits.name);
+        return false;
+    }
+    o.layout = *traits.layout;
+    if (!chosen.name_given) o.name = traits.name;
+    if (!chosen.product_given) o.product_name = traits.product_name;
+    if (!chosen.identify_given)
+        o.identify = quoll::sim::family_identify_answer(chosen.family, o.layout);
+    o.image = quoll::sim::family_default_image(chosen.family, o.layout, 1, o.vendor_id,
+                                               o.product_id);
+    return true;
+}
+
 // Fills the options from the command line; prints the problem and returns
 // false on a bad one.
-bool parse_arguments(int argc, char** argv, SimulatedQuollOptions& o, bool& help) {
+bool parse_arguments(int argc, char** argv, SimulatedQuollOptions& o, Choices& chosen,
+                     bool& help) {
     if (const char* env = std::getenv("VORTELIN_VHID_DIR")) o.dir = env;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -86,11 +121,19 @@ bool parse_arguments(int argc, char** argv, SimulatedQuollOptions& o, bool& help
         }
         auto v = value();
         if (!v) return fail("needs a value");
-        if (auto problem = quoll::sim::take_common_option(
-                arg, *v,
-                {o.dir, o.name, o.vendor_id, o.product_id, o.product_name, o.image_file, o.faults})) {
+        if (arg == "--name") chosen.name_given = true;
+        if (arg == "--product") chosen.product_given = true;
+        if (arg == "--family") {
+            auto family = quoll::sim::family_from_name(*v);
+            if (!family) return fail("expects quoll, tarsel or vimbra");
+            chosen.family = *family;
+        } else if (auto problem = quoll::sim::take_common_option(
+                       arg, *v,
+                       {o.dir, o.name, o.vendor_id, o.product_id, o.product_name, o.image_file,
+                        o.faults})) {
             if (!problem->empty()) return fail(problem->c_str());
         } else if (arg == "--layout") {
+            chosen.layout_given = true;
             if (*v == "classic")
                 o.layout = Layout::Classic;
             else if (*v == "strip")
@@ -100,6 +143,7 @@ bool parse_arguments(int argc, char** argv, SimulatedQuollOptions& o, bool& help
         } else if (arg == "--identify") {
             o.identify = parse_identify(*v);
             if (!o.identify) return fail("expects six hex digits");
+            chosen.identify_given = true;
         } else if (arg == "--restart-delay") {
             auto n = parse_number(*v, 0, 3'600'000);
             if (!n) return fail("expects milliseconds");
@@ -115,7 +159,7 @@ bool parse_arguments(int argc, char** argv, SimulatedQuollOptions& o, bool& help
         std::fprintf(stderr, "vhid-quoll: no --dir and no VORTELIN_VHID_DIR\n");
         return false;
     }
-    return true;
+    return apply_family(o, chosen);
 }
 
 }  // namespace
@@ -123,11 +167,25 @@ bool parse_arguments(int argc, char** argv, SimulatedQuollOptions& o, bool& help
 int main(int argc, char** argv) {
     SimulatedQuollOptions options;
     options.keep_logs = false;
+    Choices chosen;
     bool help = false;
-    if (!parse_arguments(argc, argv, options, help)) return 2;
+    if (!parse_arguments(argc, argv, options, chosen, help)) return 2;
     if (help) {
         std::fputs(kUsage, stdout);
         return 0;
     }
 
+    const int profiles = quoll::sim::family_traits(chosen.family).profiles;
+    return quoll::sim::play_device<SimulatedQuoll>(
+        "vhid-quoll", options, [profiles](const std::string& line, SimulatedQuoll& mouse) {
+            const quoll::sim::MouseCommands commands{
+                "vhid-quoll",
+                profiles,
+                8,
+                [&] { mouse.unplug(); },
+                [&] { return mouse.plug(); },
+                [&](int profile) { mouse.press_profile_button(profile); },
+                [&](int level) { mouse.press_dpi_button(level); }};
+            return quoll::sim::run_mouse_command(line, commands);
+        });
 }

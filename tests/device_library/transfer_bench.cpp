@@ -34,12 +34,6 @@ double cpu_seconds() {
     return ts.tv_sec + ts.tv_nsec / 1e9;
 }
 
-// One command report and 293 data-report gets, as the library sends them.
-bool raw_whole_image_read(int fd) {
-    const uint8_t command[8] = {0x40, 0x09, 0x00, 0x00, 0x08, 0x00, 0x00, 0x00};
-    return quoll::test::raw_round_trips(fd, command, 293);
-}
-
 double idle_cpu_percent(std::chrono::seconds span) {
     const double cpu0 = cpu_seconds();
     const auto t0 = Clock::now();
@@ -78,13 +72,13 @@ int main() {
     std::vector<double> library_ms, raw_ms;
     int layout = 0;
     read(&layout);  // warm-up; starts the notification thread
-    raw_whole_image_read(raw_fd);
+    quoll::test::raw_whole_image_read(raw_fd);
     for (int i = 0; i < kRuns; ++i) {
         auto t0 = Clock::now();
         if (read(&layout) != 0) return 1;
         library_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         t0 = Clock::now();
-        if (!raw_whole_image_read(raw_fd)) return 1;
+        if (!quoll::test::raw_whole_image_read(raw_fd)) return 1;
         raw_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     }
     const double lib_median = median_ms(library_ms), raw_median = median_ms(raw_ms);

@@ -34,4 +34,9 @@ bool raw_round_trips(int fd, std::span<const uint8_t> command, int gets) {
     return true;
 }
 
+bool raw_whole_image_read(int fd) {
+    const uint8_t command[8] = {0x40, 0x09, 0x00, 0x00, 0x08, 0x00, 0x00, 0x00};
+    return raw_round_trips(fd, command, 293);
+}
+
 }  // namespace quoll::test

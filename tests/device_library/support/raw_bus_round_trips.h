@@ -16,4 +16,8 @@ int connect_to_interface(const std::string& socket_path);
 // for its answer. False when the bus failed.
 bool raw_round_trips(int fd, std::span<const uint8_t> command, int gets);
 
+// A whole-image read of the Quoll protocol as its libraries send it: one
+// command report and 293 data-report gets.
+bool raw_whole_image_read(int fd);
+
 }  // namespace quoll::test
