@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Builds the project and shows it working: a simulated Quoll mouse on a
-# private virtual HID bus (its configuration kept under the user's data
-# folder) and the desktop program configuring it. Without a display the
-# program renders its main window to a screenshot instead.
-#   tools/run.sh          a mouse of the classic layout
-#   tools/run.sh --strip  a mouse with a light strip (its own saved configuration)
+# Builds the project and shows it working: one simulated device of each of
+# the six families on a private virtual HID bus (their configurations kept
+# under the user's data folder) and the desktop program configuring them.
+# Without a display the program renders its main window to a screenshot
+# instead.
+#   tools/run.sh          the Quoll mouse of the classic layout
+#   tools/run.sh --strip  a Quoll mouse with a light strip (its own saved configuration)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,40 +26,68 @@ esac
 tools/install-deps.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)" --target HalvaneIT_Quoll vhid-quoll quollctl Vortelin vortelin_default_images
+cmake --build build -j "$(nproc)" --target Vortelin quollctl \
+  HalvaneIT_Quoll HalvaneIT_Tarsel HalvaneIT_Vimbra HalvaneIT_Corvix HalvaneIT_Corvix_Driver \
+  HalvaneIT_Plenn vhid-quoll vhid-corvix vhid-plenn \
+  vortelin_default_images corvix_default_images plenn_default_data
 
 data_dir=${XDG_DATA_HOME:-$HOME/.local/share}/vortelin
 mkdir -p "$data_dir"
 bus=$(mktemp -d "${TMPDIR:-/tmp}/vortelin-bus.XXXXXX")
 
-# The simulated mouse reads its commands from a pipe we keep open.
-fifo=$bus/control
-mkfifo "$fifo"
-image=$data_dir/demo-quoll.bin
-[[ $layout == strip ]] && image=$data_dir/demo-quoll-strip.bin
-build/bin/vhid-quoll --dir "$bus" --layout "$layout" --image "$image" \
-  <"$fifo" >"$bus/mouse.log" 2>&1 &
-mouse=$!
-exec 3>"$fifo"
+# Each simulated device reads its commands from a pipe we keep open; closing
+# it (or "quit") ends the device.
+pids=()
+pipes=()
 cleanup() {
-  echo quit >&3 || true
-  exec 3>&-
-  wait "$mouse" 2>/dev/null || true
+  local fd
+  for fd in "${pipes[@]}"; do
+    echo quit >&"$fd" || true
+    exec {fd}>&-
+  done
+  wait "${pids[@]}" 2>/dev/null || true
   rm -rf "$bus"
 }
 trap cleanup EXIT
 
-for _ in $(seq 100); do
-  grep -q '^ready$' "$bus/mouse.log" 2>/dev/null && break
-  sleep 0.05
-done
+# play NAME PROGRAM ARGS...: starts one device and waits until it is on the bus.
+play() {
+  local name=$1 fifo=$bus/$1.control fd
+  shift
+  mkfifo "$fifo"
+  "$@" --dir "$bus" <"$fifo" >"$bus/$name.log" 2>&1 &
+  pids+=($!)
+  exec {fd}>"$fifo"
+  pipes+=("$fd")
+  for _ in $(seq 100); do
+    grep -q '^ready$' "$bus/$name.log" 2>/dev/null && return 0
+    sleep 0.05
+  done
+  echo "$name did not come up; see $bus/$name.log" >&2
+}
+
+image=$data_dir/demo-quoll.bin
+[[ $layout == strip ]] && image=$data_dir/demo-quoll-strip.bin
+play quoll build/bin/vhid-quoll --layout "$layout" --image "$image"
+play tarsel build/bin/vhid-quoll --family tarsel --image "$data_dir/demo-tarsel.bin"
+play vimbra build/bin/vhid-quoll --family vimbra --image "$data_dir/demo-vimbra.bin"
+play corvix build/bin/vhid-corvix --image "$data_dir/demo-corvix.bin"
+play corvix-driver build/bin/vhid-corvix --family driver --image "$data_dir/demo-corvix-driver.bin"
+play plenn build/bin/vhid-plenn --image "$data_dir/demo-plenn.bin"
 
 export VORTELIN_VHID_DIR=$bus
-echo "Simulated Quoll mouse ($layout layout) on $bus (configuration kept in $image)"
+echo "Six simulated devices on $bus: a Quoll mouse ($layout layout), Tarsel, Vimbra, Corvix and Corvix driver mice and a Plenn keyboard (their configurations kept in $data_dir)"
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   shot=${VORTELIN_SCREENSHOT:-$PWD/vortelin-screenshot.png}
   echo "No display (DISPLAY and WAYLAND_DISPLAY are unset): writing a screenshot of the main window to $shot"
   QT_QPA_PLATFORM=offscreen build/bin/vortelin --screenshot "$shot" "${show[@]}"
+  # One picture of each other device's page, chosen in the device list.
+  mkdir -p build/screenshots
+  for page in MousePageTarsel MousePageVimbra MousePageCorvix MousePageCorvixDriver KeyboardPage; do
+    QT_QPA_PLATFORM=offscreen build/bin/vortelin --screenshot "build/screenshots/$page.png" \
+      --show "$page" 2>/dev/null
+  done
+  echo "The other devices' pages: build/screenshots/"
   build/bin/quollctl show
 else
   build/bin/vortelin
