@@ -1,4 +1,5 @@
 #include "config_image_file.h"
+#include "image/block_checksum.h"
 #include "platform/atomic_file.h"
 
 #include <sys/stat.h>
@@ -25,16 +26,9 @@ ConfigImage sealed_image() {
     const std::pair<size_t, size_t> blocks[] = {
         {0, 164}, {164, 28}, {192, 49}, {241, 49}, {290, 49}};
     for (const auto& [address, size] : blocks) {
-        image[address + size - 1] = block_checksum(std::span(image).subspan(address, size - 1));
+        quoll::seal_block(std::span(image).subspan(address, size));
     }
     return image;
-}
-
-TEST(ConfigImageFile, ChecksumIsTheByteSumXor5A) {
-    const uint8_t zeros[163] = {};
-    EXPECT_EQ(block_checksum(zeros), 0x5A);
-    const uint8_t bytes[] = {0xFF, 0x02};  // 0x101 wraps to 0x01
-    EXPECT_EQ(block_checksum(bytes), 0x01 ^ 0x5A);
 }
 
 TEST(ConfigImageFile, NamesTheFirstBlockWhoseChecksumFails) {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "config_image_file.h"
+#include "image/block_checksum.h"
 #include "support/virtual_quoll.h"
 
 namespace quollctl::test {
@@ -23,7 +24,7 @@ std::vector<uint8_t> sealed(std::vector<uint8_t> image) {
     const std::pair<size_t, size_t> blocks[] = {
         {0, 164}, {164, 28}, {192, 49}, {241, 49}, {290, 49}};
     for (const auto& [address, size] : blocks) {
-        image[address + size - 1] = block_checksum(std::span(image).subspan(address, size - 1));
+        quoll::seal_block(std::span(image).subspan(address, size));
     }
     return image;
 }
