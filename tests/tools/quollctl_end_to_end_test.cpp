@@ -290,9 +290,16 @@ TEST(QuollctlImage, ForcedLoadWritesADamagedImageThatAGoodLoadRepairs) {
     const RunResult load = quollctl(mouse, {"load", files.path("bad.bin"), "--force"});
     ASSERT_EQ(load.exit_code, 0) << load.err;
     EXPECT_EQ(mouse.image(), image);
-    const RunResult show = quollctl(mouse, {"show"});
-    EXPECT_EQ(show.exit_code, 1);
-    EXPECT_THAT(show.err, HasSubstr("the configuration stored in the device is damaged"));
+    // Every command that needs the configuration refuses it alike, before
+    // changing or watching anything.
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"show"}, {"set", "led", "on"}, {"macro", "list"}, {"watch"}}) {
+        const RunResult refused = quollctl(mouse, args);
+        EXPECT_EQ(refused.exit_code, 1) << ::testing::PrintToString(args);
+        EXPECT_THAT(refused.err, HasSubstr("the configuration stored in the device is damaged"))
+            << ::testing::PrintToString(args);
+    }
+    EXPECT_EQ(mouse.image(), image);
 
     // Loading is how a damaged device is put right, so it must not need a
     // good read first.
