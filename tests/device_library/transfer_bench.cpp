@@ -19,7 +19,7 @@
 #include "HalvaneIT_Quoll.h"
 #include "hid/virtual_hid_frame.h"
 #include "simulated_quoll.h"
-#include "support/child_process.h"
+#include "test_support.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ double idle_cpu_percent(std::chrono::seconds span) {
 }  // namespace
 
 int main() {
-    quoll::test::TempDir dir;
+    platform::test::TempFolder dir;
     quoll::sim::SimulatedQuollOptions options;
     options.dir = dir.path();
     options.keep_logs = false;

@@ -21,7 +21,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using quollctl::test::ChildProcess;
+using vortelin::test::ChildProcess;
 
 class ProgramTest : public ::testing::Test {
   protected:
@@ -65,8 +65,8 @@ TEST_F(ProgramTest, SecondInstanceExitsAtOnceWithZero) {
     ChildProcess first(VORTELIN_PROGRAM, {}, Environment(home_ + "/bus"));
     ASSERT_TRUE(WaitFor([&] { return LockIsHeld(home_ + "/run"); }, 20s));
     const auto start = std::chrono::steady_clock::now();
-    const quollctl::test::RunResult second =
-        quollctl::test::run_program(VORTELIN_PROGRAM, {}, Environment(home_ + "/bus"));
+    const vortelin::test::RunResult second =
+        vortelin::test::run_program(VORTELIN_PROGRAM, {}, Environment(home_ + "/bus"));
     EXPECT_EQ(second.exit_code, 0) << second.err;
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
     EXPECT_EQ(second.out, "");
@@ -83,12 +83,12 @@ TEST_F(ProgramTest, ScreenshotShowsTheWindowAfterTheStartupRead) {
     const std::string connectedPng = home_ + "/connected.png";
     {
         quollctl::test::VirtualQuoll mouse;
-        const quollctl::test::RunResult run = quollctl::test::run_program(
+        const vortelin::test::RunResult run = vortelin::test::run_program(
             VORTELIN_PROGRAM, {"--screenshot", connectedPng}, Environment(mouse.dir()));
         ASSERT_EQ(run.exit_code, 0) << run.err;
     }
     const std::string absentPng = home_ + "/absent.png";
-    const quollctl::test::RunResult run = quollctl::test::run_program(
+    const vortelin::test::RunResult run = vortelin::test::run_program(
         VORTELIN_PROGRAM, {"--screenshot", absentPng}, Environment(home_ + "/bus"));
     ASSERT_EQ(run.exit_code, 0) << run.err;
 
@@ -126,7 +126,7 @@ TEST_F(ProgramTest, ABrokenMainLayoutIsReportedAndTheProgramFails) {
 // Language files given on the command line are read within bounds too.
 TEST_F(ProgramTest, ALanguageFileThatIsNoRegularFileIsReported) {
     quollctl::test::VirtualQuoll mouse;
-    const quollctl::test::RunResult run = quollctl::test::run_program(
+    const vortelin::test::RunResult run = vortelin::test::run_program(
         VORTELIN_PROGRAM, {"--screenshot", home_ + "/shot.png", "--lang", "/dev/zero"},
         Environment(mouse.dir()));
     EXPECT_EQ(run.exit_code, 1);
@@ -135,7 +135,7 @@ TEST_F(ProgramTest, ALanguageFileThatIsNoRegularFileIsReported) {
 }
 
 TEST_F(ProgramTest, ScreenshotToAnUnwritablePlaceFails) {
-    const quollctl::test::RunResult run = quollctl::test::run_program(
+    const vortelin::test::RunResult run = vortelin::test::run_program(
         VORTELIN_PROGRAM, {"--screenshot", home_ + "/missing/folder/shot.png"},
         Environment(home_ + "/bus"));
     EXPECT_EQ(run.exit_code, 1);

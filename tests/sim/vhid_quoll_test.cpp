@@ -1,21 +1,17 @@
 // vhid-quoll as a separate process, spoken to over its sockets like any host.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "bus_client.h"
 #include "default_image.h"
-
-extern char** environ;
+#include "support/child_process.h"
 
 namespace quoll::sim {
 namespace {
@@ -26,101 +22,46 @@ using testing::BusClient;
 using testing::eventually;
 using Bytes = std::vector<uint8_t>;
 
+// vhid-quoll with its input and output on pipes; ends it through its input
+// and expects a clean exit (a sanitizer report would change the status).
 class QuollProcess {
   public:
     explicit QuollProcess(std::vector<std::string> args, std::vector<std::string> env = {}) {
-        int in[2], out[2];
-        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-
-        args.insert(args.begin(), VHID_QUOLL_PATH);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        for (char** e = environ; *e; ++e)
-            if (std::string_view(*e).rfind("VORTELIN_VHID_DIR=", 0) != 0) env.push_back(*e);
-        std::vector<char*> envp;
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
-            pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(in[0]);
-        ::close(out[1]);
-        stdin_ = in[1];
-        stdout_ = out[0];
+        // Only the test chooses the bus.
+        if (std::none_of(env.begin(), env.end(), [](const std::string& e) {
+                return e.starts_with("VORTELIN_VHID_DIR=");
+            }))
+            env.push_back("VORTELIN_VHID_DIR");
+        process_.emplace(VHID_QUOLL_PATH, args, env);
     }
 
     ~QuollProcess() {
-        // End of input quits, cleanly: a sanitizer report would change the status.
-        ::close(stdin_);
-        stdin_ = -1;
-        if (pid_ <= 0) {
-            ::close(stdout_);
-            return;
-        }
-        const int status = wait_exit(5s);
-        EXPECT_EQ(status, 0) << "vhid-quoll did not end cleanly";
-        if (status == kStillRunning) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        ::close(stdout_);
+        if (waited_) return;  // the test has checked the status itself
+        process_->close_stdin();
+        const int status = process_->wait(5s);
+        EXPECT_EQ(status, 0) << "vhid-quoll did not end cleanly: " << process_->err();
     }
 
     // The next line the program prints, or "" after the time is up.
     std::string read_line(std::chrono::milliseconds timeout = 10s) {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        for (;;) {
-            if (auto eol = output_.find('\n'); eol != std::string::npos) {
-                std::string line = output_.substr(0, eol);
-                output_.erase(0, eol + 1);
-                return line;
-            }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                end - std::chrono::steady_clock::now());
-            pollfd p{stdout_, POLLIN, 0};
-            if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) != 1) return "";
-            char buffer[256];
-            const ssize_t n = ::read(stdout_, buffer, sizeof buffer);
-            if (n <= 0) return "";
-            output_.append(buffer, static_cast<size_t>(n));
-        }
+        return process_->read_line(timeout).value_or("");
     }
 
-    bool ready() { return pid_ > 0 && read_line() == "ready"; }
+    bool ready() { return read_line() == "ready"; }
 
-    void command(const std::string& line) {
-        const std::string text = line + "\n";
-        ASSERT_EQ(::write(stdin_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    }
+    void command(const std::string& line) { ASSERT_TRUE(process_->write_line(line)); }
 
-    void signal(int number) { ::kill(pid_, number); }
+    void signal(int number) { process_->send_signal(number); }
 
-    static constexpr int kStillRunning = -1000;
-
-    // Exit status, -signal when killed by one, kStillRunning after the time.
+    // Exit status, 128 + the signal when killed by one (after the time is up).
     int wait_exit(std::chrono::milliseconds timeout = 10s) {
-        if (pid_ <= 0) return exit_status_;
-        int status = 0;
-        const bool done =
-            eventually([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, timeout);
-        if (!done) return kStillRunning;
-        pid_ = -1;
-        exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-        return exit_status_;
+        waited_ = true;
+        return process_->wait(timeout);
     }
 
   private:
-    pid_t pid_ = -1;
-    int stdin_ = -1;
-    int stdout_ = -1;
-    int exit_status_ = kStillRunning;
-    std::string output_;
+    std::optional<vortelin::test::ChildProcess> process_;
+    bool waited_ = false;
 };
 
 std::unique_ptr<BusClient> open_interface(const std::filesystem::path& socket,

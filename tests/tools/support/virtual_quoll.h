@@ -5,9 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "support/child_process.h"
 
 namespace quollctl::test {
+
+using vortelin::test::ChildProcess;
+using vortelin::test::run_program;
+using vortelin::test::RunResult;
 
 // A vhid-quoll mouse on a private virtual bus in a fresh temporary folder,
 // persisting its memory to `image_path()`. Restarts are kept short.
