@@ -157,7 +157,8 @@ TEST_F(KeyAssignmentTest, AMacroThatLosesItsLastButtonLeavesTheMouseAndTheOthers
     record[1] = 'X';
     const uint8_t events[] = {0x01, 0x04, 0x81, 0x04, 0x00};
     std::copy(std::begin(events), std::end(events), record.begin() + 16);
-    const std::string file = quollctl::test::temp_folder() + "/three.hex";
+    const platform::test::TempFolder folder;
+    const std::string file = folder / "three.hex";
     quollctl::test::write_file(file, record);
     for (const char* name : {"Aim", "Burst", "Crouch"})
         ASSERT_EQ(quollctl::test::quollctl(mouse, {"macro", "add", name, file}).exit_code, 0)

@@ -26,7 +26,6 @@ using vortelin::test::ChildProcess;
 class ProgramTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        home_ = quollctl::test::temp_folder();
         std::filesystem::create_directories(home_ + "/run");
         std::filesystem::permissions(home_ + "/run", std::filesystem::perms::owner_all);
         std::filesystem::create_directories(home_ + "/bus");
@@ -36,7 +35,8 @@ class ProgramTest : public ::testing::Test {
                 "XDG_DATA_HOME=" + home_ + "/data", "XDG_CONFIG_HOME=" + home_ + "/config",
                 "LC_ALL=C.UTF-8", "TMPDIR=" + home_, "VORTELIN_VHID_DIR=" + bus};
     }
-    std::string home_;
+    const platform::test::TempFolder homeFolder_;
+    const std::string home_ = homeFolder_.path();
 };
 
 // True once another process holds the program's single-instance lock.

@@ -9,12 +9,12 @@
 #include <filesystem>
 
 #include "support/virtual_quoll.h"
+#include "test_support.h"
 
 namespace quollctl {
 namespace {
 
 using test::read_file;
-using test::temp_folder;
 using test::write_file;
 
 // An image whose five checksummed blocks are all sealed.
@@ -61,7 +61,8 @@ TEST(ConfigImageFile, NamesTheFirstBlockWhoseChecksumFails) {
 }
 
 TEST(ConfigImageFile, ReadsOnlyFilesOfExactlyOneImage) {
-    const std::string dir = temp_folder();
+    const platform::test::TempFolder folder;
+    const std::string& dir = folder.path();
     const struct {
         size_t size;
         bool accepted;
@@ -87,11 +88,11 @@ TEST(ConfigImageFile, ReadsOnlyFilesOfExactlyOneImage) {
     std::string error;
     EXPECT_FALSE(read_image_file(dir + "/missing.bin", error));
     EXPECT_NE(error.find("cannot read"), std::string::npos);
-    std::filesystem::remove_all(dir);
 }
 
 TEST(ConfigImageFile, AtomicWriteReplacesWholeOrLeavesTheOldFile) {
-    const std::string dir = temp_folder();
+    const platform::test::TempFolder folder;
+    const std::string& dir = folder.path();
     const std::string path = dir + "/profile.bin";
     write_file(path, std::vector<uint8_t>(10, 1));
 
@@ -106,14 +107,14 @@ TEST(ConfigImageFile, AtomicWriteReplacesWholeOrLeavesTheOldFile) {
     EXPECT_FALSE(platform::WriteFileAtomically(dir + "/no/such/profile.bin", image, error));
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
-    std::filesystem::remove_all(dir);
 }
 
 // A save writes through a symlink (the link stays), keeps the mode of the
 // file it replaces, and refuses targets that are not regular files (as root,
 // replacing a device node would be a disaster).
 TEST(ConfigImageFile, AtomicWriteFollowsLinksKeepsModesAndRefusesOtherFiles) {
-    const std::string dir = temp_folder();
+    const platform::test::TempFolder folder;
+    const std::string& dir = folder.path();
     const ConfigImage image = sealed_image();
     const std::vector<uint8_t> bytes(image.begin(), image.end());
     std::string error;
@@ -142,7 +143,6 @@ TEST(ConfigImageFile, AtomicWriteFollowsLinksKeepsModesAndRefusesOtherFiles) {
         EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
     }
     EXPECT_EQ(std::filesystem::status(dir + "/pipe").type(), std::filesystem::file_type::fifo);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

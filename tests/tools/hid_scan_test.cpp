@@ -7,6 +7,7 @@
 #include "hidraw_scan.h"
 #include "permission_probe.h"
 #include "support/virtual_quoll.h"
+#include "test_support.h"
 
 namespace quollctl {
 namespace {
@@ -28,8 +29,6 @@ const std::vector<uint8_t> kPointerCollection = {
 // A fake /sys/class/hidraw with nodes that the probe opens or refuses.
 class FakeHidraw : public ::testing::Test {
   protected:
-    void SetUp() override { root_ = test::temp_folder(); }
-    void TearDown() override { std::filesystem::remove_all(root_); }
 
     void add_node(const std::string& node, const std::string& hid_id,
                   const std::vector<uint8_t>& descriptor, int open_errno) {
@@ -46,7 +45,8 @@ class FakeHidraw : public ::testing::Test {
         return [this](const std::string& node) { return errors_.at(node); };
     }
 
-    std::string root_;
+    platform::test::TempFolder folder_;
+    const std::string& root_ = folder_.path();
     std::map<std::string, int> errors_;
 };
 

@@ -13,6 +13,7 @@
 #include "config_image_file.h"
 #include "image/block_checksum.h"
 #include "support/virtual_quoll.h"
+#include "test_support.h"
 
 namespace quollctl::test {
 namespace {
@@ -32,12 +33,10 @@ std::vector<uint8_t> sealed(std::vector<uint8_t> image) {
 // A folder for files the test writes, removed afterwards.
 class Scratch {
   public:
-    Scratch() : dir_(temp_folder()) {}
-    ~Scratch() { std::filesystem::remove_all(dir_); }
-    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+    std::string path(const std::string& name) const { return folder_ / name; }
 
   private:
-    std::string dir_;
+    platform::test::TempFolder folder_;
 };
 
 TEST(QuollctlShow, PrintsTheWholeClassicConfiguration) {

@@ -78,7 +78,8 @@ void bare_round_trips(const std::string& socket_path, int count) {
 
 // Feature reports one `show` sends, counted in a simulator's frame trace.
 int reports_per_show() {
-    const std::string dir = temp_folder();
+    const platform::test::TempFolder folder;
+    const std::string& dir = folder.path();
     const std::string trace = dir + "/trace.txt";
     int count = 0;
     {
@@ -102,7 +103,6 @@ int reports_per_show() {
             }
         }
     }
-    std::filesystem::remove_all(dir);
     return count;
 }
 
