@@ -106,6 +106,16 @@ Bytes bytes_of(const ConfigMemory& m) {
 class VhidQuoll : public ::testing::Test {
   protected:
     std::filesystem::path sock(const char* name) const { return dir.path() / name; }
+    // The default classic image as a file in the folder "store".
+    std::filesystem::path stored_default_image(const char* name) const {
+        std::filesystem::create_directories(dir.path() / "store");
+        const auto file = dir.path() / "store" / name;
+        const Bytes bytes = bytes_of(default_image(Layout::Classic, 1));
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        return file;
+    }
     testing::TempDir dir;
 };
 
@@ -207,6 +217,50 @@ TEST_F(VhidQuoll, ImagePersistsAcrossRunsAndQuitRemovesTheSockets) {
     auto client = open_interface(sock("quoll.1.sock"));
     ASSERT_TRUE(client);
     EXPECT_EQ(block_read(*client, 0, 2048), saved);
+}
+
+TEST_F(VhidQuoll, ImageSavedThroughALinkKeepsTheLinkAndTheFileMode) {
+    const auto real = stored_default_image("real.bin");
+    std::filesystem::permissions(real, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::owner_write |
+                                           std::filesystem::perms::group_read);
+    const auto link = dir.path() / "img.bin";
+    std::filesystem::create_symlink("store/real.bin", link);
+    {
+        QuollProcess p({"--dir", dir.path().string(), "--image", link.string()});
+        ASSERT_TRUE(p.ready());
+        p.command("dpi 4");
+        p.command("quit");
+        EXPECT_EQ(p.wait_exit(), 0);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(file_bytes(real)[166], 3);
+    EXPECT_EQ(std::filesystem::status(real).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read);
+}
+
+TEST_F(VhidQuoll, AFailedSaveKeepsThePreviousImageAndTheMouseGoesOn) {
+    const auto image = stored_default_image("img.bin");
+    const Bytes first = file_bytes(image);
+    // Files may grow to 1 KiB only, so every save of the 2 KiB image fails
+    // half-way; the shell ignores the signal so that the write reports it.
+    vortelin::test::ChildProcess p(
+        "/bin/sh",
+        {"-c", "trap '' XFSZ; ulimit -f 2; exec \"$0\" \"$@\"", VHID_QUOLL_PATH, "--dir",
+         dir.path().string(), "--image", image.string()},
+        {"VORTELIN_VHID_DIR"});
+    ASSERT_EQ(p.read_line(10s), "ready") << p.err();
+    p.write_line("dpi 4");
+    EXPECT_TRUE(p.wait_for_stderr("cannot save the image", 10s)) << p.err();
+    EXPECT_EQ(file_bytes(image), first);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "store"), {}), 1);
+
+    auto client = open_interface(sock("quoll.1.sock"));
+    ASSERT_TRUE(client);
+    EXPECT_EQ(block_read(*client, 166, 1), Bytes{3});
+    p.close_stdin();
+    EXPECT_EQ(p.wait(), 0);
 }
 
 TEST_F(VhidQuoll, RefusesAnImageOfTheWrongSize) {
