@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "image/block_checksum.h"
+
 namespace quoll::sim {
 
 namespace {
@@ -12,18 +14,12 @@ constexpr std::array<ChecksumBlock, 6> kClassicBlocks = {kSettingsBlock,     kSt
 constexpr std::array<ChecksumBlock, 5> kStripBlocks = {
     kSettingsBlock, kStateBlock, kKeyTableBlocks[0], kKeyTableBlocks[1], kStripControlBlock};
 
-uint8_t checksum_of(const ConfigMemory& memory, ChecksumBlock block) {
-    return block_checksum(
-        std::span<const uint8_t>(memory).subspan(block.first, block.checksum - block.first));
+// The summed bytes and the checksum byte after them, as one block.
+std::span<const uint8_t> bytes_of(const ConfigMemory& memory, ChecksumBlock block) {
+    return std::span<const uint8_t>(memory).subspan(block.first, block.checksum - block.first + 1);
 }
 
 }  // namespace
-
-uint8_t block_checksum(std::span<const uint8_t> bytes) {
-    uint8_t sum = 0;
-    for (uint8_t b : bytes) sum = static_cast<uint8_t>(sum + b);
-    return sum ^ 0x5A;
-}
 
 std::span<const ChecksumBlock> checksum_blocks(Layout layout) {
     if (layout == Layout::Classic) return kClassicBlocks;
@@ -31,11 +27,11 @@ std::span<const ChecksumBlock> checksum_blocks(Layout layout) {
 }
 
 void seal_block(ConfigMemory& memory, ChecksumBlock block) {
-    memory[block.checksum] = checksum_of(memory, block);
+    quoll::seal_block(std::span(memory).subspan(block.first, block.checksum - block.first + 1));
 }
 
 bool block_valid(const ConfigMemory& memory, ChecksumBlock block) {
-    return memory[block.checksum] == checksum_of(memory, block);
+    return block_checksum_ok(bytes_of(memory, block));
 }
 
 void seal_image(ConfigMemory& memory, Layout layout) {

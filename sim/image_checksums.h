@@ -21,9 +21,6 @@ constexpr ChecksumBlock kKeyTableBlocks[3] = {{192, 240}, {241, 289}, {290, 338}
 // eight bytes are the patch header, which carries a checksum of its own.
 constexpr ChecksumBlock kStripControlBlock{1016, 1023};
 
-// 8-bit sum of the bytes, XOR 0x5A.
-uint8_t block_checksum(std::span<const uint8_t> bytes);
-
 // The checksummed blocks a controller of this layout keeps (key table 3 only
 // in the classic layout).
 std::span<const ChecksumBlock> checksum_blocks(Layout layout);

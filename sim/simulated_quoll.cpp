@@ -1,12 +1,11 @@
 #include "simulated_quoll.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <stdexcept>
 #include <system_error>
 
 #include "default_image.h"
+#include "platform/atomic_file.h"
 #include "image_checksums.h"
 
 namespace quoll::sim {
@@ -27,21 +26,10 @@ std::optional<ConfigMemory> read_image(const std::filesystem::path& file) {
 // Written beside the target and renamed over it, so a reader sees either the
 // old image or the new one, never half of each.
 bool write_image(const std::filesystem::path& file, const ConfigMemory& memory) {
-    auto temp = file;
-    temp += "." + std::to_string(::getpid()) + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(memory.data()), kConfigMemorySize);
-        if (!out.flush()) {
-            std::error_code ignored;
-            std::filesystem::remove(temp, ignored);
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temp, file, error);
-    if (error) std::filesystem::remove(temp, error);
-    return !error;
+    std::string error;
+    if (platform::WriteFileAtomically(file.string(), memory, error)) return true;
+    std::fprintf(stderr, "vhid-quoll: %s\n", error.c_str());
+    return false;
 }
 
 std::string hex(std::span<const uint8_t> bytes) {

@@ -21,14 +21,13 @@ cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 # The library's threads and buffers, checked by the sanitizers, and with
-# them the parts of the program that read untrusted files or run threads
-# without the whole window stack (offscreen): under ASan+UBSan the kit's
-# tests, its fuzz replay and layout-shot (layouts, language files, images)
-# and the platform services; under TSan the platform services (device
-# notifications, single instance) and the shell's binding of the device
-# libraries. The shell's window tests and the Quoll page's are left out: they
-# need the whole program built twice more, which the time budget has no room
-# for, and the uninstrumented Qt hides its own locking from TSan. Qt is not
+# them the program (offscreen): under ASan+UBSan the kit's tests, its fuzz
+# replay and layout-shot (layouts, language files, images), the platform
+# services, and the shell's and the Quoll page's window tests with the program
+# they start; under TSan the platform services (device notifications, single
+# instance) and the shell's binding of the device libraries. The shell's
+# window tests (workers, device changes) stay out of TSan for time: they need
+# the window kit and the whole program built a third time. Qt is not
 # instrumented: tools/sanitizers/ names what is provably Qt's.
 suppressions=$PWD/tools/sanitizers
 for sanitizer in address,undefined thread; do
@@ -46,8 +45,11 @@ for sanitizer in address,undefined thread; do
     # thread races with itself as far as TSan can see); our wrapper has none.
     skip+='|DesktopFileDialogs\..*'
   else
-    program=(kit_test kit_layout_fuzz layout-shot platform_test pointer_settings_test)
-    labels='device|sim|kit|platform'
+    program=(kit_test kit_layout_fuzz layout-shot platform_test pointer_settings_test
+      tests/shell/all tests/quoll_page/all)
+    labels='device|sim|kit|platform|shell|quoll_page'
+    # In a real X server, not offscreen: the main run has it.
+    skip+='|quoll_page_real_window'
   fi
   cmake --build "$dir" -j "$jobs" --target tests/device_library/all tests/sim/all "${program[@]}"
   export QT_QPA_PLATFORM=offscreen

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 
+#include "image/block_checksum.h"
 #include "image/memory_map.h"
 #include "protocol/hresult.h"
 
@@ -60,12 +61,5 @@ struct ConfigImage {
 // Sensor angle in degrees <-> the two-bit code of settings byte 6 (bits 6-7).
 int sensor_angle_from_code(int code);
 int sensor_code_from_angle(int degrees);
-
-// Checks the blocks a whole-image write verifies before sending anything.
-// Key table 3 only counts for a classic controller, the extension block for
-// a family that keeps one. Returns the failing block's address, or -1 when
-// all match.
-int first_bad_block(std::span<const uint8_t, map::kMemorySize> image, Layout layout,
-                    bool with_extension = false);
 
 }  // namespace quoll

@@ -22,6 +22,8 @@ TEST(BlockChecksum, ZeroBlockSumsToTheXorConstant) {
     EXPECT_TRUE(block_checksum_ok(block));
     block[163] = 0x00;
     EXPECT_FALSE(block_checksum_ok(block));
+    const uint8_t bytes[] = {0xFF, 0x02};  // the sum 0x101 wraps to 0x01
+    EXPECT_EQ(block_checksum(bytes), 0x01 ^ 0x5A);
 }
 
 TEST_F(ImageSettingsTest, CpiStepSharesItsByteWithTheOtherLevelOfThePairAndNudgesTheLevel) {

@@ -23,6 +23,7 @@
 
 #include "HalvaneIT_Quoll.h"
 #include "support/child_process.h"
+#include "test_support.h"
 
 namespace quoll::test {
 namespace {
@@ -113,7 +114,7 @@ class LibraryEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
         ::setenv("VORTELIN_VHID_DIR", dir.path().c_str(), 1);
-        mouse = std::make_unique<ChildProcess>(
+        mouse = std::make_unique<vortelin::test::ChildProcess>(
             VHID_QUOLL_PROGRAM, std::vector<std::string>{"--dir", dir.path(), "--restart-delay",
                                                           "100", "--image",
                                                           dir.path() + "/image.bin"});
@@ -142,8 +143,8 @@ protected:
         ::unsetenv("VORTELIN_VHID_DIR");
     }
 
-    TempDir dir;
-    std::unique_ptr<ChildProcess> mouse;
+    platform::test::TempFolder dir;
+    std::unique_ptr<vortelin::test::ChildProcess> mouse;
     Library lib;
 };
 
@@ -178,7 +179,7 @@ TEST_F(LibraryEndToEnd, ReadSetWriteWholeImageRestartAndReadAgain) {
     // The device's own buttons reach the change callback.
     Signals signals;
     lib.Device_SetCallBack_Quoll(&Signals::on_change, &signals);
-    mouse->send_line("profile 2");
+    mouse->write_line("profile 2");
     {
         std::unique_lock lock(signals.mutex);
         ASSERT_TRUE(signals.cv.wait_for(lock, 5s, [&] { return signals.profile == 2; }));
@@ -203,7 +204,7 @@ TEST_F(LibraryEndToEnd, ReadSetWriteWholeImageRestartAndReadAgain) {
     std::unique_lock lock(signals.mutex);
     signals.profile = -1;
     lock.unlock();
-    mouse->send_line("profile 1");
+    mouse->write_line("profile 1");
     lock.lock();
     EXPECT_TRUE(signals.cv.wait_for(lock, 5s, [&] { return signals.profile == 1; }));
 }
@@ -212,11 +213,11 @@ TEST_F(LibraryEndToEnd, UnplugFailsCallsAndReplugRecovers) {
     ASSERT_EQ(lib.InitMCUDevice_Quoll(kVid, kPid, 0), 0);
     int layout = -1;
     ASSERT_EQ(lib.ReadDeviceData_Quoll(&layout), 0);
-    mouse->send_line("unplug");
+    mouse->write_line("unplug");
     std::this_thread::sleep_for(100ms);
     EXPECT_NE(lib.ReadDeviceData_Quoll(&layout), 0);
     EXPECT_EQ(lib.InitMCUDevice_Quoll(kVid, kPid, 0), -1);
-    mouse->send_line("plug");
+    mouse->write_line("plug");
     std::this_thread::sleep_for(100ms);
     ASSERT_EQ(lib.InitMCUDevice_Quoll(kVid, kPid, 0), 0);
     EXPECT_EQ(lib.ReadDeviceData_Quoll(&layout), 0);

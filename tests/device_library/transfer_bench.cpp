@@ -15,8 +15,8 @@
 
 #include "HalvaneIT_Quoll.h"
 #include "simulated_quoll.h"
-#include "support/child_process.h"
 #include "support/raw_bus_round_trips.h"
+#include "test_support.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ double idle_cpu_percent(std::chrono::seconds span) {
 }  // namespace
 
 int main() {
-    quoll::test::TempDir dir;
+    platform::test::TempFolder dir;
     quoll::sim::SimulatedQuollOptions options;
     options.dir = dir.path();
     options.keep_logs = false;

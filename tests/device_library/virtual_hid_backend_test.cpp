@@ -17,7 +17,7 @@
 #include "hid/lock_wait.h"
 #include "hid/virtual_hid_backend.h"
 #include "simulated_quoll.h"
-#include "support/child_process.h"
+#include "test_support.h"
 
 namespace quoll::test {
 namespace {
@@ -35,7 +35,7 @@ protected:
         return mouse;
     }
 
-    TempDir dir;
+    platform::test::TempFolder dir;
 };
 
 TEST_F(VirtualHidBackendTest, ListsOnlySocketFilesInBytewiseOrder) {
@@ -133,7 +133,7 @@ TEST_F(VirtualHidBackendTest, EnvironmentSelectsTheBusAtEveryCall) {
     auto mouse = start_mouse("m");
     ::setenv("VORTELIN_VHID_DIR", dir.path().c_str(), 1);
     EXPECT_EQ(hid::make_default_backend()->enumerate().size(), 2u);
-    TempDir other;
+    platform::test::TempFolder other;
     ::setenv("VORTELIN_VHID_DIR", other.path().c_str(), 1);
     EXPECT_TRUE(hid::make_default_backend()->enumerate().empty());
     ::unsetenv("VORTELIN_VHID_DIR");

@@ -57,7 +57,8 @@ class KeyAssignmentTest : public QuollPageTest {
     // release of A.
     static void FlatMacros(std::initializer_list<std::u16string_view> names) {
         key_macro::MacroLibrary& library = key_macro::MacroLibrary::Instance();
-        const std::string root = quollctl::test::temp_folder() + "/macro-root";
+        static const platform::test::TempFolder folder;  // for the whole run
+        const std::string root = folder / "macro-root";
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root);
         library.SetRoot(root);
@@ -188,7 +189,8 @@ TEST_F(KeyAssignmentTest, AMacroThatLosesItsLastButtonLeavesTheMouseAndTheOthers
     record[1] = 'X';
     const uint8_t events[] = {0x01, 0x04, 0x81, 0x04, 0x00};
     std::copy(std::begin(events), std::end(events), record.begin() + 16);
-    const std::string file = quollctl::test::temp_folder() + "/three.hex";
+    const platform::test::TempFolder folder;
+    const std::string file = folder / "three.hex";
     quollctl::test::write_file(file, record);
     for (const char* name : {"Aim", "Burst", "Crouch"})
         ASSERT_EQ(quollctl::test::quollctl(mouse, {"macro", "add", name, file}).exit_code, 0)
@@ -243,7 +245,8 @@ TEST_F(KeyAssignmentTest, MacrosFromTheFilesAreUploadedOnceAndReusedWhateverThei
     for (std::size_t i = 0; i < 3; ++i) record[2 * i + 1] = static_cast<uint8_t>(name[i]);
     const uint8_t events[] = {0xFD, 0x01, 0xA1, 0x21, 0xFC, 0x00};
     std::copy(std::begin(events), std::end(events), record.begin() + 16);
-    const std::string file = quollctl::test::temp_folder() + "/aim.hex";
+    const platform::test::TempFolder folder;
+    const std::string file = folder / "aim.hex";
     quollctl::test::write_file(file, record);
     ASSERT_EQ(quollctl::test::quollctl(mouse, {"macro", "add", "aim", file}).exit_code, 0);
     FlatMacros({u"Aim", u"Burst", u"Crouch"});

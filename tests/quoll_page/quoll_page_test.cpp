@@ -22,8 +22,10 @@ int DpiStep(const Image& image, int level) {  // 1-based level
 
 int ReportRate(const Image& image) { return (image[kReportRateByte] >> 4) & 0x03; }
 
+// A path in a folder of this test program's own, removed at exit.
 std::string TempFile(const std::string& name) {
-    return quollctl::test::temp_folder() + "/" + name;
+    static const platform::test::TempFolder folder;
+    return folder / name;
 }
 
 TEST_F(QuollPageTest, TheReadShowsTheMouse) {

@@ -25,13 +25,10 @@ class LocalisationTest : public ::testing::Test {
     void SetUp() override {
         test::EnsureApp();
         kit::CPaintManagerUI::SetResourcePath(VORTELIN_SKIN_DIR);
-        settings_ = quollctl::test::temp_folder();
         Open(Options());
     }
     void TearDown() override {
         Close();
-        std::error_code error;
-        std::filesystem::remove_all(settings_, error);
     }
 
     // The test skin, no device watching, the language kept in this test's own folder.
@@ -69,7 +66,8 @@ class LocalisationTest : public ::testing::Test {
         return line;
     }
 
-    std::string settings_;
+    const platform::test::TempFolder settingsFolder_;
+    const std::string settings_ = settingsFolder_.path();
     void Click(const std::string& name) {
         kit::CPaintManagerUI& pm = frame_->GetPaintManager();
         pm.SendNotify(pm.FindControl(name), kit::DUI_MSGTYPE_CLICK);

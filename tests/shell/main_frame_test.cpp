@@ -34,7 +34,6 @@ class MainFrameTest : public ::testing::Test {
     void SetUp() override {
         test::EnsureApp();
         kit::CPaintManagerUI::SetResourcePath(VORTELIN_SKIN_DIR);
-        emptyBus_ = quollctl::test::temp_folder();
     }
 
     void TearDown() override {
@@ -70,7 +69,8 @@ class MainFrameTest : public ::testing::Test {
 
     DevicePage* Quoll() const { return frame_->Page(DeviceFamily::Quoll); }
 
-    std::string emptyBus_;
+    const platform::test::TempFolder emptyFolder_;
+    const std::string emptyBus_ = emptyFolder_.path();
     MainFrame* frame_ = nullptr;
     NotifyRecorder recorder_;
 };

@@ -21,12 +21,11 @@
 namespace {
 
 using namespace std::chrono_literals;
-using quollctl::test::ChildProcess;
+using vortelin::test::ChildProcess;
 
 class ProgramTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        home_ = quollctl::test::temp_folder();
         std::filesystem::create_directories(home_ + "/run");
         std::filesystem::permissions(home_ + "/run", std::filesystem::perms::owner_all);
         std::filesystem::create_directories(home_ + "/bus");
@@ -36,7 +35,8 @@ class ProgramTest : public ::testing::Test {
                 "XDG_DATA_HOME=" + home_ + "/data", "XDG_CONFIG_HOME=" + home_ + "/config",
                 "LC_ALL=C.UTF-8", "TMPDIR=" + home_, "VORTELIN_VHID_DIR=" + bus};
     }
-    std::string home_;
+    const platform::test::TempFolder homeFolder_;
+    const std::string home_ = homeFolder_.path();
 };
 
 // True once another process holds the program's single-instance lock.
@@ -65,8 +65,8 @@ TEST_F(ProgramTest, SecondInstanceExitsAtOnceWithZero) {
     ChildProcess first(VORTELIN_PROGRAM, {}, Environment(home_ + "/bus"));
     ASSERT_TRUE(WaitFor([&] { return LockIsHeld(home_ + "/run"); }, 20s));
     const auto start = std::chrono::steady_clock::now();
-    const quollctl::test::RunResult second =
-        quollctl::test::run_program(VORTELIN_PROGRAM, {}, Environment(home_ + "/bus"));
+    const vortelin::test::RunResult second =
+        vortelin::test::run_program(VORTELIN_PROGRAM, {}, Environment(home_ + "/bus"));
     EXPECT_EQ(second.exit_code, 0) << second.err;
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
     EXPECT_EQ(second.out, "");
@@ -83,12 +83,12 @@ TEST_F(ProgramTest, ScreenshotShowsTheWindowAfterTheStartupRead) {
     const std::string connectedPng = home_ + "/connected.png";
     {
         quollctl::test::VirtualQuoll mouse;
-        const quollctl::test::RunResult run = quollctl::test::run_program(
+        const vortelin::test::RunResult run = vortelin::test::run_program(
             VORTELIN_PROGRAM, {"--screenshot", connectedPng}, Environment(mouse.dir()));
         ASSERT_EQ(run.exit_code, 0) << run.err;
     }
     const std::string absentPng = home_ + "/absent.png";
-    const quollctl::test::RunResult run = quollctl::test::run_program(
+    const vortelin::test::RunResult run = vortelin::test::run_program(
         VORTELIN_PROGRAM, {"--screenshot", absentPng}, Environment(home_ + "/bus"));
     ASSERT_EQ(run.exit_code, 0) << run.err;
 
@@ -126,7 +126,7 @@ TEST_F(ProgramTest, ABrokenMainLayoutIsReportedAndTheProgramFails) {
 // Language files given on the command line are read within bounds too.
 TEST_F(ProgramTest, ALanguageFileThatIsNoRegularFileIsReported) {
     quollctl::test::VirtualQuoll mouse;
-    const quollctl::test::RunResult run = quollctl::test::run_program(
+    const vortelin::test::RunResult run = vortelin::test::run_program(
         VORTELIN_PROGRAM, {"--screenshot", home_ + "/shot.png", "--lang", "/dev/zero"},
         Environment(mouse.dir()));
     EXPECT_EQ(run.exit_code, 1);
@@ -135,7 +135,7 @@ TEST_F(ProgramTest, ALanguageFileThatIsNoRegularFileIsReported) {
 }
 
 TEST_F(ProgramTest, ScreenshotToAnUnwritablePlaceFails) {
-    const quollctl::test::RunResult run = quollctl::test::run_program(
+    const vortelin::test::RunResult run = vortelin::test::run_program(
         VORTELIN_PROGRAM, {"--screenshot", home_ + "/missing/folder/shot.png"},
         Environment(home_ + "/bus"));
     EXPECT_EQ(run.exit_code, 1);

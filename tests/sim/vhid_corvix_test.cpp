@@ -17,7 +17,7 @@ namespace quoll::sim {
 namespace {
 
 using hid::FrameKind;
-using quoll::test::ChildProcess;
+using vortelin::test::ChildProcess;
 using testing::BusClient;
 using testing::eventually;
 using Bytes = std::vector<uint8_t>;
@@ -147,8 +147,8 @@ TEST(VhidCorvix, ButtonsReportOnlyOnTheFamilyThatHasReports) {
         auto listener = connect(dir.path() / "m.1.sock");
         ASSERT_TRUE(listener);
         ASSERT_TRUE(listener->send(FrameKind::Listen, {}));
-        mouse->send_line("profile 1");
-        mouse->send_line("dpi 5");
+        mouse->write_line("profile 1");
+        mouse->write_line("dpi 5");
         if (reports) {
             auto first = listener->read();
             auto second = listener->read();
@@ -181,10 +181,10 @@ TEST(VhidCorvix, UnplugsPlugsAndRefusesOnRequest) {
     }
     EXPECT_EQ(refused, 2);
 
-    mouse->send_line("unplug");
+    mouse->write_line("unplug");
     EXPECT_TRUE(host->closed_by_device());
     EXPECT_TRUE(eventually([&] { return !std::filesystem::exists(socket); }));
-    mouse->send_line("plug");
+    mouse->write_line("plug");
     EXPECT_TRUE(eventually([&] { return std::filesystem::exists(socket); }));
     EXPECT_TRUE(connect(socket));
 }

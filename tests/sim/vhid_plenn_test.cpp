@@ -19,7 +19,7 @@ using quoll::hid::FrameKind;
 using quoll::sim::testing::BusClient;
 using quoll::sim::testing::eventually;
 using quoll::sim::testing::TempDir;
-using quoll::test::ChildProcess;
+using vortelin::test::ChildProcess;
 
 std::vector<uint8_t> file_bytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -61,14 +61,14 @@ TEST(VhidPlenn, PlaysAKeyboardDrivenFromStdinAndKeepsItsImage) {
             EXPECT_EQ(info->input_report_length, c.input_length) << c.socket;
         }
 
-        keyboard.send_line("profile 1");
+        keyboard.write_line("profile 1");
         EXPECT_TRUE(eventually([&] { return file_bytes(image).at(map::kProfileIndex) == 1; }));
-        keyboard.send_line("profile 2");  // the keyboard has two profiles: ignored
-        keyboard.send_line("unplug");
+        keyboard.write_line("profile 2");  // the keyboard has two profiles: ignored
+        keyboard.write_line("unplug");
         EXPECT_TRUE(eventually([&] { return !std::filesystem::exists(config); }));
-        keyboard.send_line("plug");
+        keyboard.write_line("plug");
         EXPECT_TRUE(eventually([&] { return std::filesystem::exists(config); }));
-        keyboard.send_line("quit");
+        keyboard.write_line("quit");
         EXPECT_EQ(keyboard.finish(), 0);
     }
     // The next run starts from the saved image.

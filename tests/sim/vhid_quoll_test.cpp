@@ -1,19 +1,17 @@
 // vhid-quoll as a separate process, spoken to over its sockets like any host.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "bus_client.h"
 #include "default_image.h"
+#include "support/child_process.h"
 #include "family_default_image.h"
 
 extern char** environ;
@@ -27,101 +25,46 @@ using testing::BusClient;
 using testing::eventually;
 using Bytes = std::vector<uint8_t>;
 
+// vhid-quoll with its input and output on pipes; ends it through its input
+// and expects a clean exit (a sanitizer report would change the status).
 class QuollProcess {
   public:
     explicit QuollProcess(std::vector<std::string> args, std::vector<std::string> env = {}) {
-        int in[2], out[2];
-        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-
-        args.insert(args.begin(), VHID_QUOLL_PATH);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        for (char** e = environ; *e; ++e)
-            if (std::string_view(*e).rfind("VORTELIN_VHID_DIR=", 0) != 0) env.push_back(*e);
-        std::vector<char*> envp;
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
-            pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(in[0]);
-        ::close(out[1]);
-        stdin_ = in[1];
-        stdout_ = out[0];
+        // Only the test chooses the bus.
+        if (std::none_of(env.begin(), env.end(), [](const std::string& e) {
+                return e.starts_with("VORTELIN_VHID_DIR=");
+            }))
+            env.push_back("VORTELIN_VHID_DIR");
+        process_.emplace(VHID_QUOLL_PATH, args, env);
     }
 
     ~QuollProcess() {
-        // End of input quits, cleanly: a sanitizer report would change the status.
-        ::close(stdin_);
-        stdin_ = -1;
-        if (pid_ <= 0) {
-            ::close(stdout_);
-            return;
-        }
-        const int status = wait_exit(5s);
-        EXPECT_EQ(status, 0) << "vhid-quoll did not end cleanly";
-        if (status == kStillRunning) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        ::close(stdout_);
+        if (waited_) return;  // the test has checked the status itself
+        process_->close_stdin();
+        const int status = process_->wait(5s);
+        EXPECT_EQ(status, 0) << "vhid-quoll did not end cleanly: " << process_->err();
     }
 
     // The next line the program prints, or "" after the time is up.
     std::string read_line(std::chrono::milliseconds timeout = 10s) {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        for (;;) {
-            if (auto eol = output_.find('\n'); eol != std::string::npos) {
-                std::string line = output_.substr(0, eol);
-                output_.erase(0, eol + 1);
-                return line;
-            }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                end - std::chrono::steady_clock::now());
-            pollfd p{stdout_, POLLIN, 0};
-            if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) != 1) return "";
-            char buffer[256];
-            const ssize_t n = ::read(stdout_, buffer, sizeof buffer);
-            if (n <= 0) return "";
-            output_.append(buffer, static_cast<size_t>(n));
-        }
+        return process_->read_line(timeout).value_or("");
     }
 
-    bool ready() { return pid_ > 0 && read_line() == "ready"; }
+    bool ready() { return read_line() == "ready"; }
 
-    void command(const std::string& line) {
-        const std::string text = line + "\n";
-        ASSERT_EQ(::write(stdin_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    }
+    void command(const std::string& line) { ASSERT_TRUE(process_->write_line(line)); }
 
-    void signal(int number) { ::kill(pid_, number); }
+    void signal(int number) { process_->send_signal(number); }
 
-    static constexpr int kStillRunning = -1000;
-
-    // Exit status, -signal when killed by one, kStillRunning after the time.
+    // Exit status, 128 + the signal when killed by one (after the time is up).
     int wait_exit(std::chrono::milliseconds timeout = 10s) {
-        if (pid_ <= 0) return exit_status_;
-        int status = 0;
-        const bool done =
-            eventually([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, timeout);
-        if (!done) return kStillRunning;
-        pid_ = -1;
-        exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-        return exit_status_;
+        waited_ = true;
+        return process_->wait(timeout);
     }
 
   private:
-    pid_t pid_ = -1;
-    int stdin_ = -1;
-    int stdout_ = -1;
-    int exit_status_ = kStillRunning;
-    std::string output_;
+    std::optional<vortelin::test::ChildProcess> process_;
+    bool waited_ = false;
 };
 
 std::unique_ptr<BusClient> open_interface(const std::filesystem::path& socket,
@@ -166,6 +109,16 @@ Bytes bytes_of(const ConfigMemory& m) {
 class VhidQuoll : public ::testing::Test {
   protected:
     std::filesystem::path sock(const char* name) const { return dir.path() / name; }
+    // The default classic image as a file in the folder "store".
+    std::filesystem::path stored_default_image(const char* name) const {
+        std::filesystem::create_directories(dir.path() / "store");
+        const auto file = dir.path() / "store" / name;
+        const Bytes bytes = bytes_of(default_image(Layout::Classic, 1));
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        return file;
+    }
     testing::TempDir dir;
 };
 
@@ -267,6 +220,50 @@ TEST_F(VhidQuoll, ImagePersistsAcrossRunsAndQuitRemovesTheSockets) {
     auto client = open_interface(sock("quoll.1.sock"));
     ASSERT_TRUE(client);
     EXPECT_EQ(block_read(*client, 0, 2048), saved);
+}
+
+TEST_F(VhidQuoll, ImageSavedThroughALinkKeepsTheLinkAndTheFileMode) {
+    const auto real = stored_default_image("real.bin");
+    std::filesystem::permissions(real, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::owner_write |
+                                           std::filesystem::perms::group_read);
+    const auto link = dir.path() / "img.bin";
+    std::filesystem::create_symlink("store/real.bin", link);
+    {
+        QuollProcess p({"--dir", dir.path().string(), "--image", link.string()});
+        ASSERT_TRUE(p.ready());
+        p.command("dpi 4");
+        p.command("quit");
+        EXPECT_EQ(p.wait_exit(), 0);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(file_bytes(real)[166], 3);
+    EXPECT_EQ(std::filesystem::status(real).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read);
+}
+
+TEST_F(VhidQuoll, AFailedSaveKeepsThePreviousImageAndTheMouseGoesOn) {
+    const auto image = stored_default_image("img.bin");
+    const Bytes first = file_bytes(image);
+    // Files may grow to 1 KiB only, so every save of the 2 KiB image fails
+    // half-way; the shell ignores the signal so that the write reports it.
+    vortelin::test::ChildProcess p(
+        "/bin/sh",
+        {"-c", "trap '' XFSZ; ulimit -f 2; exec \"$0\" \"$@\"", VHID_QUOLL_PATH, "--dir",
+         dir.path().string(), "--image", image.string()},
+        {"VORTELIN_VHID_DIR"});
+    ASSERT_EQ(p.read_line(10s), "ready") << p.err();
+    p.write_line("dpi 4");
+    EXPECT_TRUE(p.wait_for_stderr("cannot save the image", 10s)) << p.err();
+    EXPECT_EQ(file_bytes(image), first);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "store"), {}), 1);
+
+    auto client = open_interface(sock("quoll.1.sock"));
+    ASSERT_TRUE(client);
+    EXPECT_EQ(block_read(*client, 166, 1), Bytes{3});
+    p.close_stdin();
+    EXPECT_EQ(p.wait(), 0);
 }
 
 TEST_F(VhidQuoll, RefusesAnImageOfTheWrongSize) {

@@ -1,4 +1,5 @@
 #include "config_image_file.h"
+#include "image/block_checksum.h"
 #include "platform/atomic_file.h"
 
 #include <sys/stat.h>
@@ -8,12 +9,12 @@
 #include <filesystem>
 
 #include "support/virtual_quoll.h"
+#include "test_support.h"
 
 namespace quollctl {
 namespace {
 
 using test::read_file;
-using test::temp_folder;
 using test::write_file;
 
 // An image whose five checksummed blocks are all sealed.
@@ -25,16 +26,9 @@ ConfigImage sealed_image() {
     const std::pair<size_t, size_t> blocks[] = {
         {0, 164}, {164, 28}, {192, 49}, {241, 49}, {290, 49}};
     for (const auto& [address, size] : blocks) {
-        image[address + size - 1] = block_checksum(std::span(image).subspan(address, size - 1));
+        quoll::seal_block(std::span(image).subspan(address, size));
     }
     return image;
-}
-
-TEST(ConfigImageFile, ChecksumIsTheByteSumXor5A) {
-    const uint8_t zeros[163] = {};
-    EXPECT_EQ(block_checksum(zeros), 0x5A);
-    const uint8_t bytes[] = {0xFF, 0x02};  // 0x101 wraps to 0x01
-    EXPECT_EQ(block_checksum(bytes), 0x01 ^ 0x5A);
 }
 
 TEST(ConfigImageFile, NamesTheFirstBlockWhoseChecksumFails) {
@@ -67,7 +61,8 @@ TEST(ConfigImageFile, NamesTheFirstBlockWhoseChecksumFails) {
 }
 
 TEST(ConfigImageFile, ReadsOnlyFilesOfExactlyOneImage) {
-    const std::string dir = temp_folder();
+    const platform::test::TempFolder folder;
+    const std::string& dir = folder.path();
     const struct {
         size_t size;
         bool accepted;
@@ -93,11 +88,11 @@ TEST(ConfigImageFile, ReadsOnlyFilesOfExactlyOneImage) {
     std::string error;
     EXPECT_FALSE(read_image_file(dir + "/missing.bin", error));
     EXPECT_NE(error.find("cannot read"), std::string::npos);
-    std::filesystem::remove_all(dir);
 }
 
 TEST(ConfigImageFile, AtomicWriteReplacesWholeOrLeavesTheOldFile) {
-    const std::string dir = temp_folder();
+    const platform::test::TempFolder folder;
+    const std::string& dir = folder.path();
     const std::string path = dir + "/profile.bin";
     write_file(path, std::vector<uint8_t>(10, 1));
 
@@ -112,14 +107,14 @@ TEST(ConfigImageFile, AtomicWriteReplacesWholeOrLeavesTheOldFile) {
     EXPECT_FALSE(platform::WriteFileAtomically(dir + "/no/such/profile.bin", image, error));
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
-    std::filesystem::remove_all(dir);
 }
 
 // A save writes through a symlink (the link stays), keeps the mode of the
 // file it replaces, and refuses targets that are not regular files (as root,
 // replacing a device node would be a disaster).
 TEST(ConfigImageFile, AtomicWriteFollowsLinksKeepsModesAndRefusesOtherFiles) {
-    const std::string dir = temp_folder();
+    const platform::test::TempFolder folder;
+    const std::string& dir = folder.path();
     const ConfigImage image = sealed_image();
     const std::vector<uint8_t> bytes(image.begin(), image.end());
     std::string error;
@@ -148,7 +143,6 @@ TEST(ConfigImageFile, AtomicWriteFollowsLinksKeepsModesAndRefusesOtherFiles) {
         EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
     }
     EXPECT_EQ(std::filesystem::status(dir + "/pipe").type(), std::filesystem::file_type::fifo);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,12 +1,21 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <thread>
 
+#include "hid/virtual_hid_frame.h"
 #include "hidraw_scan.h"
 #include "permission_probe.h"
 #include "support/virtual_quoll.h"
+#include "test_support.h"
+#include "virtual_bus_scan.h"
 
 namespace quollctl {
 namespace {
@@ -28,8 +37,6 @@ const std::vector<uint8_t> kPointerCollection = {
 // A fake /sys/class/hidraw with nodes that the probe opens or refuses.
 class FakeHidraw : public ::testing::Test {
   protected:
-    void SetUp() override { root_ = test::temp_folder(); }
-    void TearDown() override { std::filesystem::remove_all(root_); }
 
     void add_node(const std::string& node, const std::string& hid_id,
                   const std::vector<uint8_t>& descriptor, int open_errno) {
@@ -46,7 +53,8 @@ class FakeHidraw : public ::testing::Test {
         return [this](const std::string& node) { return errors_.at(node); };
     }
 
-    std::string root_;
+    platform::test::TempFolder folder_;
+    const std::string& root_ = folder_.path();
     std::map<std::string, int> errors_;
 };
 
@@ -97,6 +105,74 @@ TEST_F(FakeHidraw, PermissionProbeNamesOnlyRefusedNodesOfTheDevice) {
                     return 0;
                 }).empty());
     EXPECT_TRUE(denied_hidraw_nodes(0x3151, 0x4010, root_ + "/none", "/dev", probe()).empty());
+}
+
+// A device on the virtual bus that sends `bytes` on its first connection and
+// then waits until the host has gone.
+class BusPeer {
+  public:
+    BusPeer(const std::string& path, std::vector<uint8_t> bytes) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        EXPECT_EQ(bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << path;
+        EXPECT_EQ(listen(fd_, 1), 0);
+        thread_ = std::thread([this, bytes = std::move(bytes)] {
+            const int connection = accept(fd_, nullptr, nullptr);
+            if (connection < 0) return;
+            if (!bytes.empty()) send(connection, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+            char byte;
+            while (recv(connection, &byte, 1, 0) > 0) {
+            }
+            close(connection);
+        });
+    }
+    ~BusPeer() {
+        shutdown(fd_, SHUT_RDWR);  // ends a wait in accept() when nobody came
+        thread_.join();
+        close(fd_);
+    }
+
+  private:
+    int fd_ = -1;
+    std::thread thread_;
+};
+
+std::vector<uint8_t> descriptor_frame(uint16_t vid, const std::string& name) {
+    const auto payload = quoll::hid::encode_descriptor({vid, 0x4010, 8, 8, name});
+    return quoll::hid::encode_frame(quoll::hid::FrameKind::Descriptor, payload);
+}
+
+TEST(VirtualBusScan, ListsInterfacesThatDescribeThemselvesInNameOrder) {
+    const platform::test::TempFolder bus;
+    std::vector<std::unique_ptr<BusPeer>> peers;
+    auto peer = [&](const std::string& name, std::vector<uint8_t> bytes) {
+        peers.push_back(std::make_unique<BusPeer>(bus / name, std::move(bytes)));
+    };
+    peer("m.sock", descriptor_frame(0x3151, "Quoll"));
+    peer("M.sock", descriptor_frame(0x1234, ""));  // bytewise before "m"
+    peer("answer.sock", quoll::hid::encode_frame(quoll::hid::FrameKind::Answer,
+                                                 std::vector<uint8_t>(12, 0)));
+    auto short_descriptor = descriptor_frame(0x3151, "");
+    short_descriptor.resize(short_descriptor.size() - 2);
+    short_descriptor[2] = 6;  // a payload too short for the four fields
+    peer("short.sock", short_descriptor);
+    peer("silent.sock", {});  // accepts and never speaks
+    std::ofstream(bus / "notes.txt") << "not an interface";
+
+    const auto found = scan_virtual_bus(bus.path());
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].path, bus / "M.sock");
+    EXPECT_EQ(found[0].vid, 0x1234);
+    EXPECT_EQ(found[0].name, "");
+    EXPECT_EQ(found[1].path, bus / "m.sock");
+    EXPECT_EQ(found[1].vid, 0x3151);
+    EXPECT_EQ(found[1].pid, 0x4010);
+    EXPECT_EQ(found[1].feature_report_length, 8);
+    EXPECT_EQ(found[1].input_report_length, 8);
+    EXPECT_EQ(found[1].name, "Quoll");
+    EXPECT_TRUE(found[1].is_configuration_interface());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "device_snapshot.h"
 #include "json_writer.h"
 #include "support/virtual_quoll.h"
+#include "test_support.h"
 
 namespace quollctl {
 namespace {
@@ -40,7 +41,8 @@ TEST(MacroFile, EventsEndAtTheFirstTerminatorThatIsNotAnOperand) {
 }
 
 TEST(MacroFile, ReadsWholeRecordsWithTheirNames) {
-    const std::string dir = test::temp_folder();
+    const platform::test::TempFolder folder;
+    const std::string& dir = folder.path();
     std::vector<uint8_t> bytes = record("Fire", {0xFD, 0x01, 0xA1, 0x21, 0xFC, 0x00});
     const auto second = record("Über", {0xFD, 0x00, 0xFC, 0x00});
     bytes.insert(bytes.end(), second.begin(), second.end());
@@ -55,13 +57,13 @@ TEST(MacroFile, ReadsWholeRecordsWithTheirNames) {
     EXPECT_EQ((*records)[0].events, (std::vector<uint8_t>{0xFD, 0x01, 0xA1, 0x21, 0xFC, 0x00}));
     EXPECT_EQ((*records)[1].name, "Über");
     EXPECT_FALSE(read_macro_file(dir + "/none.hex", error));
-    std::filesystem::remove_all(dir);
 }
 
 // Only regular files, and no more than the program itself would read: a
 // folder threw, /dev/zero grew without bound.
 TEST(MacroFile, RefusesWhatIsNoMacroFileAndReadsNoMoreThanOneCanHold) {
-    const std::string dir = test::temp_folder();
+    const platform::test::TempFolder folder;
+    const std::string& dir = folder.path();
     std::string error;
     for (const std::string& path : {dir, std::string("/dev/zero")}) {
         error.clear();
@@ -84,7 +86,6 @@ TEST(MacroFile, RefusesWhatIsNoMacroFileAndReadsNoMoreThanOneCanHold) {
     test::write_file(dir + "/long.hex", bytes);
     EXPECT_FALSE(read_macro_file(dir + "/long.hex", error));
     EXPECT_NE(error.find("longer than a macro file can be"), std::string::npos) << error;
-    std::filesystem::remove_all(dir);
 }
 
 TEST(MacroFile, NamesAreUtf16BigEndianOfAtMostEightCharacters) {

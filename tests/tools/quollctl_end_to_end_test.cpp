@@ -11,7 +11,9 @@
 #include <thread>
 
 #include "config_image_file.h"
+#include "image/block_checksum.h"
 #include "support/virtual_quoll.h"
+#include "test_support.h"
 
 namespace quollctl::test {
 namespace {
@@ -23,7 +25,7 @@ std::vector<uint8_t> sealed(std::vector<uint8_t> image) {
     const std::pair<size_t, size_t> blocks[] = {
         {0, 164}, {164, 28}, {192, 49}, {241, 49}, {290, 49}};
     for (const auto& [address, size] : blocks) {
-        image[address + size - 1] = block_checksum(std::span(image).subspan(address, size - 1));
+        quoll::seal_block(std::span(image).subspan(address, size));
     }
     return image;
 }
@@ -31,12 +33,10 @@ std::vector<uint8_t> sealed(std::vector<uint8_t> image) {
 // A folder for files the test writes, removed afterwards.
 class Scratch {
   public:
-    Scratch() : dir_(temp_folder()) {}
-    ~Scratch() { std::filesystem::remove_all(dir_); }
-    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+    std::string path(const std::string& name) const { return folder_ / name; }
 
   private:
-    std::string dir_;
+    platform::test::TempFolder folder_;
 };
 
 TEST(QuollctlShow, PrintsTheWholeClassicConfiguration) {
@@ -289,9 +289,16 @@ TEST(QuollctlImage, ForcedLoadWritesADamagedImageThatAGoodLoadRepairs) {
     const RunResult load = quollctl(mouse, {"load", files.path("bad.bin"), "--force"});
     ASSERT_EQ(load.exit_code, 0) << load.err;
     EXPECT_EQ(mouse.image(), image);
-    const RunResult show = quollctl(mouse, {"show"});
-    EXPECT_EQ(show.exit_code, 1);
-    EXPECT_THAT(show.err, HasSubstr("the configuration stored in the device is damaged"));
+    // Every command that needs the configuration refuses it alike, before
+    // changing or watching anything.
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"show"}, {"set", "led", "on"}, {"macro", "list"}, {"watch"}}) {
+        const RunResult refused = quollctl(mouse, args);
+        EXPECT_EQ(refused.exit_code, 1) << ::testing::PrintToString(args);
+        EXPECT_THAT(refused.err, HasSubstr("the configuration stored in the device is damaged"))
+            << ::testing::PrintToString(args);
+    }
+    EXPECT_EQ(mouse.image(), image);
 
     // Loading is how a damaged device is put right, so it must not need a
     // good read first.

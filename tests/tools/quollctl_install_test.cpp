@@ -6,6 +6,7 @@
 
 #include "config_image_file.h"
 #include "support/virtual_quoll.h"
+#include "test_support.h"
 
 namespace quollctl::test {
 namespace {
@@ -14,7 +15,8 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 TEST(QuollctlInstall, InstalledTreeRunsAndHoldsItsFiles) {
-    const std::string prefix = temp_folder();
+    const platform::test::TempFolder folder;
+    const std::string& prefix = folder.path();
     const RunResult install =
         run_program(CMAKE_COMMAND, {"--install", BUILD_DIR, "--prefix", prefix});
     ASSERT_EQ(install.exit_code, 0) << install.out << install.err;
@@ -63,7 +65,6 @@ TEST(QuollctlInstall, InstalledTreeRunsAndHoldsItsFiles) {
     EXPECT_EQ(show.exit_code, 0) << show.err;
     EXPECT_THAT(show.out, HasSubstr("layout        classic"));
 
-    std::filesystem::remove_all(prefix);
 }
 
 }  // namespace

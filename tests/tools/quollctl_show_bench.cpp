@@ -17,6 +17,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "hid/virtual_hid_frame.h"
 #include "support/virtual_quoll.h"
 
 using namespace quollctl::test;
@@ -48,22 +49,10 @@ std::string self_path() {
     return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
 }
 
-void read_exactly(int fd, uint8_t* out, size_t n) {
-    while (n > 0) {
-        const ssize_t got = read(fd, out, n);
-        if (got <= 0) {
-            throw std::runtime_error("the simulator closed the connection");
-        }
-        out += got;
-        n -= static_cast<size_t>(got);
+void read_frame_or_throw(int fd) {
+    if (!quoll::hid::read_frame(fd)) {
+        throw std::runtime_error("the simulator closed the connection");
     }
-}
-
-void skip_frame(int fd) {
-    uint8_t header[4];
-    read_exactly(fd, header, 4);
-    std::vector<uint8_t> payload(header[2] | header[3] << 8);
-    read_exactly(fd, payload.data(), payload.size());
 }
 
 // `count` get-feature round trips of an idle data report: the device answers
@@ -76,20 +65,21 @@ void bare_round_trips(const std::string& socket_path, int count) {
     if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         throw std::runtime_error("cannot connect to " + socket_path);
     }
-    skip_frame(fd);  // descriptor
-    const uint8_t get[] = {'G', 0, 8, 0, 0x41, 0, 0, 0, 0, 0, 0, 0};
+    read_frame_or_throw(fd);  // descriptor
+    const uint8_t get[] = {0x41, 0, 0, 0, 0, 0, 0, 0};
     for (int i = 0; i < count; ++i) {
-        if (write(fd, get, sizeof get) != static_cast<ssize_t>(sizeof get)) {
+        if (!quoll::hid::write_frame(fd, quoll::hid::FrameKind::GetFeature, get)) {
             throw std::runtime_error("write failed");
         }
-        skip_frame(fd);  // answer
+        read_frame_or_throw(fd);  // answer
     }
     close(fd);
 }
 
 // Feature reports one `show` sends, counted in a simulator's frame trace.
 int reports_per_show() {
-    const std::string dir = temp_folder();
+    const platform::test::TempFolder folder;
+    const std::string& dir = folder.path();
     const std::string trace = dir + "/trace.txt";
     int count = 0;
     {
@@ -113,7 +103,6 @@ int reports_per_show() {
             }
         }
     }
-    std::filesystem::remove_all(dir);
     return count;
 }
 

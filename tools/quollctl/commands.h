@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "command_line.h"
@@ -26,6 +27,10 @@ class ToolContext {
 
     // Null with a message on stderr when the library cannot be loaded.
     const QuollLibrary* library();
+    // The library loaded, the device opened and its whole configuration read
+    // intact (its layout in `layout`); otherwise nullopt with the reason on
+    // stderr, and the command ends with kExitDeviceError.
+    std::optional<DeviceSession> open_and_read(int& layout);
 
   private:
     CommandLine line_;

@@ -12,20 +12,18 @@
 #include <iterator>
 #include <vector>
 
+#include "image/block_checksum.h"
+
 namespace quollctl {
 
 namespace {
 
-constexpr ImageBlock kSettingsBlock{"settings block", 0, 164};
-constexpr ImageBlock kStateBlock{"state block", 164, 28};
-constexpr ImageBlock kKeyTable1{"key table 1", 192, 49};
-constexpr ImageBlock kKeyTable2{"key table 2", 241, 49};
-constexpr ImageBlock kKeyTable3{"key table 3", 290, 49};
-
-bool block_matches(const ConfigImage& image, const ImageBlock& block) {
-    const std::span<const uint8_t> body(image.data() + block.address, block.size - 1);
-    return block_checksum(body) == image[block.address + block.size - 1];
-}
+// The blocks by the address the device library reports, named for messages.
+constexpr ImageBlock kBlocks[] = {{"settings block", 0, 164},
+                                  {"state block", 164, 28},
+                                  {"key table 1", 192, 49},
+                                  {"key table 2", 241, 49},
+                                  {"key table 3", 290, 49}};
 
 std::string errno_text() {
     return std::strerror(errno);
@@ -33,22 +31,13 @@ std::string errno_text() {
 
 }  // namespace
 
-uint8_t block_checksum(std::span<const uint8_t> bytes_without_checksum) {
-    uint8_t sum = 0;
-    for (uint8_t b : bytes_without_checksum) {
-        sum = static_cast<uint8_t>(sum + b);
-    }
-    return static_cast<uint8_t>(sum ^ 0x5A);
-}
-
 std::optional<ImageBlock> first_bad_block(const ConfigImage& image, bool classic_layout) {
-    for (const ImageBlock& block : {kSettingsBlock, kStateBlock, kKeyTable1, kKeyTable2}) {
-        if (!block_matches(image, block)) {
+    const int address = quoll::first_bad_block(
+        image, classic_layout ? quoll::Layout::Classic : quoll::Layout::Strip);
+    for (const ImageBlock& block : kBlocks) {
+        if (static_cast<int>(block.address) == address) {
             return block;
         }
-    }
-    if (classic_layout && !block_matches(image, kKeyTable3)) {
-        return kKeyTable3;
     }
     return std::nullopt;
 }

@@ -13,20 +13,18 @@ namespace quollctl {
 constexpr size_t kConfigImageSize = 2048;
 using ConfigImage = std::array<uint8_t, kConfigImageSize>;
 
-// One checksummed block of the configuration image: the 8-bit sum of its
-// bytes except the last, XOR 0x5A, is stored in its last byte.
+// One checksummed block of the configuration image; its last byte holds the
+// checksum of the others.
 struct ImageBlock {
     const char* name;
     size_t address;
     size_t size;  // checksum byte included
 };
 
-uint8_t block_checksum(std::span<const uint8_t> bytes_without_checksum);
-
-// The first block whose stored checksum does not match, in the order the
-// device library checks them before a whole-image write. Key table 3 is a
-// block only on controllers with the classic layout; on the strip layout the
-// same addresses hold fire-macro records.
+// The first block whose stored checksum does not match, as the device library
+// finds it before a whole-image write. Key table 3 is a block only on
+// controllers with the classic layout; on the strip layout the same addresses
+// hold fire-macro records.
 std::optional<ImageBlock> first_bad_block(const ConfigImage& image, bool classic_layout);
 
 // Reads a profile file. The format is the raw image, so anything but exactly

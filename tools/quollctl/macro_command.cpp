@@ -247,23 +247,20 @@ int run_macro(ToolContext& tool) {
     if (remove && !(index = parse_decimal(line.words[2], 1, 1000000, "macro index", error))) {
         return fail(kExitUsageError, error);
     }
-    const QuollLibrary* lib = tool.library();
-    if (lib == nullptr) {
+    int layout = 0;
+    std::optional<DeviceSession> session = tool.open_and_read(layout);
+    if (!session) {
         return kExitDeviceError;
     }
-    DeviceSession session(*lib, tool.vid(), tool.pid());
-    int layout = 0;
-    if (!session.open_and_read(layout, error)) {
-        return fail(kExitDeviceError, error);
-    }
+    const QuollLibrary* lib = &session->lib();
     if (list) {
         const auto macros = read_device_macros(*lib);
         print(tool.json() ? macros_json(macros) : macros_text(macros));
         return kExitOk;
     }
     const DeviceSnapshot snapshot = take_snapshot(*lib, layout);
-    return add ? macro_add(*macro, session, snapshot)
-               : macro_delete(*index, line.has("--force"), session, snapshot);
+    return add ? macro_add(*macro, *session, snapshot)
+               : macro_delete(*index, line.has("--force"), *session, snapshot);
 }
 
 }  // namespace quollctl

@@ -307,24 +307,21 @@ int run_set(ToolContext& tool) {
         return fail(kExitUsageError, error);
     }
 
-    const QuollLibrary* lib = tool.library();
-    if (lib == nullptr) {
-        return kExitDeviceError;
-    }
-    DeviceSession session(*lib, tool.vid(), tool.pid());
     int layout = 0;
     // Setters send whole cached blocks, so the caches must hold what the
     // device holds before anything is changed.
-    if (!session.open_and_read(layout, error)) {
-        return fail(kExitDeviceError, error);
+    std::optional<DeviceSession> session = tool.open_and_read(layout);
+    if (!session) {
+        return kExitDeviceError;
     }
+    const QuollLibrary* lib = &session->lib();
     const DeviceSnapshot snapshot = take_snapshot(*lib, layout);
-    const int code = (*change)(session, snapshot, error);
+    const int code = (*change)(*session, snapshot, error);
     if (code != kExitOk) {
         return fail(code, error);
     }
     // What the next program to read the device will see.
-    if (session.read(layout) != DeviceSession::ReadResult::Ok) {
+    if (session->read(layout) != DeviceSession::ReadResult::Ok) {
         return fail(kExitDeviceError,
                     "the device's configuration does not read back intact after the change");
     }

@@ -12,15 +12,12 @@ int run_show(ToolContext& tool) {
     if (!only_options(tool.line(), {"--json"}, error)) {
         return fail(kExitUsageError, error);
     }
-    const QuollLibrary* lib = tool.library();
-    if (lib == nullptr) {
+    int layout = 0;
+    std::optional<DeviceSession> session = tool.open_and_read(layout);
+    if (!session) {
         return kExitDeviceError;
     }
-    DeviceSession session(*lib, tool.vid(), tool.pid());
-    int layout = 0;
-    if (!session.open_and_read(layout, error)) {
-        return fail(kExitDeviceError, error);
-    }
+    const QuollLibrary* lib = &session->lib();
     const DeviceSnapshot snapshot = take_snapshot(*lib, layout);
     print(tool.json() ? snapshot_json(snapshot) : snapshot_text(snapshot));
     return kExitOk;

@@ -16,6 +16,20 @@ const QuollLibrary* ToolContext::library() {
     return &lib_;
 }
 
+std::optional<DeviceSession> ToolContext::open_and_read(int& layout) {
+    const QuollLibrary* lib = library();
+    if (lib == nullptr) {
+        return std::nullopt;
+    }
+    DeviceSession session(*lib, vid_, pid_);
+    std::string error;
+    if (!session.open_and_read(layout, error)) {
+        fail(kExitDeviceError, error);
+        return std::nullopt;
+    }
+    return session;
+}
+
 int fail(int code, const std::string& message) {
     std::fprintf(stderr, "quollctl: %s\n", message.c_str());
     return code;

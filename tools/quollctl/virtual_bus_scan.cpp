@@ -11,28 +11,14 @@
 #include <optional>
 #include <vector>
 
+#include "hid/virtual_hid_frame.h"
+
 namespace quollctl {
 
 namespace {
 
 // A device that accepts but never speaks must not hang `list`.
 constexpr int kDescriptorTimeoutMs = 1000;
-
-bool read_exactly(int fd, uint8_t* out, size_t count) {
-    size_t done = 0;
-    while (done < count) {
-        const ssize_t n = recv(fd, out + done, count - done, 0);
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-uint16_t le16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
 
 std::optional<HidInterfaceInfo> describe(const std::string& path) {
     sockaddr_un address{};
@@ -50,19 +36,19 @@ std::optional<HidInterfaceInfo> describe(const std::string& path) {
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
 
     std::optional<HidInterfaceInfo> info;
-    uint8_t header[4];
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-        read_exactly(fd, header, sizeof header) && header[0] == 'D') {
-        std::vector<uint8_t> payload(le16(header + 2));
-        if (payload.size() >= 8 && read_exactly(fd, payload.data(), payload.size())) {
-            HidInterfaceInfo i;
-            i.path = path;
-            i.vid = le16(&payload[0]);
-            i.pid = le16(&payload[2]);
-            i.feature_report_length = le16(&payload[4]);
-            i.input_report_length = le16(&payload[6]);
-            i.name.assign(payload.begin() + 8, payload.end());
-            info = i;
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+        const auto frame = quoll::hid::read_frame(fd);
+        if (frame && frame->kind == quoll::hid::FrameKind::Descriptor) {
+            if (const auto descriptor = quoll::hid::decode_descriptor(frame->payload)) {
+                HidInterfaceInfo i;
+                i.path = path;
+                i.vid = descriptor->vendor_id;
+                i.pid = descriptor->product_id;
+                i.feature_report_length = descriptor->feature_report_length;
+                i.input_report_length = descriptor->input_report_length;
+                i.name = descriptor->product_name;
+                info = i;
+            }
         }
     }
     close(fd);

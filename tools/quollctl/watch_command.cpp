@@ -59,21 +59,18 @@ int run_watch(ToolContext& tool) {
     sigaddset(&stop, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &stop, nullptr);
 
-    const QuollLibrary* lib = tool.library();
-    if (lib == nullptr) {
+    int layout = 0;
+    std::optional<DeviceSession> session = tool.open_and_read(layout);
+    if (!session) {
         return kExitDeviceError;
     }
-    DeviceSession session(*lib, tool.vid(), tool.pid());
-    int layout = 0;
-    if (!session.open_and_read(layout, error)) {
-        return fail(kExitDeviceError, error);
-    }
+    const QuollLibrary* lib = &session->lib();
     // Lives until exit: the library may call back until the process ends.
     static WatchState state;
     state.json = tool.json();
     lib->SetCallBack(on_change, &state);
     if (!tool.json()) {
-        fail(kExitOk, "watching " + id_pair(session.vid(), session.pid()) + "; Ctrl-C ends");
+        fail(kExitOk, "watching " + id_pair(session->vid(), session->pid()) + "; Ctrl-C ends");
     }
 
     int signal = 0;

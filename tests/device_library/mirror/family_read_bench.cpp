@@ -12,6 +12,7 @@
 #include "family_default_image.h"
 #include "simulated_quoll.h"
 #include "support/child_process.h"
+#include "test_support.h"
 #include "support/raw_bus_round_trips.h"
 
 namespace quoll::test {
@@ -57,7 +58,7 @@ public:
     bool raw_read() { return raw_whole_image_read(raw_fd_); }
 
 private:
-    TempDir dir_;
+    platform::test::TempFolder dir_;
     std::unique_ptr<sim::SimulatedQuoll> mouse_;
     void* library_ = nullptr;  // stays loaded: the process ends with the benchmarks
     int (*read_)() = nullptr;

@@ -15,8 +15,11 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "test_support.h"
 
 namespace quoll::test {
+
+using vortelin::test::ChildProcess;
 
 enum class Family { Tarsel, Vimbra };
 
@@ -81,7 +84,7 @@ protected:
     // socket disappears) and come back, then opens and reads it.
     bool reconnect_after_restart() const;
 
-    TempDir dir;
+    platform::test::TempFolder dir;
     std::unique_ptr<ChildProcess> mouse;
     void* handle = nullptr;
 };

@@ -247,9 +247,9 @@ TEST_P(SharedExports, TheMouseButtonsReachTheChangeCallbackOnALibraryThread) {
     ASSERT_EQ(BIND(Device_SetCallBack)(&Change::on_change, &change), 0);
     int level = 0;
     BIND(Device_Get_Current_CPI_Gear)(&level);
-    mouse->send_line("profile 1");
+    mouse->write_line("profile 1");
     ASSERT_TRUE(change.wait_for(1, level));
-    mouse->send_line("dpi 3");
+    mouse->write_line("dpi 3");
     ASSERT_TRUE(change.wait_for(1, 3));
     std::lock_guard lock(change.mutex);
     EXPECT_NE(change.thread, std::this_thread::get_id());
@@ -270,7 +270,7 @@ TEST_P(SharedExports, AChangeReportCanBeReadDirectly) {
     // The mouse may press its button before it knows we listen: press again
     // until a report comes.
     const bool arrived = eventually([&] {
-        mouse->send_line("dpi 2");
+        mouse->write_line("dpi 2");
         return eventually([&] { return done.load(); }, 200ms);
     });
     if (!arrived) mouse.reset();  // ends the blocked read
@@ -334,7 +334,7 @@ TEST_P(SharedExports, UnplugDuringReadsFailsThemAndReplugRecovers) {
             if (hr != 0) ++failures;
         }
     });
-    mouse->send_line("unplug");
+    mouse->write_line("unplug");
     EXPECT_TRUE(eventually([&] { return failures > 0; }));
     stop = true;
     reader.join();
@@ -342,7 +342,7 @@ TEST_P(SharedExports, UnplugDuringReadsFailsThemAndReplugRecovers) {
     EXPECT_EQ(BIND(Device_Set_Number_CPI)(3), -1);
     EXPECT_EQ(init(), -1);
 
-    mouse->send_line("plug");
+    mouse->write_line("plug");
     ASSERT_TRUE(reconnect());
     EXPECT_EQ(read(), 0);
 }

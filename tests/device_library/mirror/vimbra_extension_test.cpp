@@ -87,7 +87,7 @@ TEST_P(VimbraExtension, DeviceDataIsTheWholeMemoryReadAfresh) {
     ASSERT_EQ(get_data(data.data(), 2048), 0);
     EXPECT_EQ(data, device_image());
     // The mouse's own button changes memory; the data follows it.
-    mouse->send_line("dpi 4");
+    mouse->write_line("dpi 4");
     ASSERT_TRUE(eventually([&] { return device_image()[166] == 3; }));
     ASSERT_EQ(get_data(data.data(), 2048), 0);
     EXPECT_EQ(data[166], 3);

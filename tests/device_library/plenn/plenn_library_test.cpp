@@ -21,6 +21,7 @@
 #include "simulated_plenn.h"
 #include "simulated_quoll.h"
 #include "support/child_process.h"
+#include "test_support.h"
 
 // The library's header and the program's binding table can never drift apart.
 #define VORTELIN_PLENN_SAME_TYPE(name, ...)                                      \
@@ -138,7 +139,7 @@ protected:
         ASSERT_TRUE(keyboard->plug());
     }
 
-    quoll::test::TempDir dir;
+    platform::test::TempFolder dir;
     std::unique_ptr<SimulatedPlenn> keyboard;
     static inline Library lib;
 };

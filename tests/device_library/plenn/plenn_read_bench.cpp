@@ -13,6 +13,7 @@
 #include "HalvaneIT_Plenn.h"
 #include "simulated_plenn.h"
 #include "support/child_process.h"
+#include "test_support.h"
 #include "support/raw_bus_round_trips.h"
 
 namespace {
@@ -24,7 +25,7 @@ constexpr uint8_t kWholeReadCommand[8] = {0x40, 0x09, 0x00, 0x00, 0x08, 0x00, 0x
 constexpr int kWholeReadGets = (PLENN_MEMORY_SIZE + 6) / 7;
 
 void plenn_whole_device_read(benchmark::State& state) {
-    quoll::test::TempDir dir;
+    platform::test::TempFolder dir;
     plenn::sim::SimulatedPlennOptions options;
     options.dir = dir.path();
     plenn::sim::SimulatedPlenn keyboard(options);

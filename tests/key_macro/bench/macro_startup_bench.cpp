@@ -16,6 +16,7 @@
 #include "key_macro/macro_hex_file.h"
 #include "key_macro/macro_library.h"
 #include "support/virtual_quoll.h"
+#include "test_support.h"
 
 namespace {
 
@@ -66,8 +67,9 @@ int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
 
     quollctl::test::VirtualQuoll mouse;
-    const std::string emptyHome = quollctl::test::temp_folder() + "/empty-home";
-    const std::string fullHome = quollctl::test::temp_folder() + "/full-home";
+    const platform::test::TempFolder folder;
+    const std::string emptyHome = folder / "empty-home";
+    const std::string fullHome = folder / "full-home";
     std::filesystem::create_directories(emptyHome);
     key_macro::MacroLibrary full(fullHome + "/Halvane_MacroBin");
     if (!GenerateMacroFolder(full.FolderPath())) {

@@ -22,7 +22,8 @@ using bench::RunOnce;
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     quollctl::test::VirtualQuoll mouse;
-    const std::string home = quollctl::test::temp_folder();
+    const platform::test::TempFolder homeFolder;
+    const std::string& home = homeFolder.path();
     const std::vector<std::string> environment{"QT_QPA_PLATFORM=offscreen",
                                                "XDG_RUNTIME_DIR=" + home, "XDG_DATA_HOME=" + home,
                                                "VORTELIN_VHID_DIR=" + mouse.dir()};

@@ -23,7 +23,7 @@ struct Figures {
 inline Figures RunOnce(const std::string& program, const std::vector<std::string>& args,
                        const std::vector<std::string>& environment) {
     const auto start = std::chrono::steady_clock::now();
-    quollctl::test::ChildProcess child(program, args, environment);
+    vortelin::test::ChildProcess child(program, args, environment);
     const std::optional<std::string> line = child.read_line(10s);
     const auto end = std::chrono::steady_clock::now();
     child.wait(10s);

@@ -7,12 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
 extern char** environ;
 
-namespace quollctl::test {
+namespace vortelin::test {
 
 namespace {
 
@@ -31,7 +32,11 @@ std::vector<std::string> merged_environment(const std::vector<std::string>& extr
             env.push_back(entry);
         }
     }
-    env.insert(env.end(), extra.begin(), extra.end());
+    for (const std::string& x : extra) {
+        if (x.find('=') != std::string::npos) {
+            env.push_back(x);
+        }
+    }
     return env;
 }
 
@@ -165,6 +170,21 @@ std::optional<std::string> ChildProcess::read_line(std::chrono::milliseconds tim
     }
 }
 
+bool ChildProcess::wait_for_line(const std::string& line, std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        const auto got = read_line(std::max(left, std::chrono::milliseconds(0)));
+        if (!got) {
+            return false;
+        }
+        if (*got == line) {
+            return true;
+        }
+    }
+}
+
 bool ChildProcess::wait_for_stderr(const std::string& text, std::chrono::milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
     while (err_.find(text) == std::string::npos) {
@@ -222,4 +242,4 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
     return result;
 }
 
-}  // namespace quollctl::test
+}  // namespace vortelin::test

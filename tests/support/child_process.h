@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
-namespace quollctl::test {
+namespace vortelin::test {
 
-// A program run with pipes on stdin, stdout and stderr, for the simulator and
+// A program run with pipes on stdin, stdout and stderr, for the simulators and
 // for commands that run until they are stopped. Killed when destroyed.
 class ChildProcess {
   public:
-    // `environment` entries ("NAME=value") are added to this process's own.
+    // `environment` entries ("NAME=value") are added to this process's own;
+    // a bare "NAME" leaves that variable out.
     ChildProcess(const std::string& program, const std::vector<std::string>& args,
                  const std::vector<std::string>& environment = {});
     ~ChildProcess();
@@ -24,12 +25,20 @@ class ChildProcess {
     void close_stdin();
     // One line of stdout, without its newline; nullopt on timeout or end.
     std::optional<std::string> read_line(std::chrono::milliseconds timeout);
+    // Reads stdout lines until one equals `line`; false on timeout or end.
+    bool wait_for_line(const std::string& line,
+                       std::chrono::milliseconds timeout = std::chrono::seconds(10));
     // Waits until stderr holds `text`; false on timeout or end.
     bool wait_for_stderr(const std::string& text, std::chrono::milliseconds timeout);
     void send_signal(int signal);
     // Waits for the exit and returns its code (128 + signal when killed);
     // collects what is left of stdout and stderr.
     int wait(std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    // Closes stdin (a simulator takes that as its end) and waits for the exit.
+    int finish(std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
+        close_stdin();
+        return wait(timeout);
+    }
 
     const std::string& out() const { return out_; }
     const std::string& err() const { return err_; }
@@ -54,4 +63,4 @@ struct RunResult {
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const std::vector<std::string>& environment = {});
 
-}  // namespace quollctl::test
+}  // namespace vortelin::test
