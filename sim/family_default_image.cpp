@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "image/block_checksum.h"
 #include "image/memory_map.h"
 #include "image_checksums.h"
 
@@ -34,7 +35,7 @@ void write_vimbra_extension(ConfigMemory& memory, const VimbraExtensionSettings&
     block[map::kRandomTimeOffset + 1] = static_cast<uint8_t>(s.random_time & 0xFF);
     block[map::kColourCycleSpeedOffset] = s.colour_cycle_speed;
     block[map::kColourCycleSecondOffset] = s.colour_cycle_second;
-    block.back() = block_checksum(block.first(block.size() - 1));
+    quoll::seal_block(block);
 }
 
 VimbraExtensionSettings read_vimbra_extension(const ConfigMemory& memory) {
