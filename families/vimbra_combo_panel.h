@@ -1,0 +1,39 @@
+#pragma once
+// The Vimbra mouse's own switches: which buttons, held together with the
+// fire button, change the lighting or the effect (the two combo keys of the
+// library, four switches each), and the random effect change with its time.
+
+#include <array>
+
+#include "kit/ui_lib.h"
+#include "quoll_page/quoll_page_context.h"
+#include "shell/control_lookup.h"
+#include "shell/notify_router.h"
+
+namespace families {
+
+// Combo switch n (0..7) is byte n % 4 of combo key n / 4.
+inline constexpr int kComboSwitches = 8;
+// Seconds the random effect change may take.
+inline constexpr int kRandomTimeMin = 1;
+inline constexpr int kRandomTimeMax = 255;
+
+class VimbraComboPanel {
+  public:
+    explicit VimbraComboPanel(quoll_page::MousePageContext& context) : context_(context) {}
+
+    void Bind(shell::ControlLookup& lookup);
+    void AddRoutes(shell::NotifyRouter& router);
+    void Refresh();
+
+  private:
+    void OnSwitch(int n);
+    void OnRandomTime();
+
+    quoll_page::MousePageContext& context_;
+    std::array<kit::COptionUI*, kComboSwitches> switches_{};
+    kit::COptionUI* randomOn_ = nullptr;
+    kit::CEditUI* randomSeconds_ = nullptr;
+};
+
+}  // namespace families
