@@ -1,6 +1,5 @@
 #include "families/mirror_mouse_page.h"
 
-#include <charconv>
 #include <cstdio>
 
 #include "families/mirror_write_code.h"
@@ -29,11 +28,6 @@ constexpr const char* kDamagedRepaired = "*488";
 constexpr const char* kWriteFailed = "*490";
 constexpr const char* kSaveReadFailed = "*491";
 
-int NumberOr(std::string_view text, int fallback) {
-    int value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() ? value : fallback;
-}
 
 }  // namespace
 
@@ -61,28 +55,17 @@ MirrorMousePage::MirrorMousePage(kit::WindowHandle owner, MirrorFamily family,
                [this](kit::ARGB& colour) {
                    return services_.chooseColour && services_.chooseColour(this->owner(), colour);
                }},
-      tabs_(context_, family_.suffix, quoll_page::SectionTabs::Actions{[this] {
-                                                   buttons_.RefreshLabels();
-                                                   tabs_.MarkProfile();
-                                               },
-                                               {},
-                                               {}}),
-      dpi_(context_, family_.suffix),
-      reportRate_(context_, family_.suffix),
-      lighting_(context_, family_.suffix, family_.lightingModeStems),
-      buttons_(context_, family_.suffix),
-      pointer_(family_.suffix),
-      files_(context_, family_.suffix,
-             quoll_page::FileActions::Services{
-                 services_.dialogs.get(),
-                 [this](const std::string& key) {
-                     return !services_.confirm ||
-                            services_.confirm(this->owner(), shell::Localisation::LookUp(key));
-                 },
-                 services_.openLink},
-             family_.resets),
+      panels_(context_, family_.suffix,
+              quoll_page::FileActions::Services{
+                  services_.dialogs.get(),
+                  [this](const std::string& key) {
+                      return !services_.confirm ||
+                             services_.confirm(this->owner(), shell::Localisation::LookUp(key));
+                  },
+                  services_.openLink},
+              quoll_page::MousePagePanels::Options{family_.lightingModeStems, family_.resets, {}, {}}),
       work_{MirrorModel(model_.ProfileCount()), {}, {}} {
-    buttons_.SetCaption(
+    panels_.buttons().SetCaption(
         [this](const KeySlot& slot) { return key_macro::KeyActionCaption(slot.action, model_); });
 }
 
@@ -111,15 +94,7 @@ void MirrorMousePage::BuildPage() {
     shell::ControlLookup lookup(*root);
     body_ = lookup.Find<kit::CControlUI>("device_Mouse_" + family_.suffix + "_page", "Control");
     card_ = lookup.Find<kit::CControlUI>("connection_card_" + family_.suffix, "Control");
-    tabs_.Bind(lookup);
-    // The key list's text, or else its rows, says how many buttons the mouse has.
-    if (auto* keys = lookup.Find<kit::CContainerUI>("profile_page_" + family_.suffix, "Container"))
-        state_.keyCount = NumberOr(keys->GetText(), keys->GetCount());
-    reportRate_.Bind(lookup);
-    dpi_.Bind(lookup);
-    lighting_.Bind(lookup);
-    buttons_.Bind(lookup, state_.keyCount);
-    pointer_.Bind(lookup);
+    panels_.Bind(lookup);
     BindExtras(lookup);
     lookup.ReportMissing(family_.suffix + " page");
     BuildRoutes();
@@ -128,13 +103,7 @@ void MirrorMousePage::BuildPage() {
 
 void MirrorMousePage::BuildRoutes() {
     using kit::TNotifyUI;
-    tabs_.AddRoutes(router_);
-    dpi_.AddRoutes(router_);
-    reportRate_.AddRoutes(router_);
-    lighting_.AddRoutes(router_);
-    buttons_.AddRoutes(router_);
-    pointer_.AddRoutes(router_);
-    files_.AddRoutes(router_);
+    panels_.AddRoutes(router_);
     AddExtraRoutes(router_);
     router_.Add(shell::connectErrorNotification(family()), "", [this](TNotifyUI&, int) {
         MarkDisconnected();
@@ -147,9 +116,8 @@ void MirrorMousePage::BuildRoutes() {
     });
     router_.Add(shell::kNotifyChangeLanguage, "", [this](TNotifyUI&, int) {
         if (!IsConnected()) return;
-        tabs_.ResetTabLabels();
-        buttons_.RefreshLabels();
-        tabs_.MarkProfile();
+        panels_.tabs().ResetTabLabels();
+        panels_.RefreshKeyLabels();
     });
 }
 
@@ -164,15 +132,7 @@ void MirrorMousePage::RefreshAll() {
     if (card_) card_->SetVisible(!shownConnected_);
     SetPageEnabled(shownConnected_);
     if (!shownConnected_) return;
-    tabs_.ShowProfilesOf(model_.ProfileCount());
-    tabs_.ResetTabLabels();
-    buttons_.RefreshLabels();
-    tabs_.MarkProfile();
-    buttons_.RefreshRapidFire();
-    dpi_.Refresh();
-    reportRate_.Refresh();
-    pointer_.Refresh();
-    lighting_.Refresh();
+    panels_.RefreshAll();
     RefreshExtras();
 }
 
@@ -182,17 +142,7 @@ void MirrorMousePage::RefreshDisplay() {
 
 void MirrorMousePage::OnDeviceChanged(int profile, int level) {
     DevicePage::OnDeviceChanged(profile, level);
-    if (!IsConnected()) return;
-    if (profile != model_.currentProfile && profile >= 0 && profile < model_.ProfileCount()) {
-        model_.currentProfile = profile;
-        tabs_.ResetTabLabels();
-        buttons_.RefreshLabels();
-        tabs_.MarkProfile();
-    }
-    if (level != model_.currentDpiLevel && level >= 1 && level <= quoll_page::kDpiLevels) {
-        model_.currentDpiLevel = level;
-        dpi_.Refresh();
-    }
+    if (IsConnected()) panels_.FollowDevice(profile, level);
 }
 
 void MirrorMousePage::Notify(kit::TNotifyUI& msg) { router_.Dispatch(msg); }
@@ -212,20 +162,16 @@ void MirrorMousePage::PrepareWork(bool write, int code) {
         request.dpiLevelBeingWritten = state_.dpiLevelBeingWritten;
         request.keySlotBeingWritten = state_.keySlotBeingWritten;
         if (code >= kWriteFireKey1 && code <= kWriteFireKey3) {
-            const int entry = code - kWriteFireKey1;
-            const auto [shots, interval] = buttons_.RapidFireInput(entry);
-            request.rapidFireEntry = entry;
-            request.rapidFireSlots = quoll_page::ApplyRapidFireChange(
-                model_, entry, shots, interval,
-                state_.rapidFireContinue[static_cast<std::size_t>(entry)]);
+            request.rapidFireEntry = code - kWriteFireKey1;
+            request.rapidFireSlots = panels_.ApplyRapidFireEdit(request.rapidFireEntry);
         }
         work_.filePath = state_.filePath;
         if (const int file = DefaultFileOf(code)) {
             work_.filePath = DefaultFilePath(file);
             // A restore gives the pointer its defaults and forgets the marked rate.
             shell::PointerState::Instance().RestoreDefaults();
-            pointer_.Refresh();
-            reportRate_.Mark(-1, 0);
+            panels_.pointer().Refresh();
+            panels_.reportRate().Mark(-1, 0);
         }
         work_.request = std::move(request);
     }
@@ -329,7 +275,7 @@ bool MirrorMousePage::TakeNews() {
     if (news.model) model_ = std::move(*news.model);
     if (news.pointerDefaults) {
         shell::PointerState::Instance().RestoreDefaults();
-        pointer_.Refresh();
+        panels_.pointer().Refresh();
     }
     if (news.writeDone) SetPageEnabled(IsConnected());
     for (const std::string& key : news.notices)
