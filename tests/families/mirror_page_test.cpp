@@ -12,6 +12,7 @@
 #include "app/page_catalogue.h"
 #include "platform/device_interface_notifier.h"
 #include "quoll_page/quoll_image_transfer.h"
+#include "quoll_page_fixture.h"
 #include "quoll_stand_in.h"
 #include "shell/localisation.h"
 #include "shell/shell_messages.h"
@@ -23,16 +24,7 @@ namespace families::test {
 namespace {
 
 using namespace std::chrono_literals;
-using Image = std::vector<uint8_t>;
-using quollctl::test::VirtualQuoll;
-
-constexpr int kReportRateByte = 4;
-constexpr int kDpiCountByte = 43;
-constexpr int kDpiStepBytes = 44;
-constexpr int kDpiColours = 87;
-constexpr int kKeyModeByte = 164;
-constexpr int kLedEffectByte = 165;
-constexpr int kCurrentDpiByte = 166;
+using namespace quoll_page::test;  // the simulated mouse's addresses, EditCase
 
 int DpiStep(const Image& image, int level) {
     const uint8_t pair = image[static_cast<std::size_t>(kDpiStepBytes + (level - 1) / 2)];
@@ -60,12 +52,6 @@ class AbsentQuoll : public shell::DevicePage {
 
   protected:
     int ReadWhole() override { return -1; }
-};
-
-struct EditCase {
-    const char* what;
-    std::function<void()> act;
-    std::function<bool(const Image&)> holds;
 };
 
 class MirrorPageTest : public ::testing::TestWithParam<shell::DeviceFamily> {
@@ -243,6 +229,46 @@ TEST_P(MirrorPageTest, TheReadShowsTheMouseAndEveryEditReachesIt) {
     });
     EXPECT_TRUE(page_->IsConnected());
     EXPECT_TRUE(messages_.empty()) << messages_.front();
+}
+
+TEST_P(MirrorPageTest, TheLayoutHasEveryNamedControlAndOnlyDefinedTexts) {
+    VirtualQuoll mouse;
+    Open(mouse);
+    std::vector<std::string> names = {
+        "profile1_", "profile2_", "profile3_", "marco_manager_", "advanced_Settings_",
+        "led_Settings_", "fire_macro_Settings_", "Setting_switch_", "save_data_", "import_data_",
+        "web_data_", "result_LED_light_all_", "result_LED_light_half_", "result_mode_speed_",
+        "result_DPI_count_setting_", "mouse_system_speed_", "result_mouse_system_iscontrol_"};
+    for (std::string& name : names) name = Name(name);
+    for (int n = 1; n <= 12; ++n) names.push_back("profile_key_" + Suffix() + "_" + std::to_string(n));
+    for (int n = 1; n <= 7; ++n)
+        for (const char* part : {"slider_", "check_", "edit_", "color_"})
+            names.push_back(Name("result_DPI" + std::to_string(n) + "_" + part));
+    const std::vector<std::string> own =
+        IsVimbra() ? std::vector<std::string>{
+                         "result_LED_mode_0_Vimbra", "result_LED_mode_6_Vimbra",
+                         "result_back_key_switch_led_Vimbra", "result_back_key_switch_mode_Vimbra",
+                         "result_forward_key_switch_mode_Vimbra", "result_middle_key_switch_mode_Vimbra",
+                         "result_cpi_key_switch_mode_Vimbra", "result_cpi+_key_switch_mode_Vimbra",
+                         "result_cpi-_key_switch_mode_Vimbra", "result_gun_key_switch_mode_Vimbra",
+                         "random_time_check_Vimbra", "random_time_edit_Vimbra",
+                         "reset_data_Vimbra_1", "reset_data_Vimbra_3"}
+                   : std::vector<std::string>{
+                         "result_LED_mode_Random_Tarsel", "result_LED_mode_Breath_in_turn_Tarsel",
+                         "result_LED_mode_Fixed_Color_Tarsel", "result_LED_mode_Mixed_Color_Tarsel",
+                         "result_LED_mode_DPI_Color_Tarsel", "result_LED_mode_off_Tarsel",
+                         "reset_data1_Tarsel", "reset_data2_Tarsel", "reset_data3_Tarsel"};
+    names.insert(names.end(), own.begin(), own.end());
+    for (const std::string& name : names) EXPECT_NE(Control(name), nullptr) << name;
+
+    // Every text key the layout names has a text.
+    const Image bytes = quollctl::test::read_file(std::string(VORTELIN_SKIN_DIR) + "/XML/MousePage_" +
+                                                  Suffix() + ".xml");
+    const std::string xml(bytes.begin(), bytes.end());
+    for (std::size_t at = xml.find("=\"*"); at != std::string::npos; at = xml.find("=\"*", at + 1)) {
+        const std::string key = xml.substr(at + 2, 4);
+        EXPECT_NE(shell::Localisation::LookUp(key), key) << key;
+    }
 }
 
 TEST_P(MirrorPageTest, SaveImportAndDefaultFiles) {
