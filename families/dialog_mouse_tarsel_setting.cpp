@@ -25,7 +25,10 @@ MirrorFamily TarselFamily() {
 }  // namespace
 
 CDialogMouseTarselSetting::CDialogMouseTarselSetting(kit::WindowHandle owner)
-    : CDialogMouseTarselSetting(owner, DesktopServices(), shell::DeviceApi::Instance().tarsel()) {}
+    : CDialogMouseTarselSetting(owner,
+                              DesktopServices(shell::DeviceFamily::Tarsel,
+                                              quoll_page::MouseEntriesOf(shell::DeviceApi::Instance().tarsel())),
+                              shell::DeviceApi::Instance().tarsel()) {}
 
 CDialogMouseTarselSetting::CDialogMouseTarselSetting(kit::WindowHandle owner, Services services,
                                                      const shell::TarselEntryPoints& api)

@@ -26,7 +26,10 @@ MirrorFamily VimbraFamily() {
 }  // namespace
 
 CDialogMouseVimbraSetting::CDialogMouseVimbraSetting(kit::WindowHandle owner)
-    : CDialogMouseVimbraSetting(owner, DesktopServices(), shell::DeviceApi::Instance().vimbra()) {}
+    : CDialogMouseVimbraSetting(owner,
+                              DesktopServices(shell::DeviceFamily::Vimbra,
+                                              quoll_page::MouseEntriesOf(shell::DeviceApi::Instance().vimbra())),
+                              shell::DeviceApi::Instance().vimbra()) {}
 
 CDialogMouseVimbraSetting::CDialogMouseVimbraSetting(kit::WindowHandle owner, Services services,
                                                      const shell::VimbraEntryPoints& api)

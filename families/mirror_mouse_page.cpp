@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "families/mirror_key_edit.h"
 #include "families/mirror_write_code.h"
 #include "key_macro/key_catalogue.h"
 #include "platform/app_folders.h"
@@ -31,9 +32,9 @@ constexpr const char* kSaveReadFailed = "*491";
 
 }  // namespace
 
-MirrorMousePage::Services MirrorMousePage::DesktopServices() {
-    // The Quoll page's dialogs, less the key assignment dialog, which works
-    // on the Quoll mouse's own macros.
+MirrorMousePage::Services MirrorMousePage::DesktopServices(shell::DeviceFamily family,
+                                                           const quoll_page::MouseEntryPoints& api) {
+    // The Quoll page's dialogs; its key assignment dialog on this family's mouse.
     auto quoll = CDialogMouseQuollSetting::DesktopServices();
     Services services;
     services.chooseColour = std::move(quoll.chooseColour);
@@ -41,6 +42,9 @@ MirrorMousePage::Services MirrorMousePage::DesktopServices() {
     services.confirm = std::move(quoll.confirm);
     services.inform = std::move(quoll.inform);
     services.openLink = std::move(quoll.openLink);
+    services.editKey = [family, api](kit::WindowHandle owner, KeySlot& slot) {
+        return EditMirrorKey(owner, slot, MirrorModel::Of(family), api);
+    };
     return services;
 }
 
@@ -67,6 +71,8 @@ MirrorMousePage::MirrorMousePage(kit::WindowHandle owner, MirrorFamily family,
       work_{MirrorModel(model_.ProfileCount()), {}, {}} {
     panels_.buttons().SetCaption(
         [this](const KeySlot& slot) { return key_macro::KeyActionCaption(slot.action, model_); });
+    panels_.buttons().SetEditKey(
+        [this](KeySlot& slot) { return services_.editKey && services_.editKey(this->owner(), slot); });
 }
 
 MirrorMousePage::~MirrorMousePage() = default;

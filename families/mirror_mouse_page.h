@@ -46,10 +46,15 @@ class MirrorMousePage : public shell::DevicePage {
         std::function<bool(kit::WindowHandle owner, const std::string& text)> confirm;
         std::function<void(kit::WindowHandle owner, const std::string& text)> inform;
         std::function<bool(const std::string& url)> openLink;
+        // The key assignment dialog over the owner on one button's slot;
+        // true when the slot may hold a new assignment.
+        std::function<bool(kit::WindowHandle owner, quoll_page::KeySlot& slot)> editKey;
         // Where the default configuration files are; empty: the program folder.
         std::string defaultFileFolder;
     };
-    static Services DesktopServices();
+    // The desktop's dialogs; the key assignment dialog works on the family's
+    // program-wide model through `api`.
+    static Services DesktopServices(shell::DeviceFamily family, const quoll_page::MouseEntryPoints& api);
 
     MirrorMousePage(kit::WindowHandle owner, MirrorFamily family, std::unique_ptr<MirrorSync> sync,
                     Services services);

@@ -32,6 +32,7 @@ namespace quoll_page {
     X(Device_Get_Fire_Key_Data)        \
     X(Device_Set_Fire_Key_Data)        \
     X(Device_Get_Macro_Data)           \
+    X(Device_Set_Macro_Data)           \
     X(Device_Get_Fire_Macro_Data)      \
     X(Device_SetCallBack)
 
@@ -59,5 +60,15 @@ VORTELIN_MOUSE_ENTRIES_OF(VimbraEntryPoints, Vimbra)
 #undef VORTELIN_MOUSE_ENTRY_TAKE_Tarsel
 #undef VORTELIN_MOUSE_ENTRY_TAKE_Vimbra
 #undef VORTELIN_MOUSE_ENTRIES_OF
+
+// A Quoll-shaped table holding only the shared entry points, for code that
+// takes the Quoll table (the key assignment dialog) on another family's mouse.
+inline shell::QuollEntryPoints QuollShaped(const MouseEntryPoints& shared) {
+    shell::QuollEntryPoints quoll;
+#define VORTELIN_MOUSE_ENTRY_GIVE(stem) quoll.stem##_Quoll = shared.stem;
+    VORTELIN_MOUSE_ENTRY_POINTS(VORTELIN_MOUSE_ENTRY_GIVE)
+#undef VORTELIN_MOUSE_ENTRY_GIVE
+    return quoll;
+}
 
 }  // namespace quoll_page

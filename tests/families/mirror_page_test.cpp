@@ -8,7 +8,8 @@
 
 #include "families/dialog_mouse_tarsel_setting.h"
 #include "families/dialog_mouse_vimbra_setting.h"
-#include "families/mirror_write_code.h"
+#include "families/mirror_key_edit.h"
+#include "key_edit_driver.h"
 #include "app/page_catalogue.h"
 #include "platform/device_interface_notifier.h"
 #include "quoll_page/quoll_image_transfer.h"
@@ -105,6 +106,11 @@ class MirrorPageTest : public ::testing::TestWithParam<shell::DeviceFamily> {
             services.inform = [this](kit::WindowHandle, const std::string& text) {
                 messages_.push_back(text);
             };
+            services.editKey = [this](kit::WindowHandle owner, quoll_page::KeySlot& slot) {
+                if (editKey_) return editKey_(owner, slot);
+                slot.action = assigned_;
+                return true;
+            };
             services.defaultFileFolder = folder_;
             std::unique_ptr<MirrorMousePage> page;
             if (kit::EqualsNoCase(tag, "MousePageTarsel") && !IsVimbra())
@@ -173,9 +179,6 @@ class MirrorPageTest : public ::testing::TestWithParam<shell::DeviceFamily> {
         slider->SetValue(value);
         Pm().SendNotify(slider, kit::DUI_MSGTYPE_VALUECHANGED);
     }
-    void RequestWrite(int code) {
-        Pm().SendNotify(nullptr, shell::writeNotification(GetParam()), 0, code, true);
-    }
 
     std::string folder_;
     VirtualQuoll* mouse_ = nullptr;
@@ -183,6 +186,8 @@ class MirrorPageTest : public ::testing::TestWithParam<shell::DeviceFamily> {
     MirrorMousePage* page_ = nullptr;
     std::optional<std::string> openPath_, savePath_;
     kit::ARGB pickedColour_ = 0xFF0A80F0u;
+    quoll_page::KeyAction assigned_{1, 0xF0, 0, 0};  // what the key dialog answers
+    std::function<bool(kit::WindowHandle, quoll_page::KeySlot&)> editKey_;  // or else this
     std::vector<std::string> messages_;
 };
 
@@ -211,8 +216,7 @@ TEST_P(MirrorPageTest, TheReadShowsTheMouseAndEveryEditReachesIt) {
          [](const Image& i) { return i[kDpiCountByte] == 2 && i[kCurrentDpiByte] == 2; }},
         {"one key assignment", [&] {
              snapshot = mouse_->image();
-             page_->Model().keyTables[1][0].action = quoll_page::KeyAction{1, 0xF0, 0, 0};
-             RequestWrite(kWriteKey);
+             Click("profile_key_" + Suffix() + "_1");
          },
          [&](const Image& i) { return i != snapshot; }},
         {"fire key 1", [&] {
@@ -269,6 +273,34 @@ TEST_P(MirrorPageTest, TheLayoutHasEveryNamedControlAndOnlyDefinedTexts) {
         const std::string key = xml.substr(at + 2, 4);
         EXPECT_NE(shell::Localisation::LookUp(key), key) << key;
     }
+}
+
+TEST_P(MirrorPageTest, TheKeyDialogAssignsAButtonOnTheFamilysMouse) {
+    VirtualQuoll mouse;
+    Open(mouse);
+    const auto api = IsVimbra() ? quoll_page::MouseEntriesOf(VimbraOnQuoll())
+                                : quoll_page::MouseEntriesOf(TarselOnQuoll());
+    editKey_ = [&](kit::WindowHandle owner, quoll_page::KeySlot& slot) {
+        key_macro::test::KeyEditDriver driver([](KeyEdit_Quoll& dialog) {
+            kit::CPaintManagerUI& pm = dialog.GetPaintManager();
+            auto* section = dynamic_cast<kit::COptionUI*>(pm.FindControl("standard_mouse_keys_setting_Quoll"));
+            ASSERT_NE(section, nullptr);
+            pm.SendNotify(section, kit::DUI_MSGTYPE_CLICK);
+            section->Selected(true);
+            static_cast<kit::CComboUI*>(pm.FindControl("result_standard_mouse_keys_value_Quoll"))->SelectItem(1);
+            key_macro::test::KeyEditDriver::Click(dialog, "btn_ok_Quoll");
+        });
+        return EditMirrorKey(owner, slot, page_->Model(), api);
+    };
+    const std::size_t slot = 5;
+    const quoll_page::KeyAction before = page_->Model().keyTables[0][slot].action;
+    const Image image = mouse.image();
+    Click("profile_key_" + Suffix() + "_" + std::to_string(slot + 1));
+    ASSERT_TRUE(WaitSettled());
+    const quoll_page::KeyAction after = page_->Model().keyTables[0][slot].action;
+    EXPECT_NE(after, before);
+    EXPECT_NE(ImageWhen([&](const Image& i) { return i != image; }), image);
+    EXPECT_FALSE(Control("profile_key_" + Suffix() + "_" + std::to_string(slot + 1))->GetText().empty());
 }
 
 TEST_P(MirrorPageTest, SaveImportAndDefaultFiles) {
