@@ -35,6 +35,20 @@ if(TARGET quoll-image-gen AND NOT TARGET vortelin_default_images)
       COMMENT "Default configuration file ${variant}")
     list(APPEND vortelin_default_images ${image})
   endforeach()
+  # The Tarsel and Vimbra families' files: one layout each.
+  foreach(family_file tarsel:RHMZTarselBData vimbra:RHMZVimbrixData)
+    string(REPLACE ":" ";" family_file ${family_file})
+    list(GET family_file 0 family)
+    list(GET family_file 1 stem)
+    foreach(variant 1 2 3)
+      set(image ${CMAKE_BINARY_DIR}/bin/${stem}_Cfg${variant}.bin)
+      add_custom_command(OUTPUT ${image}
+        COMMAND quoll-image-gen --family ${family} --variant ${variant} ${image}
+        DEPENDS quoll-image-gen
+        COMMENT "Default ${family} configuration file ${variant}")
+      list(APPEND vortelin_default_images ${image})
+    endforeach()
+  endforeach()
   add_custom_target(vortelin_default_images ALL DEPENDS ${vortelin_default_images})
 endif()
 

@@ -1,7 +1,8 @@
-# Sources of the device library that build on every platform. Paths are
+# Sources of the device libraries that build on every platform. Paths are
 # relative to device_library/; each platform's build adds its HID backend.
-set(QUOLL_PORTABLE_SOURCES
-  exports.cpp
+# The Quoll, Tarsel and Vimbra libraries share the core and differ in their
+# export files.
+set(DEVICE_CORE_PORTABLE_SOURCES
   context/device_context.cpp
   context/image_settings.cpp
   context/key_data.cpp
@@ -17,3 +18,6 @@ set(QUOLL_PORTABLE_SOURCES
   hid/default_backend.cpp
   hid/lock_wait.cpp
 )
+set(QUOLL_PORTABLE_SOURCES exports.cpp ${DEVICE_CORE_PORTABLE_SOURCES})
+set(TARSEL_EXPORT_SOURCES mirror/tarsel_exports.cpp)
+set(VIMBRA_EXPORT_SOURCES mirror/vimbra_exports.cpp mirror/vimbra_settings.cpp)

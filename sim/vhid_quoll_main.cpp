@@ -17,24 +17,30 @@
 #include <string>
 #include <string_view>
 
+#include "family_default_image.h"
 #include "simulated_quoll.h"
 
 namespace {
 
 using quoll::sim::Layout;
+using quoll::sim::SimFamily;
 using quoll::sim::SimulatedQuoll;
 using quoll::sim::SimulatedQuollOptions;
 
 const char kUsage[] =
     "usage: vhid-quoll [options]\n"
-    "Plays one Quoll mouse on the virtual HID bus: NAME.0.sock (pointer) and\n"
-    "NAME.1.sock (configuration) in DIR. Prints 'ready' once both exist.\n"
+    "Plays one mouse of the Quoll protocol on the virtual HID bus: NAME.0.sock\n"
+    "(pointer) and NAME.1.sock (configuration) in DIR. Prints 'ready' once both\n"
+    "exist.\n"
     "\n"
+    "  --family quoll|tarsel|vimbra\n"
+    "                       the controller family (default: quoll); Tarsel\n"
+    "                       has the classic layout, Vimbra the strip layout\n"
     "  --dir DIR            socket directory (default: $VORTELIN_VHID_DIR)\n"
-    "  --name NAME          socket base name (default: quoll)\n"
+    "  --name NAME          socket base name (default: the family's, e.g. quoll)\n"
     "  --vid N, --pid N     vendor and product ID (default: 0x3151, 0x4010)\n"
     "  --product NAME       product name announced to hosts\n"
-    "  --layout classic|strip\n"
+    "  --layout classic|strip   (Quoll only)\n"
     "  --identify HEX6      the three identify bytes, e.g. 453a80\n"
     "  --image FILE         2048-byte image: loaded at start, created from the\n"
     "                       default image when missing, saved on every change\n"
@@ -45,8 +51,17 @@ const char kUsage[] =
     "  --trace FILE         append every frame, both ways, in hex\n"
     "  --help\n"
     "\n"
-    "Commands on stdin, one per line: unplug, plug, profile N (0-2),\n"
+    "Commands on stdin, one per line: unplug, plug, profile N (0-2; Vimbra 0-1),\n"
     "dpi N (1-8), quit. End of input quits too.\n";
+
+// What the command line chose beyond the simulator's own options.
+struct Choices {
+    SimFamily family = SimFamily::Quoll;
+    bool name_given = false;
+    bool layout_given = false;
+    bool identify_given = false;
+    bool product_given = false;
+};
 
 std::optional<long> parse_number(std::string_view text, long min, long max) {
     std::string s(text);
@@ -68,9 +83,31 @@ std::optional<std::array<uint8_t, 3>> parse_identify(std::string_view text) {
     return bytes;
 }
 
+// A Tarsel or Vimbra mouse: its own layout, identify answer, sockets,
+// product name and default image; whatever the command line set itself
+// stays. A Quoll mouse keeps the simulator's defaults.
+bool apply_family(SimulatedQuollOptions& o, const Choices& chosen) {
+    if (chosen.family == SimFamily::Quoll) return true;
+    const quoll::sim::FamilyTraits& traits = quoll::sim::family_traits(chosen.family);
+    if (chosen.layout_given && o.layout != *traits.layout) {
+        std::fprintf(stderr, "vhid-quoll: a %s mouse has one layout; leave out --layout\n",
+                     traits.name);
+        return false;
+    }
+    o.layout = *traits.layout;
+    if (!chosen.name_given) o.name = traits.name;
+    if (!chosen.product_given) o.product_name = traits.product_name;
+    if (!chosen.identify_given)
+        o.identify = quoll::sim::family_identify_answer(chosen.family, o.layout);
+    o.image = quoll::sim::family_default_image(chosen.family, o.layout, 1, o.vendor_id,
+                                               o.product_id);
+    return true;
+}
+
 // Fills the options from the command line; prints the problem and returns
 // false on a bad one.
-bool parse_arguments(int argc, char** argv, SimulatedQuollOptions& o, bool& help) {
+bool parse_arguments(int argc, char** argv, SimulatedQuollOptions& o, Choices& chosen,
+                     bool& help) {
     if (const char* env = std::getenv("VORTELIN_VHID_DIR")) o.dir = env;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -98,17 +135,23 @@ bool parse_arguments(int argc, char** argv, SimulatedQuollOptions& o, bool& help
         }
         auto v = value();
         if (!v) return fail("needs a value");
-        if (arg == "--dir") {
+        if (arg == "--family") {
+            auto family = quoll::sim::family_from_name(*v);
+            if (!family) return fail("expects quoll, tarsel or vimbra");
+            chosen.family = *family;
+        } else if (arg == "--dir") {
             o.dir = *v;
         } else if (arg == "--name") {
             if (v->empty() || v->find('/') != std::string::npos) return fail("not a file name");
             o.name = *v;
+            chosen.name_given = true;
         } else if (arg == "--vid" || arg == "--pid") {
             auto n = parse_number(*v, 0, 0xFFFF);
             if (!n) return fail("expects a number 0..0xFFFF");
             (arg == "--vid" ? o.vendor_id : o.product_id) = static_cast<uint16_t>(*n);
         } else if (arg == "--product") {
             o.product_name = *v;
+            chosen.product_given = true;
         } else if (arg == "--layout") {
             if (*v == "classic")
                 o.layout = Layout::Classic;
@@ -116,9 +159,11 @@ bool parse_arguments(int argc, char** argv, SimulatedQuollOptions& o, bool& help
                 o.layout = Layout::Strip;
             else
                 return fail("expects classic or strip");
+            chosen.layout_given = true;
         } else if (arg == "--identify") {
             o.identify = parse_identify(*v);
             if (!o.identify) return fail("expects six hex digits");
+            chosen.identify_given = true;
         } else if (arg == "--image") {
             o.image_file = *v;
         } else if (arg == "--restart-delay") {
@@ -141,11 +186,11 @@ bool parse_arguments(int argc, char** argv, SimulatedQuollOptions& o, bool& help
         std::fprintf(stderr, "vhid-quoll: no --dir and no VORTELIN_VHID_DIR\n");
         return false;
     }
-    return true;
+    return apply_family(o, chosen);
 }
 
 // Runs one stdin command; false = quit.
-bool run_command(const std::string& line, SimulatedQuoll& mouse) {
+bool run_command(const std::string& line, SimulatedQuoll& mouse, int profiles) {
     std::istringstream in(line);
     std::string word, number, extra;
     in >> word >> number >> extra;
@@ -158,8 +203,8 @@ bool run_command(const std::string& line, SimulatedQuoll& mouse) {
         mouse.unplug();
     } else if (word == "plug" && number.empty()) {
         if (!mouse.plug()) std::fprintf(stderr, "vhid-quoll: cannot plug in\n");
-    } else if (word == "profile" && parse_number(number, 0, 2)) {
-        mouse.press_profile_button(static_cast<int>(*parse_number(number, 0, 2)));
+    } else if (word == "profile" && parse_number(number, 0, profiles - 1)) {
+        mouse.press_profile_button(static_cast<int>(*parse_number(number, 0, profiles - 1)));
     } else if (word == "dpi" && parse_number(number, 1, 8)) {
         mouse.press_dpi_button(static_cast<int>(*parse_number(number, 1, 8)));
     } else {
@@ -169,7 +214,7 @@ bool run_command(const std::string& line, SimulatedQuoll& mouse) {
 }
 
 // Reads commands until quit, end of input or SIGINT/SIGTERM.
-void command_loop(int signal_fd, SimulatedQuoll& mouse) {
+void command_loop(int signal_fd, SimulatedQuoll& mouse, int profiles) {
     std::string pending;
     for (;;) {
         pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signal_fd, POLLIN, 0}};
@@ -188,7 +233,7 @@ void command_loop(int signal_fd, SimulatedQuoll& mouse) {
             std::string line = pending.substr(0, eol);
             pending.erase(0, eol + 1);
             if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (!run_command(line, mouse)) return;
+            if (!run_command(line, mouse, profiles)) return;
         }
     }
 }
@@ -198,8 +243,9 @@ void command_loop(int signal_fd, SimulatedQuoll& mouse) {
 int main(int argc, char** argv) {
     SimulatedQuollOptions options;
     options.keep_logs = false;
+    Choices chosen;
     bool help = false;
-    if (!parse_arguments(argc, argv, options, help)) return 2;
+    if (!parse_arguments(argc, argv, options, chosen, help)) return 2;
     if (help) {
         std::fputs(kUsage, stdout);
         return 0;
@@ -230,7 +276,7 @@ int main(int argc, char** argv) {
         }
         std::fputs("ready\n", stdout);
         std::fflush(stdout);
-        command_loop(signal_fd, mouse);
+        command_loop(signal_fd, mouse, quoll::sim::family_traits(chosen.family).profiles);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vhid-quoll: %s\n", e.what());
         return 1;

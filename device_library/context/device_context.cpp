@@ -10,19 +10,22 @@
 
 namespace quoll {
 
-DeviceContext::DeviceContext(BackendFactory backends, Sleeper& sleeper)
-    : backends_(std::move(backends)),
+DeviceContext::DeviceContext(BackendFactory backends, Sleeper& sleeper,
+                             const ControllerFamily& family)
+    : family_(family),
+      backends_(std::move(backends)),
       sleeper_(sleeper),
       notifier_(protocol_, sleeper_, callbacks_) {}
 
-bool DeviceContext::open_device() {
+bool DeviceContext::open_device(const hid::InterfaceCheck& check) {
     protocol_.detach();
     std::unique_ptr<hid::HidBackend> backend = backends_();
     std::optional<hid::OpenedInterface> opened =
         backend ? hid::open_matching_interface(*backend, image_.derived.vendor_id,
-                                               image_.derived.product_id)
+                                               image_.derived.product_id, check)
                 : std::nullopt;
     if (!opened) {
+        protocol_.detach();  // a candidate the check turned down
         notifier_.stop();
         notifier_.detach();
         return false;
@@ -35,14 +38,33 @@ bool DeviceContext::open_device() {
     return true;
 }
 
-HResult DeviceContext::open_and_identify(int option_flag) {
-    if (!open_device()) return kEFail;
+HResult DeviceContext::identify() {
     // A refused or unanswered identify says nothing about the device: ask
     // again before calling it missing.
     HResult hr = kEFail;
     bool transient = true;
+    Layout answered = layout_;
     for (int attempt = 0; attempt < kIdentifyAttempts && failed(hr) && transient; ++attempt)
-        hr = protocol_.identify(layout_, &transient);
+        hr = protocol_.identify(answered, &transient);
+    if (failed(hr) || !family_.accepts(protocol_.data_buffer()[2], answered)) return kEFail;
+    layout_ = answered;
+    return hr;
+}
+
+HResult DeviceContext::open_and_identify(int option_flag) {
+    HResult hr = kEFail;
+    if (family_.checks_identity()) {
+        // Families that share IDs are told apart by asking each candidate.
+        const bool opened = open_device([&](const std::shared_ptr<hid::HidDevice>& command) {
+            protocol_.attach(command);
+            hr = identify();
+            return !failed(hr);
+        });
+        if (!opened) return kEFail;
+    } else {
+        if (!open_device()) return kEFail;
+        hr = identify();
+    }
     option_flag_ = option_flag;
     return hr;
 }
@@ -74,15 +96,16 @@ HResult DeviceContext::read(int* layout_out) {
     // with defaults, so a checksum mismatch is only believed when a second
     // whole read shows the very same bytes; a lost data report reads as
     // zeros and would look the same once.
-    if (first_bad_block(raw_image_, layout_) >= 0) {
+    const bool extension = family_.extension_block;
+    if (first_bad_block(raw_image_, layout_, extension) >= 0) {
         MemoryImage again{};
         BlockReadResult second = protocol_.block_read(0, again);
         if (failed(second.result) || second.refused_chunks) return kEFail;
-        if (first_bad_block(again, layout_) >= 0 && again != raw_image_) return kEFail;
+        if (first_bad_block(again, layout_, extension) >= 0 && again != raw_image_) return kEFail;
         raw_image_ = again;
     }
 
-    HResult hr = image_.load(raw_image_, layout_);
+    HResult hr = image_.load(raw_image_, layout_, extension);
     if (failed(hr)) return hr;
     image_.unpack();
     macros_ = parse_macro_area(image_.macro_area(layout_), map::macro_area_address(layout_));

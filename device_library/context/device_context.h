@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "context/callback_registry.h"
+#include "context/controller_family.h"
 #include "context/notification_thread.h"
+#include "hid/hid_device_finder.h"
 #include "hid/hid_device.h"
 #include "image/config_image.h"
 #include "image/macro_area.h"
@@ -24,7 +26,8 @@ constexpr int kIdentifyAttempts = 3;
 // thread and the callbacks.
 class DeviceContext {
 public:
-    DeviceContext(BackendFactory backends, Sleeper& sleeper);
+    DeviceContext(BackendFactory backends, Sleeper& sleeper,
+                  const ControllerFamily& family = kQuollFamily);
     ~DeviceContext() = default;
     DeviceContext(const DeviceContext&) = delete;
     DeviceContext& operator=(const DeviceContext&) = delete;
@@ -48,16 +51,20 @@ public:
     std::vector<AreaMacro>& macros() { return macros_; }
     Layout layout() const { return layout_; }
     int option_flag() const { return option_flag_; }
+    const ControllerFamily& family() const { return family_; }
     Sleeper& sleeper() { return sleeper_; }
     NotificationThread& notifications() { return notifier_; }
 
 private:
     // Search and open with the context's VID and PID; when nothing matches
     // the notification thread is told to stop.
-    bool open_device();
+    bool open_device(const hid::InterfaceCheck& check = {});
     // Open, identify, and keep the option flag.
     HResult open_and_identify(int option_flag);
+    // Identify the attached controller; fails for another family's.
+    HResult identify();
 
+    const ControllerFamily family_;
     BackendFactory backends_;
     Sleeper& sleeper_;
     CallbackRegistry callbacks_;

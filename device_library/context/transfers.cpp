@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "image/block_checksum.h"
+
 namespace quoll {
 
 uint16_t patch_checksum(const uint8_t* code, uint16_t length) {
@@ -24,7 +26,8 @@ HResult Transfers::write_configuration(const uint8_t* in, bool skip_check) {
     MemoryImage image;
     std::copy_n(in, image.size(), image.begin());
     // The controller's layout decides whether key table 3 must be sound.
-    if (!skip_check && first_bad_block(image, ctx_.layout()) >= 0) return kEFail;
+    if (!skip_check && first_bad_block(image, ctx_.layout(), ctx_.family().extension_block) >= 0)
+        return kEFail;
     // A controller that did not take the whole image is not restarted onto
     // it, and the caller hears of the failure.
     HResult hr = ctx_.protocol().block_write(0, image);
@@ -55,7 +58,12 @@ HResult Transfers::import_patch(const uint8_t* in) {
 HResult Transfers::import_base_macro(const uint8_t* in) {
     auto& area = ctx_.image().classic_macro_area;
     std::copy_n(in, area.size(), area.begin());
-    return ctx_.protocol().block_write(map::kClassicMacroArea, area);
+    HResult hr = ctx_.protocol().block_write(map::kClassicMacroArea, area);
+    // On a strip-layout controller the area runs over the extension block:
+    // put that back, or the next read would find the device damaged.
+    if (failed(hr) || !ctx_.family().extension_block) return hr;
+    seal_block(ctx_.image().extension);
+    return ctx_.protocol().block_write(map::kExtensionBlock, ctx_.image().extension);
 }
 
 HResult Transfers::export_base_macro(uint8_t* out) {

@@ -2,7 +2,8 @@
 
 namespace quoll::hid {
 
-std::optional<OpenedInterface> open_matching_interface(HidBackend& backend, int vid, int pid) {
+std::optional<OpenedInterface> open_matching_interface(HidBackend& backend, int vid, int pid,
+                                                       const InterfaceCheck& check) {
     const auto want_vid = static_cast<uint16_t>(vid & 0xFFFF);
     const auto want_pid = static_cast<uint16_t>(pid & 0xFFFF);
     const std::vector<std::string> paths = backend.enumerate();
@@ -12,13 +13,14 @@ std::optional<OpenedInterface> open_matching_interface(HidBackend& backend, int 
         const std::string& path = paths[index];
         if (path.empty()) continue;  // a gap in the list does not end the search
 
-        std::unique_ptr<HidDevice> device = backend.open(path);
+        std::shared_ptr<HidDevice> device = backend.open(path);
         if (!device) continue;
         const std::optional<InterfaceCaps> caps = device->caps();
         if (!caps) continue;
         if (caps->feature_report_length != kConfigFeatureReportLength ||
             caps->vendor_id != want_vid || caps->product_id != want_pid)
             continue;
+        if (check && !check(device)) continue;
 
         OpenedInterface opened;
         opened.command = std::move(device);

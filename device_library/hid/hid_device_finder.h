@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -21,8 +22,14 @@ constexpr uint16_t kConfigFeatureReportLength = 8;
 // No more interfaces than this are looked at.
 constexpr int kMaxInterfaces = 128;
 
+// Asked about a matching interface, through its command handle, before it
+// is taken; false passes it over (another family's controller with our IDs).
+using InterfaceCheck = std::function<bool(const std::shared_ptr<HidDevice>& command)>;
+
 // First interface in enumeration order whose VID and PID equal the low 16
-// bits of vid and pid and whose feature reports are 8 bytes long.
-std::optional<OpenedInterface> open_matching_interface(HidBackend& backend, int vid, int pid);
+// bits of vid and pid, whose feature reports are 8 bytes long and that the
+// check, when given, accepts.
+std::optional<OpenedInterface> open_matching_interface(HidBackend& backend, int vid, int pid,
+                                                       const InterfaceCheck& check = {});
 
 }  // namespace quoll::hid

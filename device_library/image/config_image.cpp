@@ -30,7 +30,7 @@ int sensor_code_from_angle(int degrees) {
     }
 }
 
-HResult ConfigImage::load(const MemoryImage& image, Layout layout) {
+HResult ConfigImage::load(const MemoryImage& image, Layout layout, bool with_extension) {
     copy_region(settings, image, map::kSettings);
     if (!block_checksum_ok(settings)) return kEUnexpected;
     copy_region(state, image, map::kState);
@@ -51,6 +51,10 @@ HResult ConfigImage::load(const MemoryImage& image, Layout layout) {
         copy_region(classic_macro_area, image, map::kClassicMacroArea);
     }
     copy_region(strip_control, image, map::kStripControl);
+    if (with_extension) {
+        copy_region(extension, image, map::kExtensionBlock);
+        if (!block_checksum_ok(extension)) return kEUnexpected;
+    }
     return kOk;
 }
 
@@ -91,7 +95,8 @@ std::span<uint8_t> ConfigImage::key_slot(int table, int key) {
     return std::span<uint8_t>(key_tables[table - 1]).subspan((key - 1) * 4, 4);
 }
 
-int first_bad_block(std::span<const uint8_t, map::kMemorySize> image, Layout layout) {
+int first_bad_block(std::span<const uint8_t, map::kMemorySize> image, Layout layout,
+                    bool with_extension) {
     struct Block {
         size_t address, size;
     };
@@ -105,6 +110,9 @@ int first_bad_block(std::span<const uint8_t, map::kMemorySize> image, Layout lay
         if (!block_checksum_ok(image.subspan(blocks[i].address, blocks[i].size)))
             return static_cast<int>(blocks[i].address);
     }
+    if (with_extension &&
+        !block_checksum_ok(image.subspan(map::kExtensionBlock, map::kExtensionBlockSize)))
+        return map::kExtensionBlock;
     return -1;
 }
 

@@ -41,13 +41,15 @@ struct ConfigImage {
     std::array<uint8_t, map::kStripColoursSize> strip_colours{};
     std::array<uint8_t, map::kLedModeDataSize> led_mode{};
     std::array<uint8_t, map::kStripControlSize> strip_control{};
+    std::array<uint8_t, map::kExtensionBlockSize> extension{};
     DerivedSettings derived;
 
     // Copies every region the layout has out of a whole image, checking the
     // checksummed blocks in memory order. On the first mismatch it stops with
     // kEUnexpected: the regions before it (and the failing one) are replaced,
-    // the later ones and the derived values are left as they were.
-    HResult load(const MemoryImage& image, Layout layout);
+    // the later ones and the derived values are left as they were. The
+    // extension block, for a family that keeps one, is checked last.
+    HResult load(const MemoryImage& image, Layout layout, bool with_extension = false);
     void unpack();
 
     std::span<uint8_t> macro_area(Layout layout);
@@ -60,8 +62,10 @@ int sensor_angle_from_code(int code);
 int sensor_code_from_angle(int degrees);
 
 // Checks the blocks a whole-image write verifies before sending anything.
-// Key table 3 only counts for a classic controller. Returns the failing
-// block's address, or -1 when all match.
-int first_bad_block(std::span<const uint8_t, map::kMemorySize> image, Layout layout);
+// Key table 3 only counts for a classic controller, the extension block for
+// a family that keeps one. Returns the failing block's address, or -1 when
+// all match.
+int first_bad_block(std::span<const uint8_t, map::kMemorySize> image, Layout layout,
+                    bool with_extension = false);
 
 }  // namespace quoll

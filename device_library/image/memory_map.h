@@ -46,6 +46,16 @@ constexpr uint16_t kStripControl = 1008;
 constexpr size_t kStripControlSize = 16;
 constexpr uint16_t kPatchCode = 1024;
 
+// Controllers without a light strip that keep settings of their own (combo
+// keys, the random time, the colour-cycle lighting) hold them in one
+// checksummed block where a strip controller keeps its colour table.
+constexpr uint16_t kExtensionBlock = 896;
+constexpr size_t kExtensionBlockSize = 24;  // 23 bytes + checksum
+constexpr size_t kComboKeySlots = 4;        // slots 1-4, four bytes each, from offset 0
+constexpr size_t kRandomTimeOffset = 16;    // 16 bits, big-endian
+constexpr size_t kColourCycleSpeedOffset = 18;
+constexpr size_t kColourCycleSecondOffset = 19;
+
 // Fields of the settings block.
 constexpr uint16_t kVendorId = 0;
 constexpr uint16_t kProductId = 2;

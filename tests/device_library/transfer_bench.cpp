@@ -3,8 +3,6 @@
 // and the idle CPU of a process that holds the device open.
 #include <dlfcn.h>
 #include <stdlib.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -17,9 +15,9 @@
 #include <vector>
 
 #include "HalvaneIT_Quoll.h"
-#include "hid/virtual_hid_frame.h"
 #include "simulated_quoll.h"
 #include "support/child_process.h"
+#include "support/raw_bus_client.h"
 
 namespace {
 
@@ -35,30 +33,6 @@ double cpu_seconds() {
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return ts.tv_sec + ts.tv_nsec / 1e9;
-}
-
-int connect_to(const std::string& path) {
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return -1;
-    quoll::hid::read_frame(fd);  // descriptor
-    return fd;
-}
-
-// One command report and 293 data-report gets, as the library sends them.
-bool raw_whole_image_read(int fd) {
-    const uint8_t command[8] = {0x40, 0x09, 0x00, 0x00, 0x08, 0x00, 0x00, 0x00};
-    using quoll::hid::FrameKind;
-    if (!quoll::hid::write_frame(fd, FrameKind::SetFeature, command)) return false;
-    if (!quoll::hid::read_frame(fd)) return false;
-    for (int i = 0; i < 293; ++i) {
-        const uint8_t get[8] = {0x41};
-        if (!quoll::hid::write_frame(fd, FrameKind::GetFeature, get)) return false;
-        if (!quoll::hid::read_frame(fd)) return false;
-    }
-    return true;
 }
 
 double idle_cpu_percent(std::chrono::seconds span) {
@@ -94,18 +68,18 @@ int main() {
         std::fprintf(stderr, "library did not find the simulated mouse\n");
         return 1;
     }
-    int raw_fd = connect_to(mouse.config_socket().string());
+    int raw_fd = quoll::test::connect_to_device(mouse.config_socket().string());
 
     std::vector<double> library_ms, raw_ms;
     int layout = 0;
     read(&layout);  // warm-up; starts the notification thread
-    raw_whole_image_read(raw_fd);
+    quoll::test::raw_whole_image_read(raw_fd);
     for (int i = 0; i < kRuns; ++i) {
         auto t0 = Clock::now();
         if (read(&layout) != 0) return 1;
         library_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         t0 = Clock::now();
-        if (!raw_whole_image_read(raw_fd)) return 1;
+        if (!quoll::test::raw_whole_image_read(raw_fd)) return 1;
         raw_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     }
     const double lib_median = median_ms(library_ms), raw_median = median_ms(raw_ms);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bus_client.h"
+#include "family_default_image.h"
 
 namespace quoll::sim {
 namespace {
@@ -142,6 +143,46 @@ TEST(QuollImageGen, WritesTheDefaultImage) {
 
     for (const char* bad :
          {" --layout round x.bin", " --layout strip --variant 4 x.bin", " --layout strip"})
+        EXPECT_NE(std::system((tool + bad + " 2>/dev/null").c_str()), 0) << bad;
+}
+
+// The Tarsel and Vimbra files: sound images of their one layout, their own
+// product string, and for Vimbra the extension block read back as written.
+TEST(FamilyImages, AreSoundImagesOfTheFamily) {
+    for (int variant = 1; variant <= kDefaultImageVariants; ++variant) {
+        const auto tarsel = family_default_image(SimFamily::Tarsel, Layout::Strip, variant);
+        for (const Block& b : blocks(Layout::Classic))
+            EXPECT_TRUE(checksum_ok(tarsel, b.first, b.checksum)) << variant << " " << b.first;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(&tarsel[111])), "Tarsel Mouse");
+
+        const auto vimbra = family_default_image(SimFamily::Vimbra, Layout::Classic, variant);
+        for (const Block& b : blocks(Layout::Strip))
+            EXPECT_TRUE(checksum_ok(vimbra, b.first, b.checksum)) << variant << " " << b.first;
+        EXPECT_TRUE(checksum_ok(vimbra, 896, 919)) << variant;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(&vimbra[111])), "Vimbra Mouse");
+        const auto expected = vimbra_extension_defaults(variant);
+        const auto extension = read_vimbra_extension(vimbra);
+        EXPECT_EQ(extension.combo_keys, expected.combo_keys);
+        EXPECT_EQ(extension.random_time, expected.random_time);
+        EXPECT_EQ(extension.colour_cycle_speed, expected.colour_cycle_speed);
+        // No strip: nothing of a strip table or its lighting slots behind the block.
+        EXPECT_TRUE(all_zero(vimbra, 920, 1008 - 920)) << variant;
+        EXPECT_EQ(vimbra[1016], 7 - default_image_settings(Layout::Strip, variant).lighting_speed);
+    }
+}
+
+TEST(QuollImageGen, WritesTheFamilyFiles) {
+    testing::TempDir dir;
+    const auto out = dir.path() / "vimbra3.bin";
+    const std::string tool = QUOLL_IMAGE_GEN_PATH;
+    ASSERT_EQ(std::system((tool + " --family vimbra --variant 3 " + out.string()).c_str()), 0);
+    std::ifstream in(out, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto expected = family_default_image(SimFamily::Vimbra, Layout::Strip, 3);
+    ASSERT_EQ(bytes.size(), expected.size());
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), expected.begin(),
+                           [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; }));
+    for (const char* bad : {" --family tarsel --layout strip x.bin", " --family plenn x.bin"})
         EXPECT_NE(std::system((tool + bad + " 2>/dev/null").c_str()), 0) << bad;
 }
 

@@ -14,6 +14,7 @@
 
 #include "bus_client.h"
 #include "default_image.h"
+#include "family_default_image.h"
 
 extern char** environ;
 
@@ -373,6 +374,52 @@ TEST(VhidQuollOptions, HelpAndBadOptions) {
           {"--layout", "strip"}}) {
         QuollProcess p(bad);
         EXPECT_EQ(p.wait_exit(), 2) << bad[bad.size() - 2] << " " << bad.back();
+    }
+}
+
+// A Tarsel or a Vimbra mouse: its own sockets, identify answer, product name
+// and default image, and as many profiles as it has key tables.
+TEST_F(VhidQuoll, PlaysTheOtherFamiliesOfTheProtocol) {
+    struct Case {
+        const char* family;
+        SimFamily id;
+        Bytes identify;
+        const char* product;
+        const char* beyond_last_profile;
+    };
+    for (const Case& c : {Case{"tarsel", SimFamily::Tarsel, {0x45, 0x3A, 0x54}, "Tarsel Mouse",
+                               "profile 3"},
+                          Case{"vimbra", SimFamily::Vimbra, {0x60, 0x3A, 0x56}, "Vimbra Mouse",
+                               "profile 2"}}) {
+        SCOPED_TRACE(c.family);
+        QuollProcess p({"--family", c.family, "--dir", dir.path().string()});
+        ASSERT_TRUE(p.ready());
+        hid::DescriptorInfo info;
+        const std::string socket = std::string(c.family) + ".1.sock";
+        auto listener = open_interface(sock(socket.c_str()), &info);
+        auto client = open_interface(sock(socket.c_str()));
+        ASSERT_TRUE(listener && client);
+        EXPECT_EQ(info.product_name, c.product);
+        EXPECT_EQ(identify(*client), c.identify);
+        EXPECT_EQ(block_read(*client, 0, 2048),
+                  bytes_of(family_default_image(c.id, Layout::Classic, 1)));
+
+        ASSERT_TRUE(listener->send(FrameKind::Listen, {}));
+        ASSERT_TRUE(client->set({0x40, 0x0D, 0, 0, 0, 0, 0, 0}));  // the listen is in
+        p.command(c.beyond_last_profile);
+        EXPECT_TRUE(listener->silent_for(200ms));
+        p.command("profile 1");
+        auto frame = listener->read();
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->payload, (Bytes{0x42, 0x01, 0x01, 0, 0, 0, 0, 0}));
+    }
+    // One layout each: another one is refused, as is an unknown family.
+    for (std::vector<std::string> bad :
+         {std::vector<std::string>{"--family", "tarsel", "--layout", "strip"},
+          {"--family", "corvix"}}) {
+        bad.insert(bad.end(), {"--dir", dir.path().string()});
+        QuollProcess p(bad);
+        EXPECT_EQ(p.wait_exit(), 2) << bad[1];
     }
 }
 
