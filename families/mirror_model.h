@@ -23,7 +23,7 @@ struct MirrorModel : quoll_page::MouseModel {
 
     // Vimbra only.
     std::array<ComboKey, kComboSlots.size()> comboKeys{};
-    int randomTime = 0;  // seconds between random effects; 0 = off
+    int randomTime = 0;  // milliseconds between random effects; 0 = off
 
     int ProfileCount() const override { return profiles_; }
 

@@ -56,7 +56,10 @@ void VimbraComboPanel::Refresh() {
     if (randomOn_) randomOn_->Selected(on, false);
     if (randomSeconds_) {
         randomSeconds_->SetEnabled(on);
-        if (on) randomSeconds_->SetText(std::to_string(model.randomTime));
+        // A time the mouse holds below a second still shows as one.
+        if (on)
+            randomSeconds_->SetText(std::to_string(
+                std::max(kRandomSecondsMin, model.randomTime / kMillisecondsPerSecond)));
     }
 }
 
@@ -74,12 +77,13 @@ void VimbraComboPanel::OnRandomTime() {
         // Text that is not a number reads as 0; the time is kept in range.
         const std::string text = randomSeconds_ ? randomSeconds_->GetText() : std::string();
         std::from_chars(text.data(), text.data() + text.size(), seconds);
-        seconds = std::clamp(seconds, kRandomTimeMin, kRandomTimeMax);
+        seconds = std::clamp(seconds, kRandomSecondsMin, kRandomSecondsMax);
         if (randomSeconds_) randomSeconds_->SetText(std::to_string(seconds));
     }
     if (randomSeconds_) randomSeconds_->SetEnabled(seconds > 0);
-    if (seconds == model.randomTime) return;
-    model.randomTime = seconds;
+    const int milliseconds = seconds * kMillisecondsPerSecond;
+    if (milliseconds == model.randomTime) return;
+    model.randomTime = milliseconds;
     context_.requestWrite(kWriteRandomTime);
 }
 

@@ -14,9 +14,11 @@ namespace families {
 
 // Combo switch n (0..7) is byte n % 4 of combo key n / 4.
 inline constexpr int kComboSwitches = 8;
-// Seconds the random effect change may take.
-inline constexpr int kRandomTimeMin = 1;
-inline constexpr int kRandomTimeMax = 255;
+// The random effect time is shown in seconds; the mouse keeps milliseconds
+// in 16 bits.
+inline constexpr int kRandomSecondsMin = 1;
+inline constexpr int kRandomSecondsMax = 65;
+inline constexpr int kMillisecondsPerSecond = 1000;
 
 class VimbraComboPanel {
   public:

@@ -1,6 +1,8 @@
 // The Tarsel and Vimbra pages end to end in the program's window, on a
-// simulated mouse through the Quoll stand-in of their libraries. Tests act as
-// a user's clicks would and check the simulator's persisted image.
+// simulated mouse of the family through its own library, and on a simulated
+// Quoll through the Quoll stand-in of that library (which lets the tests see
+// the "RGB" flag and the combo keys). Tests act as a user's clicks would and
+// check the simulator's persisted image.
 
 #include <gtest/gtest.h>
 
@@ -12,9 +14,11 @@
 #include "key_edit_driver.h"
 #include "app/page_catalogue.h"
 #include "platform/device_interface_notifier.h"
+#include "platform/app_folders.h"
 #include "quoll_page/quoll_image_transfer.h"
 #include "quoll_page_fixture.h"
 #include "quoll_stand_in.h"
+#include "shell/family_device_ids.h"
 #include "shell/localisation.h"
 #include "shell/shell_messages.h"
 #include "shell/main_frame.h"
@@ -55,18 +59,25 @@ class AbsentQuoll : public shell::DevicePage {
     int ReadWhole() override { return -1; }
 };
 
-class MirrorPageTest : public ::testing::TestWithParam<shell::DeviceFamily> {
+// A family and whether its own library drives its own simulated mouse.
+struct Backend {
+    shell::DeviceFamily family;
+    bool ownLibrary;
+};
+
+class MirrorPageTest : public ::testing::TestWithParam<Backend> {
   protected:
     void SetUp() override {
         shell::test::EnsureApp();
         kit::CPaintManagerUI::SetResourcePath(VORTELIN_SKIN_DIR);
-        StandIn().damagedReads = 0;
-        // The default files: the simulator's own images under the family's names.
-        folder_ = quollctl::test::temp_folder();
-        for (int n = 1; n <= 3; ++n)
-            std::filesystem::copy_file(quoll_page::QuollImageTransfer::DefaultFilePath(n),
-                                       DefaultFile(n),
-                                       std::filesystem::copy_options::overwrite_existing);
+        // The default files: the family's own beside the program, or the
+        // Quoll mouse's images under the family's names.
+        folder_ = OwnLibrary() ? platform::AppFolders::programFolder() : quollctl::test::temp_folder();
+        if (!OwnLibrary())
+            for (int n = 1; n <= 3; ++n)
+                std::filesystem::copy_file(quoll_page::QuollImageTransfer::DefaultFilePath(n),
+                                           DefaultFile(n),
+                                           std::filesystem::copy_options::overwrite_existing);
     }
     void TearDown() override {
         if (!frame_) return;
@@ -75,7 +86,22 @@ class MirrorPageTest : public ::testing::TestWithParam<shell::DeviceFamily> {
         shell::test::PumpUntil([&] { return !kit::IsWindow(handle); });
     }
 
-    bool IsVimbra() const { return GetParam() == shell::DeviceFamily::Vimbra; }
+    bool IsVimbra() const { return GetParam().family == shell::DeviceFamily::Vimbra; }
+    bool OwnLibrary() const { return GetParam().ownLibrary; }
+    std::unique_ptr<VirtualQuoll> MakeMouse() const {
+        if (!OwnLibrary()) return std::make_unique<VirtualQuoll>();
+        return IsVimbra() ? std::make_unique<VirtualQuoll>("strip", std::vector<std::string>{"--family", "vimbra"})
+                          : std::make_unique<VirtualQuoll>("classic", std::vector<std::string>{"--family", "tarsel"});
+    }
+    const shell::TarselEntryPoints& Tarsel() const {
+        return OwnLibrary() ? shell::DeviceApi::Instance().tarsel() : TarselOnQuoll();
+    }
+    const shell::VimbraEntryPoints& Vimbra() const {
+        return OwnLibrary() ? shell::DeviceApi::Instance().vimbra() : VimbraOnQuoll();
+    }
+    quoll_page::MouseEntryPoints Shared() const {
+        return IsVimbra() ? quoll_page::MouseEntriesOf(Vimbra()) : quoll_page::MouseEntriesOf(Tarsel());
+    }
     std::string Suffix() const { return IsVimbra() ? "Vimbra" : "Tarsel"; }
     std::string Name(const std::string& stem) const { return stem + Suffix(); }
     std::string DefaultFile(int n) const {
@@ -111,14 +137,14 @@ class MirrorPageTest : public ::testing::TestWithParam<shell::DeviceFamily> {
                 slot.action = assigned_;
                 return true;
             };
-            services.defaultFileFolder = folder_;
+            if (!OwnLibrary()) services.defaultFileFolder = folder_;
             std::unique_ptr<MirrorMousePage> page;
             if (kit::EqualsNoCase(tag, "MousePageTarsel") && !IsVimbra())
                 page = std::make_unique<CDialogMouseTarselSetting>(owner, std::move(services),
-                                                                   TarselOnQuoll());
+                                                                   Tarsel());
             else if (kit::EqualsNoCase(tag, "MousePageVimbra") && IsVimbra())
                 page = std::make_unique<CDialogMouseVimbraSetting>(owner, std::move(services),
-                                                                   VimbraOnQuoll());
+                                                                   Vimbra());
             else
                 return std::make_unique<AbsentQuoll>(owner);
             page_ = page.get();
@@ -139,9 +165,11 @@ class MirrorPageTest : public ::testing::TestWithParam<shell::DeviceFamily> {
         kit::CControlUI* body = Pm().FindControl(Name("device_Mouse_") + "_page");
         return !frame_->IsWorkerRunning() && body && body->IsEnabled() == page_->IsConnected();
     }
+    // Settled with the mouse connected: a write that restarts the mouse is
+    // over once the mouse is back and read.
     bool WaitSettled() {
         shell::test::Pump(20ms);
-        return shell::test::PumpUntil([&] { return Settled(); }, 20s);
+        return shell::test::PumpUntil([&] { return page_->IsConnected() && Settled(); }, 20s);
     }
     Image ImageWhen(const std::function<bool(const Image&)>& ok) {
         Image image;
@@ -192,9 +220,9 @@ class MirrorPageTest : public ::testing::TestWithParam<shell::DeviceFamily> {
 };
 
 TEST_P(MirrorPageTest, TheReadShowsTheMouseAndEveryEditReachesIt) {
-    VirtualQuoll mouse;
-    Open(mouse);
-    const Image before = mouse.image();
+    auto mouse = MakeMouse();
+    Open(*mouse);
+    const Image before = mouse->image();
     for (int level = 1; level <= 7; ++level)
         EXPECT_EQ(Control<kit::CSliderUI>(Name("result_DPI" + std::to_string(level) + "_slider_"))->GetValue(),
                   DpiStep(before, level));
@@ -236,8 +264,8 @@ TEST_P(MirrorPageTest, TheReadShowsTheMouseAndEveryEditReachesIt) {
 }
 
 TEST_P(MirrorPageTest, TheLayoutHasEveryNamedControlAndOnlyDefinedTexts) {
-    VirtualQuoll mouse;
-    Open(mouse);
+    auto mouse = MakeMouse();
+    Open(*mouse);
     std::vector<std::string> names = {
         "profile1_", "profile2_", "profile3_", "marco_manager_", "advanced_Settings_",
         "led_Settings_", "fire_macro_Settings_", "Setting_switch_", "save_data_", "import_data_",
@@ -276,10 +304,9 @@ TEST_P(MirrorPageTest, TheLayoutHasEveryNamedControlAndOnlyDefinedTexts) {
 }
 
 TEST_P(MirrorPageTest, TheKeyDialogAssignsAButtonOnTheFamilysMouse) {
-    VirtualQuoll mouse;
-    Open(mouse);
-    const auto api = IsVimbra() ? quoll_page::MouseEntriesOf(VimbraOnQuoll())
-                                : quoll_page::MouseEntriesOf(TarselOnQuoll());
+    auto mouse = MakeMouse();
+    Open(*mouse);
+    const quoll_page::MouseEntryPoints api = Shared();
     editKey_ = [&](kit::WindowHandle owner, quoll_page::KeySlot& slot) {
         key_macro::test::KeyEditDriver driver([](KeyEdit_Quoll& dialog) {
             kit::CPaintManagerUI& pm = dialog.GetPaintManager();
@@ -294,7 +321,7 @@ TEST_P(MirrorPageTest, TheKeyDialogAssignsAButtonOnTheFamilysMouse) {
     };
     const std::size_t slot = 5;
     const quoll_page::KeyAction before = page_->Model().keyTables[0][slot].action;
-    const Image image = mouse.image();
+    const Image image = mouse->image();
     Click("profile_key_" + Suffix() + "_" + std::to_string(slot + 1));
     ASSERT_TRUE(WaitSettled());
     const quoll_page::KeyAction after = page_->Model().keyTables[0][slot].action;
@@ -304,9 +331,9 @@ TEST_P(MirrorPageTest, TheKeyDialogAssignsAButtonOnTheFamilysMouse) {
 }
 
 TEST_P(MirrorPageTest, SaveImportAndDefaultFiles) {
-    VirtualQuoll mouse;
-    Open(mouse);
-    const Image original = mouse.image();
+    auto mouse = MakeMouse();
+    Open(*mouse);
+    const Image original = mouse->image();
     savePath_ = quollctl::test::temp_folder() + "/saved.bin";
     Click(Name("save_data_"));
     ASSERT_TRUE(shell::test::PumpUntil([&] { return std::filesystem::exists(*savePath_); }));
@@ -339,47 +366,78 @@ TEST_P(MirrorPageTest, SaveImportAndDefaultFiles) {
 }
 
 TEST_P(MirrorPageTest, ADamagedConfigurationGetsDefaultFileOne) {
-    VirtualQuoll mouse;
-    StandIn().damagedReads = 1;
-    Open(mouse);  // connected after the repaired mouse came back
+    auto mouse = MakeMouse();
+    Open(*mouse);
+    Image damaged = mouse->image();
+    damaged[163] ^= 0x55;  // the settings block's checksum no longer matches
+    ASSERT_EQ(shell::callEntry(Shared().EEPROM_Write_Configuration, damaged.data(),
+                               static_cast<unsigned char>(1)),
+              0);
+    // The mouse restarts with it (a family library returns before that). A
+    // restart the page saw already leads to the repair; else unplugging and
+    // plugging it in again does.
     const Image file1 = quollctl::test::read_file(DefaultFile(1));
+    const auto readWhole = [&] {
+        return IsVimbra() ? shell::callEntry(Vimbra().ReadDeviceData_Vimbra)
+                          : shell::callEntry(Tarsel().ReadDeviceData_Tarsel);
+    };
+    bool damagedSeen = false;
+    ASSERT_TRUE(shell::test::PumpUntil([&] {
+        if (mouse->image() == file1) return true;
+        const shell::DeviceIds ids = shell::FamilyDeviceIds::get(GetParam().family);
+        damagedSeen = shell::callEntry(Shared().InitMCUDevice, ids.vid, ids.pid, 0) == 0 &&
+                      readWhole() == static_cast<int>(0x8000FFFFu);
+        return damagedSeen;
+    }, 20s));
+    if (damagedSeen) {
+        mouse->command("unplug");
+        ASSERT_TRUE(shell::test::PumpUntil([&] { return Control(Name("connection_card_"))->IsVisible(); }));
+        mouse->command("plug");
+    }
+
     EXPECT_EQ(ImageWhen([&](const Image& i) { return i == file1; }), file1);
     ASSERT_TRUE(shell::test::PumpUntil([&] { return !messages_.empty(); }));
     EXPECT_EQ(messages_.front(), shell::Localisation::LookUp("*488"));
+    EXPECT_TRUE(shell::test::PumpUntil([&] { return page_->IsConnected() && Settled(); }, 20s));
 }
 
 TEST_P(MirrorPageTest, TheMousesButtonsShowAndUnplugReplugReconnects) {
-    VirtualQuoll mouse;
-    Open(mouse);
-    mouse.command("dpi 5");
+    auto mouse = MakeMouse();
+    Open(*mouse);
+    mouse->command("dpi 5");
     EXPECT_TRUE(shell::test::PumpUntil(
         [&] { return Control<kit::COptionUI>(Name("result_DPI5_check_"))->IsSelected(); }));
-    mouse.command("profile 1");
+    mouse->command("profile 1");
     EXPECT_TRUE(shell::test::PumpUntil([&] { return page_->Model().currentProfile == 1; }));
 
-    mouse.command("unplug");
+    mouse->command("unplug");
     ASSERT_TRUE(shell::test::PumpUntil([&] { return Control(Name("connection_card_"))->IsVisible(); }));
     EXPECT_FALSE(page_->IsConnected());
     EXPECT_FALSE(Control(Name("device_Mouse_") + "_page")->IsEnabled());
-    mouse.command("plug");
+    mouse->command("plug");
     ASSERT_TRUE(shell::test::PumpUntil([&] { return page_->IsConnected() && Settled(); }, 20s));
     EXPECT_FALSE(Control(Name("connection_card_"))->IsVisible());
 }
 
+std::string BackendName(const ::testing::TestParamInfo<Backend>& info) {
+    return std::string(info.param.family == shell::DeviceFamily::Vimbra ? "Vimbra" : "Tarsel") +
+           (info.param.ownLibrary ? "" : "OnQuollStandIn");
+}
+
 INSTANTIATE_TEST_SUITE_P(Families, MirrorPageTest,
-                         ::testing::Values(shell::DeviceFamily::Tarsel, shell::DeviceFamily::Vimbra),
-                         [](const auto& info) {
-                             return info.param == shell::DeviceFamily::Vimbra ? std::string("Vimbra")
-                                                                              : std::string("Tarsel");
-                         });
+                         ::testing::Values(Backend{shell::DeviceFamily::Tarsel, true},
+                                           Backend{shell::DeviceFamily::Vimbra, true},
+                                           Backend{shell::DeviceFamily::Tarsel, false},
+                                           Backend{shell::DeviceFamily::Vimbra, false}),
+                         BackendName);
 
 // What only Vimbra mice have: the "RGB" mode travels with flag 0, the combo
 // keys and the random effect time.
 class VimbraPageTest : public MirrorPageTest {};
 
 TEST_P(VimbraPageTest, RgbFlagComboKeysAndRandomTime) {
-    VirtualQuoll mouse;
-    Open(mouse);
+    auto mouse = MakeMouse();
+    Open(*mouse);
     const int other = page_->Model().lightingMode == 2 ? 3 : 2;
     ExpectEachEditReachesTheMouse({
         {"a mode of another name",
@@ -403,11 +461,12 @@ TEST_P(VimbraPageTest, RgbFlagComboKeysAndRandomTime) {
     ASSERT_TRUE(WaitSettled());
     Control<kit::CEditUI>("random_time_edit_Vimbra")->SetText("900");
     Select("random_time_check_Vimbra");
-    EXPECT_TRUE(shell::test::PumpUntil([] { return StandIn().randomTime == 255; }));
-    EXPECT_EQ(Control<kit::CEditUI>("random_time_edit_Vimbra")->GetText(), "255");
+    EXPECT_TRUE(shell::test::PumpUntil([] { return StandIn().randomTime == 65000; }));
+    EXPECT_EQ(Control<kit::CEditUI>("random_time_edit_Vimbra")->GetText(), "65");
 }
 
-INSTANTIATE_TEST_SUITE_P(Vimbra, VimbraPageTest, ::testing::Values(shell::DeviceFamily::Vimbra));
+INSTANTIATE_TEST_SUITE_P(Vimbra, VimbraPageTest,
+                         ::testing::Values(Backend{shell::DeviceFamily::Vimbra, false}), BackendName);
 
 }  // namespace
 }  // namespace families::test

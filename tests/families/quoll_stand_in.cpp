@@ -16,10 +16,6 @@ int AfterRestart(int result) {
 }
 
 int ReadDeviceData() {
-    if (StandIn().damagedReads > 0) {
-        --StandIn().damagedReads;
-        return static_cast<int>(0x8000FFFFu);
-    }
     int layout = 0;
     return shell::callEntry(Quoll().ReadDeviceData_Quoll, &layout);
 }

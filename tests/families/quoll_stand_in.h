@@ -15,7 +15,6 @@
 namespace families::test {
 
 struct StandInState {
-    std::atomic<int> damagedReads{0};     // whole reads still to report a damaged configuration
     std::atomic<int> lastVimbraFlag{-1};  // the mode flag of the last Vimbra rate transfer
     std::array<std::array<unsigned char, 4>, 5> comboKeys{};
     std::atomic<int> randomTime{0};
