@@ -7,7 +7,6 @@
 #include "key_macro/key_catalogue.h"
 #include "platform/app_folders.h"
 #include "platform/atomic_file.h"
-#include "quoll_page/dialog_mouse_quoll_setting.h"
 #include "shell/family_device_ids.h"
 #include "shell/localisation.h"
 #include "shell/pointer_state.h"
@@ -35,13 +34,9 @@ constexpr const char* kSaveReadFailed = "*491";
 MirrorMousePage::Services MirrorMousePage::DesktopServices(shell::DeviceFamily family,
                                                            const quoll_page::MouseEntryPoints& api) {
     // The Quoll page's dialogs; its key assignment dialog on this family's mouse.
-    auto quoll = CDialogMouseQuollSetting::DesktopServices();
     Services services;
-    services.chooseColour = std::move(quoll.chooseColour);
-    services.dialogs = std::move(quoll.dialogs);
-    services.confirm = std::move(quoll.confirm);
-    services.inform = std::move(quoll.inform);
-    services.openLink = std::move(quoll.openLink);
+    static_cast<CDialogMouseQuollSetting::Services&>(services) =
+        CDialogMouseQuollSetting::DesktopServices();
     services.editKey = [family, api](kit::WindowHandle owner, KeySlot& slot) {
         return EditMirrorKey(owner, slot, MirrorModel::Of(family), api);
     };

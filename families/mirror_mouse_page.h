@@ -18,7 +18,7 @@
 
 #include "families/mirror_model.h"
 #include "families/mirror_sync.h"
-#include "platform/file_dialogs.h"
+#include "quoll_page/dialog_mouse_quoll_setting.h"
 #include "quoll_page/mouse_page_panels.h"
 #include "quoll_page/quoll_page_context.h"
 #include "shell/control_lookup.h"
@@ -39,16 +39,8 @@ struct MirrorFamily {
 
 class MirrorMousePage : public shell::DevicePage {
   public:
-    // What the page asks of the world; tests give stand-ins.
-    struct Services {
-        std::function<bool(kit::WindowHandle owner, kit::ARGB& colour)> chooseColour;
-        std::unique_ptr<platform::FileDialogs> dialogs;
-        std::function<bool(kit::WindowHandle owner, const std::string& text)> confirm;
-        std::function<void(kit::WindowHandle owner, const std::string& text)> inform;
-        std::function<bool(const std::string& url)> openLink;
-        // The key assignment dialog over the owner on one button's slot;
-        // true when the slot may hold a new assignment.
-        std::function<bool(kit::WindowHandle owner, quoll_page::KeySlot& slot)> editKey;
+    // What the page asks of the world, as the Quoll page does; tests give stand-ins.
+    struct Services : CDialogMouseQuollSetting::Services {
         // Where the default configuration files are; empty: the program folder.
         std::string defaultFileFolder;
     };
