@@ -212,7 +212,7 @@ void MirrorMousePage::OnDamagedConfiguration() {
         false);
 }
 
-const char* MirrorMousePage::WriteFileToMouse(const std::string& path, bool skipCheck) const {
+const char* MirrorMousePage::WriteFileToMouse(const std::string& path, bool skipCheck) {
     bool tooLarge = false;
     const auto bytes = platform::ReadSmallFile(path, kMirrorImageSize, &tooLarge);
     if (!bytes) return tooLarge ? kFileWrongSize : kFileUnreadable;
@@ -220,12 +220,12 @@ const char* MirrorMousePage::WriteFileToMouse(const std::string& path, bool skip
     if (bytes->size() != kMirrorImageSize) return kFileWrongSize;
     MirrorImage image{};
     std::copy(bytes->begin(), bytes->end(), image.begin());
-    if (const_cast<MirrorMousePage*>(this)->Open() != 0) return kNotOpened;
+    if (Open() != 0) return kNotOpened;
     return sync_->WriteImage(image, skipCheck) ? nullptr : kImageRefused;
 }
 
-const char* MirrorMousePage::SaveMouseToFile(const std::string& path) const {
-    if (const_cast<MirrorMousePage*>(this)->Open() != 0) return kNotOpened;
+const char* MirrorMousePage::SaveMouseToFile(const std::string& path) {
+    if (Open() != 0) return kNotOpened;
     MirrorImage image{};
     if (!sync_->SaveImage(image)) return kSaveReadFailed;
     std::string why;

@@ -105,8 +105,8 @@ class MirrorMousePage : public shell::DevicePage {
     void Hand(const std::function<void(News&)>& fill, bool post);
     bool TakeNews();
     // Worker: the file's image to the mouse; the language key of what went wrong, or null.
-    const char* WriteFileToMouse(const std::string& path, bool skipCheck) const;
-    const char* SaveMouseToFile(const std::string& path) const;
+    const char* WriteFileToMouse(const std::string& path, bool skipCheck);
+    const char* SaveMouseToFile(const std::string& path);
 
     const MirrorFamily family_;
     std::unique_ptr<MirrorSync> sync_;
