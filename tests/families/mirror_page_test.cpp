@@ -433,9 +433,10 @@ INSTANTIATE_TEST_SUITE_P(Families, MirrorPageTest,
 
 // What only Vimbra mice have: the "RGB" mode travels with flag 0, the combo
 // keys and the random effect time.
-class VimbraPageTest : public MirrorPageTest {};
+class VimbraOnStandInTest : public MirrorPageTest {};
+class VimbraOnLibraryTest : public MirrorPageTest {};
 
-TEST_P(VimbraPageTest, RgbFlagComboKeysAndRandomTime) {
+TEST_P(VimbraOnStandInTest, RgbFlagComboKeysAndRandomTime) {
     auto mouse = MakeMouse();
     Open(*mouse);
     const int other = page_->Model().lightingMode == 2 ? 3 : 2;
@@ -465,8 +466,35 @@ TEST_P(VimbraPageTest, RgbFlagComboKeysAndRandomTime) {
     EXPECT_EQ(Control<kit::CEditUI>("random_time_edit_Vimbra")->GetText(), "65");
 }
 
-INSTANTIATE_TEST_SUITE_P(Vimbra, VimbraPageTest,
+// The Vimbra library keeps the combo keys and the random time in its
+// extension block: combo slot n at 896 + 4 (n - 1), the time in milliseconds
+// (big-endian) at 912.
+TEST_P(VimbraOnLibraryTest, ComboKeysAndRandomTimeReachTheExtensionBlock) {
+    auto mouse = MakeMouse();
+    Open(*mouse);
+    ExpectEachEditReachesTheMouse({
+        {"forward button switch (slot 2, third byte)",
+         [&] { Select("result_forward_key_switch_mode_Vimbra"); },
+         [](const Image& i) { return i[896 + 4 + 2] == 1; }},
+        {"fire button switch (slot 4, fourth byte)",
+         [&] { Select("result_gun_key_switch_mode_Vimbra"); },
+         [](const Image& i) { return i[896 + 12 + 3] == 1; }},
+        {"random time of 12 seconds",
+         [&] {
+             Control<kit::CEditUI>("random_time_edit_Vimbra")->SetText("12");
+             Select("random_time_check_Vimbra");
+         },
+         [](const Image& i) { return i[912] * 256 + i[913] == 12000; }},
+        {"the RGB mode is mode 0",
+         [&] { Select("result_LED_mode_0_Vimbra"); },
+         [](const Image& i) { return i[kLedEffectByte] == 0; }},
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Vimbra, VimbraOnStandInTest,
                          ::testing::Values(Backend{shell::DeviceFamily::Vimbra, false}), BackendName);
+INSTANTIATE_TEST_SUITE_P(Vimbra, VimbraOnLibraryTest,
+                         ::testing::Values(Backend{shell::DeviceFamily::Vimbra, true}), BackendName);
 
 }  // namespace
 }  // namespace families::test
