@@ -58,6 +58,7 @@ const std::set<std::string>& RequiredKeys() {
         for (int n = 400; n <= 469; ++n) add(n);  // the Quoll page
         for (int n = 480; n <= 491; ++n) add(n);  // the Quoll page's questions and messages
         for (int n = 850; n <= 873; ++n) add(n);  // the Tarsel and Vimbra pages
+        for (int n = 874; n <= 891; ++n) add(n);  // the Corvix pages
         for (int n = 500; n <= 504; ++n) add(n);  // colour picker
         return k;
     }();
@@ -78,7 +79,7 @@ constexpr size_t kMaxSharedWithEnglish = 4;
 const std::set<std::string> kSentences = {"*081", "*083", "*183", "*305", "*311", "*312",
                                           "*449", "*481", "*482", "*483", "*484", "*485",
                                           "*486", "*487", "*488", "*489", "*490", "*491",
-                                          "*872", "*873"};
+                                          "*872", "*873", "*890"};
 constexpr size_t kMaxCaptionLength = 30;
 
 // Names the parameter in CTest output by its file instead of its bytes.
