@@ -480,22 +480,14 @@ void CorvixMousePage::Write(int code) {
 }
 
 void CorvixMousePage::Hand(const std::function<void(News&)>& fill, bool post) {
-    {
-        std::lock_guard lock(newsMutex_);
-        fill(news_);
-    }
+    inbox_.Hand(fill);
     if (post) kit::PostMessage(owner(), shell::kMsgPageRefresh, static_cast<kit::WPARAM>(family()));
 }
 
 // ---- Back on the user-interface thread ----------------------------------
 
 bool CorvixMousePage::TakeNews() {
-    News news;
-    {
-        std::lock_guard lock(newsMutex_);
-        news = std::move(news_);
-        news_ = News{};
-    }
+    News news = inbox_.Take();
     if (news.model) model_ = std::move(*news.model);
     if (news.writeDone) SetPageEnabled(IsConnected());
     for (const std::string& key : news.notices)

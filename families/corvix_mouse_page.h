@@ -12,13 +12,13 @@
 #include <array>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "families/corvix_link.h"
 #include "families/corvix_model.h"
+#include "families/page_inbox.h"
 #include "quoll_page/dialog_mouse_quoll_setting.h"
 #include "shell/control_lookup.h"
 #include "shell/device_page.h"
@@ -143,8 +143,7 @@ class CorvixMousePage : public shell::DevicePage {
     bool shownConnected_ = false;
 
     Work work_;
-    std::mutex newsMutex_;
-    News news_;
+    PageInbox<News> inbox_;
 };
 
 }  // namespace families

@@ -257,22 +257,14 @@ void MirrorMousePage::Write(int code) {
 }
 
 void MirrorMousePage::Hand(const std::function<void(News&)>& fill, bool post) {
-    {
-        std::lock_guard lock(newsMutex_);
-        fill(news_);
-    }
+    inbox_.Hand(fill);
     if (post) kit::PostMessage(owner(), shell::kMsgPageRefresh, static_cast<kit::WPARAM>(family()));
 }
 
 // ---- Back on the user-interface thread ----------------------------------
 
 bool MirrorMousePage::TakeNews() {
-    News news;
-    {
-        std::lock_guard lock(newsMutex_);
-        news = std::move(news_);
-        news_ = News{};
-    }
+    News news = inbox_.Take();
     if (news.model) model_ = std::move(*news.model);
     if (news.pointerDefaults) {
         shell::PointerState::Instance().RestoreDefaults();

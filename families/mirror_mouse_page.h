@@ -11,12 +11,12 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "families/mirror_model.h"
+#include "families/page_inbox.h"
 #include "families/mirror_sync.h"
 #include "quoll_page/dialog_mouse_quoll_setting.h"
 #include "quoll_page/mouse_page_panels.h"
@@ -121,8 +121,7 @@ class MirrorMousePage : public shell::DevicePage {
     bool shownConnected_ = false;
 
     Work work_;
-    std::mutex newsMutex_;
-    News news_;
+    PageInbox<News> inbox_;
 };
 
 }  // namespace families
