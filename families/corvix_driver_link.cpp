@@ -68,10 +68,13 @@ bool CorvixDriverLink::Stage(Group group, const CorvixModel& m) {
     return false;
 }
 
-bool CorvixDriverLink::Commit(const CorvixModel& model) {
+bool CorvixDriverLink::SendLedDpiWord(const CorvixModel& model) {
     const auto b = model.LedDpiBytes();
-    return !callEntry(api_.Device_WriteLedCPIData_Corvix_Driver, b[0], b[1], b[2], b[3]) &&
-           !callEntry(api_.WriteMCUDevice_Corvix_Driver);
+    return !callEntry(api_.Device_WriteLedCPIData_Corvix_Driver, b[0], b[1], b[2], b[3]);
+}
+
+bool CorvixDriverLink::Commit(const CorvixModel& model) {
+    return SendLedDpiWord(model) && !callEntry(api_.WriteMCUDevice_Corvix_Driver);
 }
 
 bool CorvixDriverLink::GetImage(std::vector<std::uint8_t>& image) {

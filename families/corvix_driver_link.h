@@ -16,6 +16,7 @@ class CorvixDriverLink : public CorvixLink {
     bool ReadAll(CorvixModel& model) override;
     bool Stage(Group group, const CorvixModel& model) override;
     bool Commit(const CorvixModel& model) override;
+    bool SendLedDpiWord(const CorvixModel& model) override;
     std::size_t ImageSize() const override { return 40960; }
     bool GetImage(std::vector<std::uint8_t>& image) override;
     bool SetImage(const std::vector<std::uint8_t>& image) override;

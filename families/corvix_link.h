@@ -31,6 +31,8 @@ class CorvixLink {
     virtual bool Stage(Group group, const CorvixModel& model) = 0;
     // Everything staged to the mouse.
     virtual bool Commit(const CorvixModel& model) = 0;
+    // Driver mode: the program's LED/DPI word to the mouse ahead of the commit.
+    virtual bool SendLedDpiWord(const CorvixModel&) { return true; }
     virtual std::size_t ImageSize() const = 0;
     virtual bool GetImage(std::vector<std::uint8_t>& image) = 0;
     virtual bool SetImage(const std::vector<std::uint8_t>& image) = 0;

@@ -425,6 +425,9 @@ const char* CorvixMousePage::WriteFileToMouse(const std::string& path) {
 
 const char* CorvixMousePage::SaveMouseToFile(const std::string& path) {
     if (Open() != 0) return kNotOpened;
+    // The mouse takes the word first, so that the saved image's checked
+    // settings block holds it and the file can be imported again.
+    if (family_.driverMode && !link_->SendLedDpiWord(work_.model)) return kWriteFailed;
     std::vector<std::uint8_t> image;
     if (!link_->GetImage(image)) return kSaveReadFailed;
     if (family_.driverMode) {
