@@ -293,8 +293,11 @@ TEST_P(CorvixPageTest, SaveWritesTheFileAndImportBringsItBack) {
     ASSERT_EQ(saved.size(), Driver() ? 40960u : 2048u);
     ASSERT_EQ(saved.size(), original.size());
     // Driver mode: the settings block's check byte follows the word.
-    for (std::size_t at = 0; at < saved.size(); ++at)
-        if (!(Driver() && at == 0xFF)) ASSERT_EQ(saved[at], original[at]) << at;
+    for (std::size_t at = 0; at < saved.size(); ++at) {
+        if (!(Driver() && at == 0xFF)) {
+            ASSERT_EQ(saved[at], original[at]) << at;
+        }
+    }
 
     // Changed and committed, then the file brings the old settings back.
     Slide(Name("result_DPI1_slider_"), 77);
