@@ -27,23 +27,19 @@ endif()
 # both the desktop program and an installed tree expect them.
 set(vortelin_default_images "")
 if(TARGET quoll-image-gen AND NOT TARGET vortelin_default_images)
-  foreach(variant 1 2 3)
-    set(image ${CMAKE_BINARY_DIR}/bin/RHMZQuollBData_Cfg${variant}.bin)
-    add_custom_command(OUTPUT ${image}
-      COMMAND quoll-image-gen --layout ${VORTELIN_DEFAULT_IMAGE_LAYOUT} --variant ${variant} ${image}
-      DEPENDS quoll-image-gen
-      COMMENT "Default configuration file ${variant}")
-    list(APPEND vortelin_default_images ${image})
-  endforeach()
-  # The Tarsel and Vimbra families' files: one layout each.
-  foreach(family_file tarsel:RHMZTarselBData vimbra:RHMZVimbrixData)
+  # Quoll's in the chosen layout; Tarsel and Vimbra controllers have one each.
+  foreach(family_file quoll:RHMZQuollBData tarsel:RHMZTarselBData vimbra:RHMZVimbrixData)
     string(REPLACE ":" ";" family_file ${family_file})
     list(GET family_file 0 family)
     list(GET family_file 1 stem)
+    set(layout_option "")
+    if(family STREQUAL "quoll")
+      set(layout_option --layout ${VORTELIN_DEFAULT_IMAGE_LAYOUT})
+    endif()
     foreach(variant 1 2 3)
       set(image ${CMAKE_BINARY_DIR}/bin/${stem}_Cfg${variant}.bin)
       add_custom_command(OUTPUT ${image}
-        COMMAND quoll-image-gen --family ${family} --variant ${variant} ${image}
+        COMMAND quoll-image-gen --family ${family} ${layout_option} --variant ${variant} ${image}
         DEPENDS quoll-image-gen
         COMMENT "Default ${family} configuration file ${variant}")
       list(APPEND vortelin_default_images ${image})
@@ -52,12 +48,48 @@ if(TARGET quoll-image-gen AND NOT TARGET vortelin_default_images)
   add_custom_target(vortelin_default_images ALL DEPENDS ${vortelin_default_images})
 endif()
 
+# The keyboard's default file, from the simulated keyboard's factory settings.
+if(TARGET vhid-plenn AND NOT TARGET plenn_default_data)
+  set(plenn_default_data ${CMAKE_BINARY_DIR}/bin/DefaultData_1.bin)
+  add_custom_command(OUTPUT ${plenn_default_data}
+    COMMAND vhid-plenn --write-default ${plenn_default_data}
+    DEPENDS vhid-plenn
+    COMMENT "Keyboard default file")
+  add_custom_target(plenn_default_data ALL DEPENDS ${plenn_default_data})
+  install(FILES ${plenn_default_data} DESTINATION ${VORTELIN_PROGRAM_DIR})
+endif()
+
+# The two Corvix families' default files, written by their simulator from the
+# same readable defaults it starts from.
+if(TARGET vhid-corvix AND NOT TARGET corvix_default_images)
+  set(corvix_default_images "")
+  foreach(family corvix driver)
+    foreach(variant 1 2 3)
+      if(family STREQUAL "driver")
+        set(image ${CMAKE_BINARY_DIR}/bin/Driver_RHMZCorvixData_Cfg${variant}.bin)
+      else()
+        set(image ${CMAKE_BINARY_DIR}/bin/RHMZCorvixData_Cfg${variant}.bin)
+      endif()
+      add_custom_command(OUTPUT ${image}
+        COMMAND vhid-corvix --family ${family} --write-default ${variant} ${image}
+        DEPENDS vhid-corvix
+        COMMENT "Default ${family} configuration file ${variant}")
+      list(APPEND corvix_default_images ${image})
+    endforeach()
+  endforeach()
+  add_custom_target(corvix_default_images ALL DEPENDS ${corvix_default_images})
+  install(FILES ${corvix_default_images} DESTINATION ${VORTELIN_PROGRAM_DIR})
+endif()
+
 # --- udev rule ----------------------------------------------------------------
-# The rule in the source tree names the default IDs; a build for other IDs
-# gets its own copy. The kernel names HID devices in uppercase hexadecimal.
+# The rule in the source tree names the default IDs; a build for other Quoll
+# IDs gets its own copy, in which only the Quoll block changes (Tarsel and
+# Vimbra share the defaults, not the build's choice). The kernel names HID
+# devices in uppercase hexadecimal.
 file(READ ${PROJECT_SOURCE_DIR}/res/linux/70-vortelin.rules vortelin_rule)
 string(TOUPPER "${VORTELIN_QUOLL_VID}:${VORTELIN_QUOLL_PID}" vortelin_rule_ids)
-string(REPLACE "????:3151:4010." "????:${vortelin_rule_ids}." vortelin_rule "${vortelin_rule}")
+string(REGEX REPLACE "(\n# Quoll\n[^\n]*KERNELS==\"[?][?][?][?]:)3151:4010[.]"
+       "\\1${vortelin_rule_ids}." vortelin_rule "${vortelin_rule}")
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/res/linux/70-vortelin.rules CONTENT "${vortelin_rule}")
 
 # --- program folder -----------------------------------------------------------

@@ -21,3 +21,12 @@ set(DEVICE_CORE_PORTABLE_SOURCES
 set(QUOLL_PORTABLE_SOURCES exports.cpp ${DEVICE_CORE_PORTABLE_SOURCES})
 set(TARSEL_EXPORT_SOURCES mirror/tarsel_exports.cpp)
 set(VIMBRA_EXPORT_SOURCES mirror/vimbra_exports.cpp mirror/vimbra_settings.cpp)
+
+# The HID layer and the command framing, portable part: every device library
+# is built on them, each platform adding its HID backend.
+set(DEVICE_TRANSPORT_PORTABLE_SOURCES
+  hid/hid_device_finder.cpp
+  hid/default_backend.cpp
+  hid/lock_wait.cpp
+  protocol/command_protocol.cpp
+)

@@ -5,8 +5,6 @@
 #include <optional>
 
 #include "key_macro/key_catalogue.h"
-#include "key_macro/macro_name.h"
-#include "quoll_page/quoll_sync.h"
 #include "shell/control_lookup.h"
 #include "shell/localisation.h"
 #include "shell/warrning_message.h"
@@ -58,6 +56,7 @@ constexpr SectionRow kSections[] = {
 
 constexpr std::string_view kMacroEmpty = "result_marco_empty_Quoll";
 constexpr std::string_view kMacroTree = "result_marco_folder_value_Quoll";
+constexpr std::string_view kMacroSample = "result_marco_value_sample_Quoll";
 constexpr std::string_view kLedSelector = "result_led_switch_Quoll_%d";
 constexpr int kLedSelectors = 8;
 constexpr int kStripEffects = 32;
@@ -131,7 +130,7 @@ KeyEdit_Quoll::KeyEdit_Quoll(kit::WindowHandle owner, KeySlot& slot, Environment
       slot_(slot),
       env_(std::move(environment)),
       profile_(env_.model.currentProfile),
-      macrosAtOpening_(env_.model.deviceMacros) {}
+      macroKeeper_(env_.model, env_.api, profile_, slot.index) {}
 
 KeyEdit_Quoll::~KeyEdit_Quoll() = default;
 
@@ -225,12 +224,12 @@ Section KeyEdit_Quoll::SelectCurrent() {
             }
             break;
         case kTypeMacro:
-            for (std::size_t k = 0; k < macrosAtOpening_.size(); ++k)
-                if (macrosAtOpening_[k].id == MacroIdOf(a)) {
+            for (const DeviceMacro& macro : macroKeeper_.Snapshot())
+                if (macro.id == MacroIdOf(a)) {
                     section = Section::Macro;
-                    item = static_cast<int>(k);
+                    SelectMacroNamed(key_macro::DeviceMacroName(macro));
                 }
-            if (item < 0) lookIn(Section::Special, value);
+            if (section != Section::Macro) lookIn(Section::Special, value);
             break;
         default:
             for (Section candidate :
@@ -248,15 +247,88 @@ Section KeyEdit_Quoll::SelectCurrent() {
     return section;
 }
 
+const key_macro::MacroLibrary& KeyEdit_Quoll::Macros() const {
+    return env_.macros ? *env_.macros : key_macro::MacroLibrary::Instance();
+}
+
+std::string_view KeyEdit_Quoll::MacroListShown() const {
+    return Macros().IsFolderView() ? kMacroTree : RowOf(Section::Macro).list;
+}
+
 void KeyEdit_Quoll::ShowMacros() {
-    auto* list = dynamic_cast<kit::CListUI*>(Find(RowOf(Section::Macro).list));
-    if (!list) return;
-    list->RemoveAll();
-    for (const DeviceMacro& macro : macrosAtOpening_) {
-        auto item = std::make_unique<kit::CListLabelElementUI>();
-        item->SetText(key_macro::MacroName(macro.header));
-        list->Add(std::move(item));
+    const key_macro::MacroLibrary& macros = Macros();
+    if (auto* list = dynamic_cast<kit::CListUI*>(Find(RowOf(Section::Macro).list));
+        list && !macros.IsFolderView()) {
+        list->RemoveAll();
+        for (const key_macro::MacroEntryPtr& macro : macros.Flat()) {
+            auto item = std::make_unique<kit::CListLabelElementUI>();
+            item->SetText(key_macro::ToUtf8(macro->name));
+            list->Add(std::move(item));
+        }
     }
+    auto* tree = dynamic_cast<kit::CTreeViewUI*>(Find(kMacroTree));
+    if (!tree || !macros.IsFolderView()) return;
+    // Every node copies the layout's sample node, which the tree then loses.
+    std::vector<std::pair<std::string_view, std::string>> sampleStyles;
+    if (kit::CControlUI* sample = Find(kMacroSample))
+        for (std::string_view part : {"folderattr", "checkboxattr", "itemattr"})
+            if (std::string style = sample->GetCustomAttribute(part); !style.empty())
+                sampleStyles.emplace_back(part, std::move(style));
+    const int height = Find(kMacroSample) ? Find(kMacroSample)->GetFixedHeight() : 0;
+    auto makeNode = [&](std::u16string_view text, std::string_view folderStyle) {
+        auto node = std::make_unique<kit::CTreeNodeUI>();
+        if (const std::string style = m_pm.GetDefaultAttributeList(folderStyle); !style.empty())
+            node->SetAttribute("folderattr", style);
+        for (const auto& [part, style] : sampleStyles) node->SetAttribute(part, style);
+        if (height > 0) node->SetFixedHeight(height);
+        node->SetItemText(key_macro::ToUtf8(text));
+        return node;
+    };
+    tree->RemoveAll();
+    for (const auto& [file, entries] : macros.Folder()) {
+        auto fileNode = makeNode(std::u16string_view(file).substr(0, file.size() - 4),
+                                 "filename_folder_style");
+        for (const key_macro::MacroEntryPtr& macro : entries)
+            fileNode->AddChildNode(makeNode(macro->name, "macroname_folder_style"));
+        tree->Add(std::move(fileNode));
+    }
+}
+
+void KeyEdit_Quoll::SelectMacroNamed(std::u16string_view name) {
+    auto* list = dynamic_cast<kit::CListUI*>(Find(MacroListShown()));
+    if (!list) return;
+    for (int i = 0; i < list->GetCount(); ++i) {
+        kit::CControlUI* item = list->GetItemAt(i);
+        auto* node = dynamic_cast<kit::CTreeNodeUI*>(item);
+        if (node && node->GetTreeLevel() == 0) continue;
+        if (item && key_macro::SameDeviceMacroName(key_macro::FromUtf8(item->GetText()), name)) {
+            list->SelectItem(i, false, false);
+            return;
+        }
+    }
+}
+
+key_macro::MacroEntryPtr KeyEdit_Quoll::ChosenMacro(bool* fileNode) const {
+    if (fileNode) *fileNode = false;
+    const key_macro::MacroLibrary& macros = Macros();
+    const int index = ChosenIndex(MacroListShown());
+    if (index < 0) return nullptr;
+    if (!macros.IsFolderView()) {
+        if (index >= static_cast<int>(macros.Flat().size())) return nullptr;
+        return macros.Flat()[static_cast<std::size_t>(index)];
+    }
+    auto* tree = dynamic_cast<kit::CTreeViewUI*>(Find(kMacroTree));
+    kit::CTreeNodeUI* node = tree ? tree->GetNode(index) : nullptr;
+    if (!node) return nullptr;
+    kit::CTreeNodeUI* parent = node->GetParentNode();
+    if (!parent) {
+        if (fileNode) *fileNode = true;
+        return nullptr;
+    }
+    const key_macro::MacroList* file = macros.File(key_macro::FromUtf8(parent->GetItemText()));
+    const int position = parent->GetChildIndex(node);
+    if (!file || position < 0 || position >= static_cast<int>(file->size())) return nullptr;
+    return (*file)[static_cast<std::size_t>(position)];
 }
 
 // ---- Sections --------------------------------------------------------------
@@ -271,10 +343,15 @@ void KeyEdit_Quoll::ShowSection(Section section) {
             if (!name.empty())
                 if (kit::CControlUI* control = Find(name)) control->SetVisible(shown);
     }
-    // Until the macro files arrive the section lists the mouse's own macros.
-    if (kit::CControlUI* tree = Find(kMacroTree)) tree->SetVisible(false);
+    // The macro section shows the tree in folder view, the list otherwise.
+    const bool macroShown = section == Section::Macro;
+    const bool folderView = Macros().IsFolderView();
+    if (kit::CControlUI* tree = Find(kMacroTree)) tree->SetVisible(macroShown && folderView);
+    if (kit::CControlUI* list = Find(RowOf(Section::Macro).list))
+        list->SetVisible(macroShown && !folderView);
     if (kit::CControlUI* empty = Find(kMacroEmpty))
-        empty->SetVisible(section == Section::Macro && macrosAtOpening_.empty());
+        empty->SetVisible(macroShown &&
+                          (folderView ? Macros().Folder().empty() : Macros().Flat().empty()));
     if (section == Section::LedSwitch && env_.model.layout != quoll_page::kLayoutStrip)
         if (kit::CControlUI* selectors = Find(RowOf(Section::LedSwitch).shows[0]))
             selectors->SetVisible(false);
@@ -394,12 +471,6 @@ bool KeyEdit_Quoll::KeepsLeftClick() const {
     return false;
 }
 
-std::string KeyEdit_Quoll::ChosenMacroName() const {
-    const int index = ChosenIndex(RowOf(Section::Macro).list);
-    if (index < 0 || index >= static_cast<int>(macrosAtOpening_.size())) return {};
-    return key_macro::MacroName(macrosAtOpening_[static_cast<std::size_t>(index)].header);
-}
-
 KeyAction KeyEdit_Quoll::ChosenAction() const {
     const KeyAction unchanged = slot_.action;
     const std::string_view list = RowOf(section_).list;
@@ -460,14 +531,8 @@ KeyAction KeyEdit_Quoll::ChosenAction() const {
             const auto value = option ? DecimalOf(option->GetUserData()) : std::nullopt;
             return value ? ActionOf(*value) : unchanged;
         }
-        case Section::Macro: {
-            const std::string name = ChosenMacroName();
-            for (const DeviceMacro& macro : env_.model.deviceMacros)
-                if (!name.empty() &&
-                    key_macro::SameMacroName(key_macro::MacroName(macro.header), name))
-                    return MacroAction(macro.id);
-            return unchanged;
-        }
+        case Section::Macro:
+            return unchanged;  // ChosenMacroAction, which may upload
     }
     return unchanged;
 }
@@ -478,18 +543,14 @@ bool KeyEdit_Quoll::Apply() {
         return false;
     }
     const KeyAction old = slot_.action;
-    KeyAction chosen = ChosenAction();
-    // The old macro goes only when the button really changes: a button left
-    // as it was must not point at a deleted macro.
-    if (chosen != old) ReleaseOldMacro(old);
-    if (section_ == Section::Macro && chosen.type == kTypeMacro) {
-        // Releasing may have moved the chosen macro.
-        const std::string name = ChosenMacroName();
-        for (const DeviceMacro& macro : env_.model.deviceMacros)
-            if (key_macro::SameMacroName(key_macro::MacroName(macro.header), name)) {
-                chosen = MacroAction(macro.id);
-                break;
-            }
+    KeyAction chosen = old;
+    if (section_ == Section::Macro) {
+        chosen = ChosenMacroAction(old);
+    } else {
+        chosen = ChosenAction();
+        // The old macro goes only when the button really changes: a button
+        // left as it was must not point at a deleted macro.
+        if (chosen != old) macroKeeper_.Release(old);
     }
     if (section_ == Section::LedSwitch && env_.model.layout == quoll_page::kLayoutStrip)
         StoreLedModeData();
@@ -497,49 +558,23 @@ bool KeyEdit_Quoll::Apply() {
     return true;
 }
 
-void KeyEdit_Quoll::ReleaseOldMacro(const KeyAction& old) {
-    if (old.type != kTypeMacro) return;
-    const int id = MacroIdOf(old);
-    const auto& macros = env_.model.deviceMacros;
-    int position = -1;
-    for (std::size_t k = 0; k < macros.size(); ++k)
-        if (macros[k].id == id) {
-            position = static_cast<int>(k);
-            break;
-        }
-    if (position < 0) return;
-    int users = 0;
-    for (int p = 0; p < env_.model.ProfileCount(); ++p)
-        for (const KeySlot& slot : env_.model.keyTables[static_cast<std::size_t>(p)])
-            if (slot.action.type == kTypeMacro && MacroIdOf(slot.action) == id) ++users;
-    if (users != 1) return;
-    if (shell::callEntry(env_.api.Device_Set_Macro_Data_Quoll, position, nullptr, nullptr, 0) != 0)
-        return;
-    quoll_page::QuollSync(env_.api).ReadDeviceMacros(env_.model);
-    RepointMacros();
-}
-
-void KeyEdit_Quoll::RepointMacros() {
-    for (int p = 0; p < env_.model.ProfileCount(); ++p) {
-        for (KeySlot& slot : env_.model.keyTables[static_cast<std::size_t>(p)]) {
-            if (p == profile_ && slot.index == slot_.index) continue;
-            if (slot.action.type != kTypeMacro) continue;
-            std::string name;
-            for (const DeviceMacro& macro : macrosAtOpening_)
-                if (macro.id == MacroIdOf(slot.action)) name = key_macro::MacroName(macro.header);
-            if (name.empty()) continue;
-            for (const DeviceMacro& macro : env_.model.deviceMacros) {
-                if (!key_macro::SameMacroName(key_macro::MacroName(macro.header), name)) continue;
-                const KeyAction moved = MacroAction(macro.id);
-                if (moved != slot.action) {
-                    slot.action = moved;
-                    shell::callEntry(env_.api.Devcie_Set_Macro_Key_Quoll, p + 1, slot.index + 1,
-                                     moved.type, moved.p1, moved.p2, moved.p3);
-                }
-                break;
-            }
-        }
-    }
+KeyAction KeyEdit_Quoll::ChosenMacroAction(const KeyAction& old) {
+    bool fileNode = false;
+    const key_macro::MacroEntryPtr entry = ChosenMacro(&fileNode);
+    // A file node, or nothing chosen: the button and the mouse stay as they are.
+    if (!entry) return old;
+    if (old.type == kTypeMacro)
+        for (const DeviceMacro& macro : macroKeeper_.Snapshot())
+            if (macro.id == MacroIdOf(old) &&
+                key_macro::SameDeviceMacroName(key_macro::DeviceMacroName(macro), entry->name))
+                return old;
+    // The new macro goes up before the old one goes: a refused upload then
+    // leaves the button on a macro the mouse still holds.
+    const key_macro::MacroUpload upload = macroKeeper_.Ensure(*entry);
+    if (!upload.ok()) return old;
+    macroKeeper_.Release(old);
+    // Releasing may have moved the chosen macro.
+    return MacroAction(macroKeeper_.IdOf(entry->name).value_or(upload.id));
 }
 
 void KeyEdit_Quoll::StoreLedModeData() {

@@ -5,9 +5,11 @@
 // key, a fire macro, the LED switch or one of the mouse's macros. OK writes
 // the new assignment into the slot; the caller sends it to the mouse.
 //
-// Macros: the dialog offers the macros the mouse already holds. A macro that
-// loses its last button is deleted from the mouse, and every other button
-// that used a macro which moved is pointed at its new address.
+// Macros: the dialog offers the macros of the macro files (a tree of files in
+// folder view, one list in flat view). A chosen macro the mouse lacks is
+// uploaded; a macro that loses its last button is deleted from the mouse,
+// and every other button that used a macro which moved is pointed at its
+// new address. A file node chosen with OK changes nothing.
 
 #include <array>
 #include <cstdint>
@@ -15,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "key_macro/macro_library.h"
+#include "key_macro/macro_upload.h"
 #include "key_macro/millisecond_clock.h"
 #include "kit/ui_lib.h"
 #include "quoll_page/quoll_model.h"
@@ -29,6 +33,8 @@ class KeyEdit_Quoll : public kit::WindowImplBase {
         key_macro::Clock clock = key_macro::MillisecondClock;
         // Shows a message over the owner window.
         std::function<void(kit::WindowHandle owner, const std::string& text)> warn;
+        // The macro files offered; nullptr: the program's own.
+        const key_macro::MacroLibrary* macros = nullptr;
     };
     static Environment DesktopEnvironment();
 
@@ -83,9 +89,15 @@ class KeyEdit_Quoll : public kit::WindowImplBase {
     bool KeepsLeftClick() const;
     // The assignment the chosen section gives; unchanged when it gives none.
     quoll_page::KeyAction ChosenAction() const;
-    std::string ChosenMacroName() const;
-    void ReleaseOldMacro(const quoll_page::KeyAction& old);
-    void RepointMacros();
+    const key_macro::MacroLibrary& Macros() const;
+    // The macro chosen in the macro section; nullptr when none is, or a file
+    // node is (`fileNode` then set).
+    key_macro::MacroEntryPtr ChosenMacro(bool* fileNode = nullptr) const;
+    // Uploads the chosen macro when the mouse lacks it; the old assignment
+    // when nothing may change.
+    quoll_page::KeyAction ChosenMacroAction(const quoll_page::KeyAction& old);
+    void SelectMacroNamed(std::u16string_view name);
+    std::string_view MacroListShown() const;
     void StoreLedModeData();
 
     kit::CControlUI* Find(std::string_view name) const;
@@ -105,8 +117,8 @@ class KeyEdit_Quoll : public kit::WindowImplBase {
     Section section_ = Section::Keyboard;
     std::uint32_t capturedCode_ = 0;
     std::uint64_t lastKeyTime_ = 0;
-    // The mouse's macros as they were when the dialog opened: buttons that
-    // point at a macro are matched to it by the name it had then.
-    std::vector<quoll_page::DeviceMacro> macrosAtOpening_;
+    // Uploads and deletes the mouse's macros; keeps them as they were when
+    // the dialog opened, so buttons are matched to macros by those names.
+    key_macro::DeviceMacroKeeper macroKeeper_;
     kit::CInputHook hook_;
 };

@@ -104,9 +104,8 @@ bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
     return true;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadSmallFile(const std::string& path,
-                                                       std::size_t maxBytes, bool* tooLarge) {
-    if (tooLarge) *tooLarge = false;
+std::optional<std::vector<std::uint8_t>> ReadFilePrefix(const std::string& path,
+                                                        std::size_t maxBytes) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return std::nullopt;
     struct stat info {};
@@ -114,8 +113,7 @@ std::optional<std::vector<std::uint8_t>> ReadSmallFile(const std::string& path,
         close(fd);
         return std::nullopt;
     }
-    // One byte more than allowed tells a file that is too large.
-    std::vector<std::uint8_t> bytes(maxBytes + 1);
+    std::vector<std::uint8_t> bytes(maxBytes);
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
@@ -128,11 +126,19 @@ std::optional<std::vector<std::uint8_t>> ReadSmallFile(const std::string& path,
         done += static_cast<std::size_t>(n);
     }
     close(fd);
-    if (done > maxBytes) {
+    bytes.resize(done);
+    return bytes;
+}
+
+std::optional<std::vector<std::uint8_t>> ReadSmallFile(const std::string& path,
+                                                       std::size_t maxBytes, bool* tooLarge) {
+    if (tooLarge) *tooLarge = false;
+    // One byte more than allowed tells a file that is too large.
+    std::optional<std::vector<std::uint8_t>> bytes = ReadFilePrefix(path, maxBytes + 1);
+    if (bytes && bytes->size() > maxBytes) {
         if (tooLarge) *tooLarge = true;
         return std::nullopt;
     }
-    bytes.resize(done);
     return bytes;
 }
 

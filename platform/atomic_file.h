@@ -40,4 +40,9 @@ std::optional<std::vector<std::uint8_t>> ReadSmallFile(const std::string& path,
                                                        std::size_t maxBytes,
                                                        bool* tooLarge = nullptr);
 
+// The first `maxBytes` bytes of a regular file (fewer when it is shorter);
+// nothing when it cannot be opened or is no regular file.
+std::optional<std::vector<std::uint8_t>> ReadFilePrefix(const std::string& path,
+                                                        std::size_t maxBytes);
+
 }  // namespace platform

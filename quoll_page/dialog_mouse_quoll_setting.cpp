@@ -5,6 +5,9 @@
 
 #include "key_macro/key_catalogue.h"
 #include "key_macro/key_edit_quoll.h"
+#include "key_macro/macro_library.h"
+#include "key_macro/marco_manager_file_quoll.h"
+#include "key_macro/marco_manager_folder_quoll.h"
 #include "platform/link_opener.h"
 #include "quoll_page/color_picker.h"
 #include "quoll_page/fire_key_edit_quoll.h"
@@ -108,8 +111,14 @@ CDialogMouseQuollSetting::~CDialogMouseQuollSetting() = default;
 // ---- Building ----------------------------------------------------------
 
 void CDialogMouseQuollSetting::BuildPage() {
-    // The macro folder and file are loaded into the macro pages here, once
-    // they exist, before the layout that shows them is built.
+    // The macro folder and the flat macro file are read once, before the
+    // layout builds the macro page that shows them.
+    if (!macrosLoaded_) {
+        key_macro::MacroLibrary& macros = key_macro::MacroLibrary::Instance();
+        macros.LoadMacroFolder();
+        macros.LoadFlatMacros();
+        macrosLoaded_ = true;
+    }
 
     kit::CDialogBuilder builder;
     std::unique_ptr<kit::CControlUI> content = builder.Create(kLayoutFile, this, m_manager);
@@ -197,9 +206,20 @@ void CDialogMouseQuollSetting::BuildRoutes() {
 
 std::unique_ptr<kit::CControlUI> CDialogMouseQuollSetting::CreateControl(
     std::string_view className) {
-    // Class names compare without regard to case. The macro folder and file
-    // pages ("MacroSettingFolderPage_Quoll", "MacroSettingFilePage_Quoll")
-    // arrive with the macro editors; until then their sections stay empty.
+    // Class names compare without regard to case. The layout chooses the
+    // macro view by the macro page it names.
+    const bool folderView = kit::EqualsNoCase(className, "MacroSettingFolderPage_Quoll");
+    if (folderView || kit::EqualsNoCase(className, "MacroSettingFilePage_Quoll")) {
+        QuollModel::Instance().macroViewMode = folderView ? 1 : 0;
+        key_macro::MacroLibrary::Instance().SetFolderView(folderView);
+        std::unique_ptr<key_macro::MacroManagerPage> page;
+        if (folderView)
+            page = std::make_unique<MarcoMangerFolder_Quoll>(MacroServices());
+        else
+            page = std::make_unique<MarcoMangerFile_Quoll>(MacroServices());
+        macroPage_ = page.get();
+        return page;
+    }
     if (kit::EqualsNoCase(className, "FireMacroSettingPage_Quoll")) {
         auto fire = std::make_unique<FireKeyEdit_Quoll>(context_);
         fireKeys_ = fire.get();
@@ -212,6 +232,13 @@ std::unique_ptr<kit::CControlUI> CDialogMouseQuollSetting::CreateControl(
         return strip;
     }
     return nullptr;
+}
+
+key_macro::MacroPageServices CDialogMouseQuollSetting::MacroServices() {
+    key_macro::MacroPageServices macro = key_macro::DesktopMacroPageServices(services_.dialogs.get());
+    if (services_.inform) macro.inform = services_.inform;
+    if (services_.askStep) macro.askStep = services_.askStep;
+    return macro;
 }
 
 // ---- Showing -----------------------------------------------------------

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "key_macro/macro_page_services.h"
 #include "platform/file_dialogs.h"
 #include "quoll_page/button_panel.h"
 #include "quoll_page/dpi_panel.h"
@@ -32,6 +33,9 @@
 
 class FireKeyEdit_Quoll;
 class UartLedEdit_Quoll;
+namespace key_macro {
+class MacroManagerPage;
+}
 
 class CDialogMouseQuollSetting : public shell::DevicePage {
   public:
@@ -47,6 +51,9 @@ class CDialogMouseQuollSetting : public shell::DevicePage {
         // The key assignment dialog over the owner on one button's slot;
         // true when the slot may hold a new assignment.
         std::function<bool(kit::WindowHandle owner, quoll_page::KeySlot& slot)> editKey;
+        // The macro step editor for the macro section; empty: the desktop's.
+        std::function<bool(kit::WindowHandle owner, int mode, key_macro::StepEditorAnswer& answer)>
+            askStep;
     };
     static Services DesktopServices();
 
@@ -102,6 +109,7 @@ class CDialogMouseQuollSetting : public shell::DevicePage {
     };
 
     void BuildRoutes();
+    key_macro::MacroPageServices MacroServices();
     void AddConnectionCard();
     void RequestWrite(int kind);
     // Stash leaves a result for the next posted refresh; Post also posts it.
@@ -136,6 +144,8 @@ class CDialogMouseQuollSetting : public shell::DevicePage {
     // Sub-pages the layout created; owned by the control tree.
     FireKeyEdit_Quoll* fireKeys_ = nullptr;
     UartLedEdit_Quoll* stripEditor_ = nullptr;
+    key_macro::MacroManagerPage* macroPage_ = nullptr;
+    bool macrosLoaded_ = false;
 
     Work work_;  // worker side, between PrepareWork and the posted result
     std::optional<quoll_page::ConfigImage> expectedImage_;

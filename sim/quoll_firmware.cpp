@@ -257,6 +257,16 @@ std::vector<uint8_t> QuollFirmware::press_dpi_button(int level) {
     return notify_report(value);
 }
 
+void QuollFirmware::store(size_t address, std::span<const uint8_t> bytes) {
+    {
+        std::lock_guard lock(mutex_);
+        if (address >= kConfigMemorySize) return;
+        const size_t n = std::min(bytes.size(), kConfigMemorySize - address);
+        std::copy_n(bytes.begin(), n, memory_.begin() + address);
+    }
+    run({.memory_changed = true});
+}
+
 void QuollFirmware::on_reset(std::function<void()> handler) {
     std::lock_guard lock(mutex_);
     reset_handler_ = std::move(handler);

@@ -75,6 +75,10 @@ class QuollFirmware {
     // return the input report the device sends to its listeners.
     std::vector<uint8_t> press_profile_button(int profile);
     std::vector<uint8_t> press_dpi_button(int level);
+    // Changes memory as the device itself does (a keyboard's own profile
+    // key), with the change reported like a host's write. Bytes past the end
+    // of memory are left out.
+    void store(size_t address, std::span<const uint8_t> bytes);
 
     // Called, outside the lock, after a reset command has been accepted: the
     // device is about to re-enumerate.

@@ -1,28 +1,23 @@
 // vhid-quoll: one Quoll mouse on the virtual HID bus, driven from stdin.
 
-#include <poll.h>
-#include <signal.h>
-#include <sys/signalfd.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 
+#include "command_input.h"
 #include "family_default_image.h"
 #include "simulated_quoll.h"
+#include "stdin_commands.h"
 
 namespace {
 
 using quoll::sim::Layout;
+using quoll::sim::parse_number;
 using quoll::sim::SimFamily;
 using quoll::sim::SimulatedQuoll;
 using quoll::sim::SimulatedQuollOptions;
@@ -62,15 +57,6 @@ struct Choices {
     bool identify_given = false;
     bool product_given = false;
 };
-
-std::optional<long> parse_number(std::string_view text, long min, long max) {
-    std::string s(text);
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(s.c_str(), &end, 0);
-    if (s.empty() || *end != '\0' || errno != 0 || v < min || v > max) return std::nullopt;
-    return v;
-}
 
 std::optional<std::array<uint8_t, 3>> parse_identify(std::string_view text) {
     if (text.size() != 6) return std::nullopt;
@@ -135,46 +121,33 @@ bool parse_arguments(int argc, char** argv, SimulatedQuollOptions& o, Choices& c
         }
         auto v = value();
         if (!v) return fail("needs a value");
+        if (arg == "--name") chosen.name_given = true;
+        if (arg == "--product") chosen.product_given = true;
         if (arg == "--family") {
             auto family = quoll::sim::family_from_name(*v);
             if (!family) return fail("expects quoll, tarsel or vimbra");
             chosen.family = *family;
-        } else if (arg == "--dir") {
-            o.dir = *v;
-        } else if (arg == "--name") {
-            if (v->empty() || v->find('/') != std::string::npos) return fail("not a file name");
-            o.name = *v;
-            chosen.name_given = true;
-        } else if (arg == "--vid" || arg == "--pid") {
-            auto n = parse_number(*v, 0, 0xFFFF);
-            if (!n) return fail("expects a number 0..0xFFFF");
-            (arg == "--vid" ? o.vendor_id : o.product_id) = static_cast<uint16_t>(*n);
-        } else if (arg == "--product") {
-            o.product_name = *v;
-            chosen.product_given = true;
+        } else if (auto problem = quoll::sim::take_common_option(
+                       arg, *v,
+                       {o.dir, o.name, o.vendor_id, o.product_id, o.product_name, o.image_file,
+                        o.faults})) {
+            if (!problem->empty()) return fail(problem->c_str());
         } else if (arg == "--layout") {
+            chosen.layout_given = true;
             if (*v == "classic")
                 o.layout = Layout::Classic;
             else if (*v == "strip")
                 o.layout = Layout::Strip;
             else
                 return fail("expects classic or strip");
-            chosen.layout_given = true;
         } else if (arg == "--identify") {
             o.identify = parse_identify(*v);
             if (!o.identify) return fail("expects six hex digits");
             chosen.identify_given = true;
-        } else if (arg == "--image") {
-            o.image_file = *v;
         } else if (arg == "--restart-delay") {
             auto n = parse_number(*v, 0, 3'600'000);
             if (!n) return fail("expects milliseconds");
             o.restart_delay = std::chrono::milliseconds(*n);
-        } else if (arg == "--refuse-every" || arg == "--drop-every") {
-            auto n = parse_number(*v, 0, 1'000'000'000);
-            if (!n) return fail("expects a count");
-            (arg == "--refuse-every" ? o.faults.refuse_every_nth_report
-                                     : o.faults.drop_every_nth_data_report) = static_cast<int>(*n);
         } else if (arg == "--trace") {
             o.trace_file = *v;
         } else {
@@ -187,55 +160,6 @@ bool parse_arguments(int argc, char** argv, SimulatedQuollOptions& o, Choices& c
         return false;
     }
     return apply_family(o, chosen);
-}
-
-// Runs one stdin command; false = quit.
-bool run_command(const std::string& line, SimulatedQuoll& mouse, int profiles) {
-    std::istringstream in(line);
-    std::string word, number, extra;
-    in >> word >> number >> extra;
-    if (word.empty()) return true;
-    if (!extra.empty()) {
-        std::fprintf(stderr, "vhid-quoll: too many words: %s\n", line.c_str());
-    } else if (word == "quit" && number.empty()) {
-        return false;
-    } else if (word == "unplug" && number.empty()) {
-        mouse.unplug();
-    } else if (word == "plug" && number.empty()) {
-        if (!mouse.plug()) std::fprintf(stderr, "vhid-quoll: cannot plug in\n");
-    } else if (word == "profile" && parse_number(number, 0, profiles - 1)) {
-        mouse.press_profile_button(static_cast<int>(*parse_number(number, 0, profiles - 1)));
-    } else if (word == "dpi" && parse_number(number, 1, 8)) {
-        mouse.press_dpi_button(static_cast<int>(*parse_number(number, 1, 8)));
-    } else {
-        std::fprintf(stderr, "vhid-quoll: unknown command: %s\n", line.c_str());
-    }
-    return true;
-}
-
-// Reads commands until quit, end of input or SIGINT/SIGTERM.
-void command_loop(int signal_fd, SimulatedQuoll& mouse, int profiles) {
-    std::string pending;
-    for (;;) {
-        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signal_fd, POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        if (fds[1].revents != 0) return;
-        if (fds[0].revents == 0) continue;
-        char buffer[512];
-        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        pending.append(buffer, static_cast<size_t>(n));
-        for (size_t eol; (eol = pending.find('\n')) != std::string::npos;) {
-            std::string line = pending.substr(0, eol);
-            pending.erase(0, eol + 1);
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (!run_command(line, mouse, profiles)) return;
-        }
-    }
 }
 
 }  // namespace
@@ -251,36 +175,17 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    // The signals arrive through a descriptor the command loop waits on; they
-    // are blocked before any thread starts, so every thread inherits that.
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
-    const int signal_fd = ::signalfd(-1, &signals, SFD_CLOEXEC);
-    if (signal_fd < 0) {
-        std::perror("vhid-quoll: signalfd");
-        return 1;
-    }
-
-    std::error_code ignored;
-    std::filesystem::create_directories(options.dir, ignored);
-    try {
-        SimulatedQuoll mouse(options);
-        if (!mouse.plug()) {
-            std::fprintf(stderr, "vhid-quoll: cannot create the sockets in %s\n",
-                         options.dir.c_str());
-            return 1;
-        }
-        std::fputs("ready\n", stdout);
-        std::fflush(stdout);
-        command_loop(signal_fd, mouse, quoll::sim::family_traits(chosen.family).profiles);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "vhid-quoll: %s\n", e.what());
-        return 1;
-    }
-    ::close(signal_fd);
-    return 0;
+    const int profiles = quoll::sim::family_traits(chosen.family).profiles;
+    return quoll::sim::play_device<SimulatedQuoll>(
+        "vhid-quoll", options, [profiles](const std::string& line, SimulatedQuoll& mouse) {
+            const quoll::sim::MouseCommands commands{
+                "vhid-quoll",
+                profiles,
+                8,
+                [&] { mouse.unplug(); },
+                [&] { return mouse.plug(); },
+                [&](int profile) { mouse.press_profile_button(profile); },
+                [&](int level) { mouse.press_dpi_button(level); }};
+            return quoll::sim::run_mouse_command(line, commands);
+        });
 }

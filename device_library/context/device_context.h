@@ -82,4 +82,12 @@ private:
 // The context of this loaded library.
 DeviceContext& library_context();
 
+// The context of a loaded library serving another family of the protocol,
+// made at first use.
+template <const ControllerFamily& family>
+DeviceContext& family_library_context() {
+    static DeviceContext context(hid::make_default_backend, real_sleeper(), family);
+    return context;
+}
+
 }  // namespace quoll

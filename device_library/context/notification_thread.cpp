@@ -15,7 +15,18 @@ constexpr std::chrono::milliseconds kFailedReadPause{1000};
 
 NotificationThread::NotificationThread(CommandProtocol& protocol, Sleeper& sleeper,
                                        CallbackRegistry& callbacks)
-    : protocol_(protocol), sleeper_(sleeper), callbacks_(callbacks) {}
+    : NotificationThread(protocol, sleeper, callbacks, nullptr) {
+    read_change_ = [this](int& profile, int& cpi_level) {
+        return read_quoll_change(profile, cpi_level);
+    };
+}
+
+NotificationThread::NotificationThread(CommandProtocol& protocol, Sleeper& sleeper,
+                                       CallbackRegistry& callbacks, ChangeReader read_change)
+    : protocol_(protocol),
+      sleeper_(sleeper),
+      callbacks_(callbacks),
+      read_change_(std::move(read_change)) {}
 
 NotificationThread::~NotificationThread() {
     std::shared_ptr<hid::HidDevice> handle;
@@ -128,17 +139,24 @@ void NotificationThread::listen_until_stopped() {
 void NotificationThread::on_change_report() {
     // The controller needs a moment before its state block shows the change.
     sleeper_.sleep_for(waits::kAfterChangeNotification);
+    int profile = 0;
+    int level = 0;
+    if (!read_change_(profile, level)) return;
+    QuollChangeCallback callback = callbacks_.change.load();
+    if (callback) callback(&profile, &level, callbacks_.user.load());
+}
+
+bool NotificationThread::read_quoll_change(int& profile, int& level) {
     std::array<uint8_t, 7> bytes{};
     // A refused data report would read as profile 0 / level 1: report
     // nothing rather than a change that did not happen.
     BlockReadResult read = protocol_.block_read(map::kKeyModeByte, bytes);
-    if (failed(read.result) || read.refused_chunks) return;
-    int profile = bytes[0] & 0x0F;
+    if (failed(read.result) || read.refused_chunks) return false;
+    profile = bytes[0] & 0x0F;
     read = protocol_.block_read(map::kCurrentCpiLevel, bytes);
-    if (failed(read.result) || read.refused_chunks) return;
-    int level = bytes[0] + 1;
-    QuollChangeCallback callback = callbacks_.change.load();
-    if (callback) callback(&profile, &level, callbacks_.user.load());
+    if (failed(read.result) || read.refused_chunks) return false;
+    level = bytes[0] + 1;
+    return true;
 }
 
 }  // namespace quoll

@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -17,7 +18,15 @@ namespace quoll {
 // buttons), reads the new state and tells the registered change callback.
 class NotificationThread {
 public:
+    // Reads the device's state after a change report: false when the reads
+    // failed and no change should be reported.
+    using ChangeReader = std::function<bool(int& profile, int& cpi_level)>;
+
+    // With the Quoll controller's state reads.
     NotificationThread(CommandProtocol& protocol, Sleeper& sleeper, CallbackRegistry& callbacks);
+    // For controllers that keep their profile and DPI level elsewhere.
+    NotificationThread(CommandProtocol& protocol, Sleeper& sleeper, CallbackRegistry& callbacks,
+                       ChangeReader read_change);
     // Wakes the thread and, where the platform allows it at unload, joins
     // it. On Windows the thread keeps the library loaded itself while it
     // runs, so this runs only once it has gone (or at process exit).
@@ -45,10 +54,12 @@ private:
     // read or a callback threw.
     void listen_until_stopped();
     void on_change_report();
+    bool read_quoll_change(int& profile, int& cpi_level);
 
     CommandProtocol& protocol_;
     Sleeper& sleeper_;
     CallbackRegistry& callbacks_;
+    ChangeReader read_change_;
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;

@@ -22,8 +22,10 @@ std::optional<OpenedInterface> open_matching_interface(HidBackend& backend, int 
             continue;
         if (check && !check(device)) continue;
 
+        std::shared_ptr<HidDevice> command = std::move(device);
+
         OpenedInterface opened;
-        opened.command = std::move(device);
+        opened.command = std::move(command);
         // Without the second handle only notifications are lost.
         opened.notification = backend.open(path);
         opened.input_report_length = caps->input_report_length;

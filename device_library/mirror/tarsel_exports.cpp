@@ -3,15 +3,12 @@
 #define HALVANEIT_TARSEL_BUILDING 1
 #include "HalvaneIT_Tarsel.h"
 
-#include "hid/hid_device.h"
 #include "shared_exports.h"
 
 namespace {
 
 quoll::DeviceContext& tarsel_context() {
-    static quoll::DeviceContext context(quoll::hid::make_default_backend, quoll::real_sleeper(),
-                                        quoll::kTarselFamily);
-    return context;
+    return quoll::family_library_context<quoll::kTarselFamily>();
 }
 
 quoll::ImageSettings settings() { return quoll::ImageSettings(tarsel_context()); }

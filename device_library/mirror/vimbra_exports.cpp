@@ -3,16 +3,13 @@
 #define HALVANEIT_VIMBRA_BUILDING 1
 #include "HalvaneIT_Vimbra.h"
 
-#include "hid/hid_device.h"
 #include "mirror/vimbra_settings.h"
 #include "shared_exports.h"
 
 namespace {
 
 quoll::DeviceContext& vimbra_context() {
-    static quoll::DeviceContext context(quoll::hid::make_default_backend, quoll::real_sleeper(),
-                                        quoll::kVimbraFamily);
-    return context;
+    return quoll::family_library_context<quoll::kVimbraFamily>();
 }
 
 quoll::VimbraSettings vimbra() { return quoll::VimbraSettings(vimbra_context()); }

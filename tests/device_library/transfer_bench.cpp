@@ -10,14 +10,13 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <thread>
 #include <vector>
 
 #include "HalvaneIT_Quoll.h"
 #include "simulated_quoll.h"
 #include "support/child_process.h"
-#include "support/raw_bus_client.h"
+#include "support/raw_bus_round_trips.h"
 
 namespace {
 
@@ -68,7 +67,7 @@ int main() {
         std::fprintf(stderr, "library did not find the simulated mouse\n");
         return 1;
     }
-    int raw_fd = quoll::test::connect_to_device(mouse.config_socket().string());
+    int raw_fd = quoll::test::connect_to_interface(mouse.config_socket().string());
 
     std::vector<double> library_ms, raw_ms;
     int layout = 0;

@@ -12,6 +12,7 @@
 #include "key_macro/key_catalogue.h"
 #include "shell/localisation.h"
 #include "shell_test_support.h"
+#include "test_support.h"
 
 namespace {
 
@@ -53,7 +54,8 @@ class KeyEditTest : public ::testing::Test {
         });
         KeyEdit_Quoll::Environment environment{
             model_, api_, [this] { return now_; },
-            [this](kit::WindowHandle, const std::string& text) { warnings_.push_back(text); }};
+            [this](kit::WindowHandle, const std::string& text) { warnings_.push_back(text); },
+            &library_};
         const bool confirmed =
             KeyEdit_Quoll(kit::WindowHandle::None, slot, std::move(environment)).Show();
         EXPECT_EQ(kit::FindWindow("KeyEdit_Quoll"), kit::WindowHandle::None);
@@ -100,6 +102,29 @@ class KeyEditTest : public ::testing::Test {
     std::uint64_t now_ = 100000;
     std::vector<std::string> warnings_;
     KeyEdit_Quoll* dialog_ = nullptr;
+    // The mouse holds macros "Z" and "A"; button 5 of profile 1 plays "A".
+    // Calls to the macro area are recorded.
+    KeySlot Button5OnMacroA() {
+        g_macroCalls.clear();
+        api_.Device_Set_Macro_Data_Quoll = &RecordMacroData;
+        model_.deviceMacros.assign(2, quoll_page::DeviceMacro{});
+        model_.deviceMacros[0].header[1] = 'Z';
+        model_.deviceMacros[0].id = 0x0200;
+        model_.deviceMacros[1].header[1] = 'A';
+        model_.deviceMacros[1].id = 0x0231;
+        model_.keyTables[0][4].action = {0x10, 0x02, 0x31, 0x00};
+        return model_.keyTables[0][4];
+    }
+
+    // The macro files offered: a flat list "Z", "A" unless a test says otherwise.
+    platform::test::TempFolder macroRoot_;
+    key_macro::MacroLibrary library_ = [this] {
+        key_macro::MacroLibrary library(macroRoot_.path());
+        library.SetFolderView(false);
+        EXPECT_EQ(library.NewFlatMacro(u"Z"), key_macro::MacroResult::Ok);
+        EXPECT_EQ(library.NewFlatMacro(u"A"), key_macro::MacroResult::Ok);
+        return library;
+    }();
 };
 
 TEST_F(KeyEditTest, KeysWithin500MillisecondsMakeAChordAndAThirdKeyStartsAgain) {
@@ -295,16 +320,7 @@ TEST_F(KeyEditTest, TheModesAndTheFireMacroSectionBelongToTheFireProfile) {
 }
 
 TEST_F(KeyEditTest, AMacroGoesOnlyWhenItsLastButtonReallyChanges) {
-    g_macroCalls.clear();
-    api_.Device_Set_Macro_Data_Quoll = &RecordMacroData;
-    quoll_page::DeviceMacro aim;
-    aim.header[1] = 'A';
-    aim.id = 0x0231;
-    model_.deviceMacros = {quoll_page::DeviceMacro{}, aim};
-    model_.deviceMacros[0].header[1] = 'Z';
-    model_.deviceMacros[0].id = 0x0200;
-    model_.keyTables[0][4].action = {0x10, 0x02, 0x31, 0x00};
-    KeySlot slot = model_.keyTables[0][4];
+    KeySlot slot = Button5OnMacroA();
 
     // No macro chosen, or the same one again: the button keeps its macro.
     EXPECT_TRUE(Run(slot, [&](KeyEdit_Quoll&) { Click("base_macro_setting_Quoll"); }));
@@ -327,6 +343,28 @@ TEST_F(KeyEditTest, AMacroGoesOnlyWhenItsLastButtonReallyChanges) {
     EXPECT_TRUE(Run(slot, [&](KeyEdit_Quoll&) { TypeKey(kVkC); }));
     EXPECT_EQ(g_macroCalls, (std::vector<std::pair<int, int>>{{1, 0}}));
     EXPECT_EQ(slot.action, (KeyAction{0x02, 0x00, 0x00, 0x06}));
+}
+
+TEST_F(KeyEditTest, AFileNodeChosenWithOkChangesNothing) {
+    KeySlot slot = Button5OnMacroA();
+    library_.SetFolderView(true);
+    library_.LoadMacroFolder();
+    ASSERT_EQ(library_.NewFile(u"Guns"), key_macro::MacroResult::Ok);
+    ASSERT_EQ(library_.NewMacro(u"Guns", u"Fire"), key_macro::MacroResult::Ok);
+
+    EXPECT_TRUE(Run(slot, [&](KeyEdit_Quoll&) {
+        Click("base_macro_setting_Quoll");
+        auto* tree = dynamic_cast<kit::CTreeViewUI*>(Control("result_marco_folder_value_Quoll"));
+        ASSERT_NE(tree, nullptr);
+        EXPECT_TRUE(tree->IsVisible());
+        EXPECT_FALSE(Control("result_marco_file_value_Quoll")->IsVisible());
+        ASSERT_EQ(tree->GetCount(), 2);
+        EXPECT_EQ(tree->GetNode(0)->GetItemText(), "Guns");
+        EXPECT_EQ(tree->GetNode(1)->GetItemText(), "Fire");
+        ASSERT_TRUE(tree->SelectItem(0));
+    }));
+    EXPECT_EQ(slot.action, (KeyAction{0x10, 0x02, 0x31, 0x00}));
+    EXPECT_TRUE(g_macroCalls.empty());
 }
 
 TEST_F(KeyEditTest, TheDialogOpensOnWhatTheButtonDoesSoThatOkKeepsIt) {

@@ -60,6 +60,7 @@ const std::set<std::string>& RequiredKeys() {
         for (int n = 850; n <= 873; ++n) add(n);  // the Tarsel and Vimbra pages
         for (int n = 874; n <= 891; ++n) add(n);  // the Corvix pages
         for (int n = 500; n <= 504; ++n) add(n);  // colour picker
+        for (int n = 800; n <= 830; ++n) add(n);  // the macro pages and the step editor
         return k;
     }();
     return keys;
@@ -79,6 +80,8 @@ constexpr size_t kMaxSharedWithEnglish = 4;
 const std::set<std::string> kSentences = {"*081", "*083", "*183", "*305", "*311", "*312",
                                           "*449", "*481", "*482", "*483", "*484", "*485",
                                           "*486", "*487", "*488", "*489", "*490", "*491",
+                                          "*801", "*820", "*821", "*822", "*823", "*824",
+                                          "*825", "*826", "*827", "*828", "*829",
                                           "*872", "*873", "*890"};
 constexpr size_t kMaxCaptionLength = 30;
 

@@ -1,7 +1,10 @@
 // Buttons reassigned through the real key assignment dialog on the page of
 // a simulated Quoll: what the labels show and what the mouse then holds.
 
+#include <filesystem>
+
 #include "key_edit_driver.h"
+#include "key_macro/macro_library.h"
 #include "quoll_page_fixture.h"
 #include "shell/device_api.h"
 #include "shell/localisation.h"
@@ -50,7 +53,35 @@ class KeyAssignmentTest : public QuollPageTest {
         static_cast<kit::CComboUI*>(pm.FindControl("result_standard_mouse_keys_value_Quoll"))
             ->SelectItem(0);
     }
-    // The `index`th of the mouse's macros (the list shows them in order).
+    // The macro files offer one flat list of these macros, each a press and
+    // release of A.
+    static void FlatMacros(std::initializer_list<std::u16string_view> names) {
+        key_macro::MacroLibrary& library = key_macro::MacroLibrary::Instance();
+        const std::string root = quollctl::test::temp_folder() + "/macro-root";
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root);
+        library.SetRoot(root);
+        library.SetFolderView(false);
+        library.LoadFlatMacros();
+        for (std::u16string_view name : names) {
+            ASSERT_EQ(library.NewFlatMacro(name), key_macro::MacroResult::Ok);
+            ASSERT_EQ(library.SetFlatEvents(library.Flat().size() - 1,
+                                            {0xFD, 0x01, 0x82, 0x04, 0x02, 0x04, 0xFC, 0x00}),
+                      key_macro::MacroResult::Ok);
+        }
+    }
+    // The macros the mouse's image holds, by name, in area order.
+    static std::vector<std::string> ImageMacroNames(const Image& image) {
+        std::vector<std::string> names;
+        for (const DeviceMacro& macro : QuollModel::Instance().deviceMacros) {
+            std::string name;
+            for (auto at = static_cast<std::size_t>(macro.id - 16); image[at + 1] != 0; at += 2)
+                name += static_cast<char>(image[at + 1]);
+            names.push_back(name);
+        }
+        return names;
+    }
+    // The `index`th macro of the flat macro list.
     static std::function<void(kit::CPaintManagerUI&)> Macro(int index) {
         return [index](kit::CPaintManagerUI& pm) {
             Section(pm, "base_macro_setting_Quoll");
@@ -162,7 +193,10 @@ TEST_F(KeyAssignmentTest, AMacroThatLosesItsLastButtonLeavesTheMouseAndTheOthers
     for (const char* name : {"Aim", "Burst", "Crouch"})
         ASSERT_EQ(quollctl::test::quollctl(mouse, {"macro", "add", name, file}).exit_code, 0)
             << name;
+    FlatMacros({u"Aim", u"Burst", u"Crouch"});
     Open(mouse);
+    // The page takes its view from its layout; these cases choose from the flat list.
+    key_macro::MacroLibrary::Instance().SetFolderView(false);
     const std::vector<DeviceMacro> macros = QuollModel::Instance().deviceMacros;
     ASSERT_EQ(macros.size(), 3u);
     auto macroSlot = [](int id) {
@@ -199,6 +233,67 @@ TEST_F(KeyAssignmentTest, AMacroThatLosesItsLastButtonLeavesTheMouseAndTheOthers
     EXPECT_EQ(image[header + 1], 'B');
     EXPECT_EQ(image[header + 3], 'u');
     EXPECT_EQ(Label(5), "Burst");
+    EXPECT_EQ(Label(7), "Crouch");
+}
+
+TEST_F(KeyAssignmentTest, MacrosFromTheFilesAreUploadedOnceAndReusedWhateverTheirCase) {
+    VirtualQuoll mouse;
+    std::vector<uint8_t> record(240, 0);
+    const char name[] = "aim";
+    for (std::size_t i = 0; i < 3; ++i) record[2 * i + 1] = static_cast<uint8_t>(name[i]);
+    const uint8_t events[] = {0xFD, 0x01, 0xA1, 0x21, 0xFC, 0x00};
+    std::copy(std::begin(events), std::end(events), record.begin() + 16);
+    const std::string file = quollctl::test::temp_folder() + "/aim.hex";
+    quollctl::test::write_file(file, record);
+    ASSERT_EQ(quollctl::test::quollctl(mouse, {"macro", "add", "aim", file}).exit_code, 0);
+    FlatMacros({u"Aim", u"Burst", u"Crouch"});
+    Open(mouse);
+    // The page takes its view from its layout; these cases choose from the flat list.
+    key_macro::MacroLibrary::Instance().SetFolderView(false);
+    ASSERT_EQ(ImageMacroNames(mouse.image()), std::vector<std::string>{"aim"});
+    const int aimId = QuollModel::Instance().deviceMacros[0].id;
+    auto macroSlot = [](int id) {
+        return std::array<uint8_t, 4>{0x10, static_cast<uint8_t>(id >> 8),
+                                      static_cast<uint8_t>(id & 0xFF), 0x00};
+    };
+    auto assign = [&](int slot, int macro) {
+        NextDialog(Macro(macro));
+        Click("profile_key_Quoll_" + std::to_string(slot + 1));
+        ImageWhen([&](const Image& i) { return SlotBytes(i, 0, slot)[0] == 0x10; });
+        ASSERT_TRUE(WaitSettled());
+    };
+
+    // "Aim" is the mouse's "aim": reused, nothing uploaded.
+    assign(4, 0);
+    EXPECT_EQ(SlotBytes(mouse.image(), 0, 4), macroSlot(aimId));
+    // "Burst" goes up once, however many buttons take it; then "Crouch".
+    assign(5, 1);
+    assign(6, 1);
+    assign(7, 2);
+    Image image = mouse.image();
+    ASSERT_EQ(ImageMacroNames(image), (std::vector<std::string>{"aim", "Burst", "Crouch"}));
+    const std::vector<DeviceMacro> macros = QuollModel::Instance().deviceMacros;
+    EXPECT_EQ(SlotBytes(image, 0, 5), macroSlot(macros[1].id));
+    EXPECT_EQ(SlotBytes(image, 0, 6), macroSlot(macros[1].id));
+    EXPECT_EQ(SlotBytes(image, 0, 7), macroSlot(macros[2].id));
+    // The uploaded events are the file's, terminator included.
+    const auto at = static_cast<std::ptrdiff_t>(macros[1].id);
+    EXPECT_EQ(std::vector<uint8_t>(image.begin() + at, image.begin() + at + 8),
+              (std::vector<uint8_t>{0xFD, 0x01, 0x82, 0x04, 0x02, 0x04, 0xFC, 0x00}));
+
+    // Button 5 was the only user of "aim": it goes, the others move down and
+    // every button holding them follows.
+    NextDialog(RightButton);
+    Click("profile_key_Quoll_5");
+    ImageWhen([&](const Image& i) { return SlotBytes(i, 0, 4)[0] == 0x01; });
+    ASSERT_TRUE(WaitSettled());
+    image = mouse.image();
+    ASSERT_EQ(ImageMacroNames(image), (std::vector<std::string>{"Burst", "Crouch"}));
+    const std::vector<DeviceMacro> moved = QuollModel::Instance().deviceMacros;
+    EXPECT_EQ(moved[0].id, aimId);
+    EXPECT_EQ(SlotBytes(image, 0, 5), macroSlot(moved[0].id));
+    EXPECT_EQ(SlotBytes(image, 0, 6), macroSlot(moved[0].id));
+    EXPECT_EQ(SlotBytes(image, 0, 7), macroSlot(moved[1].id));
     EXPECT_EQ(Label(7), "Crouch");
 }
 

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "key_macro/macro_hex_file.h"
+#include "key_macro/macro_library.h"
 #include "quoll_page/quoll_image_transfer.h"
 #include "quoll_page_fixture.h"
 #include "shell/localisation.h"
@@ -260,6 +262,39 @@ TEST_F(QuollPageTest, AMouseWithADamagedConfigurationGetsDefaultSettingsOne) {
     EXPECT_EQ(world_.messages.front(), shell::Localisation::LookUp("*488"));
     // Once back, the repaired mouse is read and shown.
     EXPECT_TRUE(shell::test::PumpUntil([&] { return Page().IsConnected() && Settled(); }, std::chrono::seconds(20)));
+}
+
+}  // namespace
+}  // namespace quoll_page::test
+
+namespace quoll_page::test {
+namespace {
+
+// The macro section: the macros on disk are read when the page is built and
+// shown in the folder page its layout names.
+TEST_F(QuollPageTest, TheMacroTabShowsTheMacroFolder) {
+    namespace fs = std::filesystem;
+    const fs::path root = TempFile("macro-root");
+    fs::remove_all(root);
+    fs::create_directories(root / "MacroMouseQuollData");
+    ASSERT_TRUE(key_macro::WriteMacroFile({key_macro::MakeMacroEntry(u"Fire", {0xFD, 0x01, 0x82, 0x04, 0xFC, 0x00})},
+                                          (root / "MacroMouseQuollData" / "Guns.hex").string()));
+    key_macro::MacroLibrary::Instance().SetRoot(root.string());
+    VirtualQuoll mouse;
+    Open(mouse);
+
+    EXPECT_EQ(QuollModel::Instance().macroViewMode, 1) << "the layout names the folder page";
+    EXPECT_TRUE(key_macro::MacroLibrary::Instance().IsFolderView());
+    ASSERT_NE(key_macro::MacroLibrary::Instance().File(u"Guns"), nullptr);
+    Click("marco_manager_Quoll");
+    EXPECT_EQ(Control<kit::CTabLayoutUI>("Setting_switch_Quoll")->GetCurSel(), 1);
+    auto* tree = Control<kit::CTreeViewUI>("Marco_Info_list_Quoll");
+    ASSERT_NE(tree, nullptr);
+    std::vector<std::string> shown;
+    for (int i = 0; i < tree->GetCount(); ++i)
+        if (tree->GetNode(i)->GetName().empty()) shown.push_back(tree->GetNode(i)->GetItemText());
+    EXPECT_EQ(shown, (std::vector<std::string>{"Guns", "Fire"}));
+    fs::remove_all(root);
 }
 
 }  // namespace

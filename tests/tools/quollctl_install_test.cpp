@@ -20,7 +20,8 @@ TEST(QuollctlInstall, InstalledTreeRunsAndHoldsItsFiles) {
     ASSERT_EQ(install.exit_code, 0) << install.out << install.err;
 
     const std::string program_dir = prefix + "/lib/vortelin";
-    for (const char* file : {"quollctl", "libHalvaneIT_Quoll.so"}) {
+    for (const char* file :
+         {"quollctl", "libHalvaneIT_Quoll.so", "libHalvaneIT_Plenn.so", "DefaultData_1.bin"}) {
         EXPECT_TRUE(std::filesystem::exists(program_dir + "/" + file)) << file;
     }
     // The default configuration files are images the library would accept.
@@ -31,6 +32,17 @@ TEST(QuollctlInstall, InstalledTreeRunsAndHoldsItsFiles) {
         ASSERT_TRUE(image) << error;
         EXPECT_FALSE(first_bad_block(*image, true)) << path;
     }
+    // The Corvix families' libraries and default files, at their sizes.
+    for (const auto& [file, size] : std::initializer_list<std::pair<const char*, uintmax_t>>{
+             {"RHMZCorvixData_Cfg1.bin", 2048},
+             {"RHMZCorvixData_Cfg3.bin", 2048},
+             {"Driver_RHMZCorvixData_Cfg1.bin", 40960},
+             {"Driver_RHMZCorvixData_Cfg3.bin", 40960}}) {
+        std::error_code error;
+        EXPECT_EQ(std::filesystem::file_size(program_dir + "/" + file, error), size) << file;
+    }
+    for (const char* file : {"libHalvaneIT_Corvix.so", "libHalvaneIT_Corvix_Driver.so"})
+        EXPECT_TRUE(std::filesystem::exists(program_dir + "/" + file)) << file;
     EXPECT_TRUE(std::filesystem::is_symlink(prefix + "/bin/quollctl"));
 
     const std::string rule = [&] {

@@ -72,6 +72,26 @@ TEST(SkinArt, GeneratorWritesEveryImageTheLayoutNamesAndTheSkinKeepsThem) {
     EXPECT_EQ(FilesIn(out.path()), FilesIn(kSkinDir + "/" + kArtFolder));
 }
 
+TEST(SkinArt, MacroImagesAreDrawnAndTheSkinKeepsTheSamePixels) {
+    QTemporaryDir quoll, macro;
+    ASSERT_TRUE(quoll.isValid() && macro.isValid());
+    const std::string command = std::string(SKIN_ART_GEN) + " '" + quoll.path().toStdString() + "' '" +
+                                macro.path().toStdString() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    // The step list draws 18-pixel icons side by side: delay, release, press, movement.
+    const QImage strip(macro.filePath("macroicons.png"));
+    EXPECT_EQ(strip.height(), 18);
+    EXPECT_EQ(strip.width(), 4 * 18);
+    for (const char* name : {"macroicons.png", "recbtn_nr.png", "recbtn_dn.png"}) {
+        const QImage drawn(macro.filePath(name));
+        const QImage kept(kSkinDir + "/Image/" + name);
+        ASSERT_FALSE(drawn.isNull()) << name;
+        EXPECT_EQ(drawn.convertToFormat(QImage::Format_ARGB32), kept.convertToFormat(QImage::Format_ARGB32))
+            << name << ": the skin's copy is not the generator's drawing";
+    }
+    EXPECT_NE(QImage(macro.filePath("recbtn_nr.png")), QImage(macro.filePath("recbtn_dn.png")));
+}
+
 // A palette of 200 colours that survive the quantizer's 5-bit grid unchanged,
 // in a pattern busy enough to fill the LZW table and force its reset.
 QImage BusyFrame(int width, int height, int seed) {

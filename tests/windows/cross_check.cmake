@@ -1,6 +1,7 @@
-# Cross-builds HalvaneIT_Quoll.dll and a probe program, then checks one thing:
-#   CHECK=exports  the export table holds exactly the names of quoll_exports.txt,
-#                  every one of them compiled as __stdcall, every imported
+# Cross-builds HalvaneIT_Quoll.dll, HalvaneIT_Tarsel.dll, HalvaneIT_Vimbra.dll
+# and a probe program, then checks one thing:
+#   CHECK=exports  each DLL's export table holds exactly the names of its
+#                  export list, every one of them compiled as __stdcall, every imported
 #                  DLL is one of the system's own, and the functions that keep
 #                  the DLL loaded under its thread are imported;
 #   CHECK=wine     the probe loads the DLL and calls it under wine.
@@ -62,22 +63,17 @@ endif()
 set(dll ${CROSS_BINARY_DIR}/bin/HalvaneIT_Quoll.dll)
 set(probe ${CROSS_BINARY_DIR}/bin/quoll_dll_probe.exe)
 
-if(CHECK STREQUAL "exports")
+function(check_exports dll exports_file exports_source)
   execute_process(COMMAND ${cross_objdump} -p ${dll}
     RESULT_VARIABLE result OUTPUT_VARIABLE dump)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "objdump -p ${dll} failed")
   endif()
 
-  # Exported names: the rows "\t[   3] Name" of the name pointer table. The
-  # brackets go first, as CMake lists do not split inside them.
-  set(heading "[Ordinal/Name Pointer] Table\n")
-  string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table\n(\t\\[ *[0-9]+\\] [^\n]*\n)*" table "${dump}")
-  string(REPLACE "${heading}" "" table "${table}")
-  string(REGEX REPLACE "\t\\[ *[0-9]+\\] ([^\n]*)\n" "\\1;" exported "${table}")
-  string(REGEX REPLACE ";$" "" exported "${exported}")
+  include(${CMAKE_CURRENT_LIST_DIR}/family_dll_exports.cmake)
+  dll_export_names("${dump}" exported)
 
-  file(STRINGS ${VORTELIN_ROOT}/device_library/quoll_exports.txt expected)
+  file(STRINGS ${exports_file} expected)
   set(missing ${expected})
   list(REMOVE_ITEM missing ${exported})
   set(extra ${exported})
@@ -89,7 +85,7 @@ if(CHECK STREQUAL "exports")
     string(APPEND faults "not exported: ${missing}\n")
   endif()
   if(extra)
-    string(APPEND faults "exported but not in quoll_exports.txt: ${extra}\n")
+    string(APPEND faults "exported but not in its export list: ${extra}\n")
   endif()
   if(NOT exported_count EQUAL expected_count)
     string(APPEND faults "${exported_count} names exported, ${expected_count} expected\n")
@@ -97,9 +93,9 @@ if(CHECK STREQUAL "exports")
 
   # The export table carries no calling convention, but the compiler marks
   # every __stdcall function with the size of its arguments: _Name@12.
-  file(GLOB_RECURSE exports_object ${CROSS_BINARY_DIR}/quoll/*/exports.cpp.obj)
+  file(GLOB_RECURSE exports_object ${CROSS_BINARY_DIR}/quoll/*/${exports_source}.obj)
   if(NOT exports_object)
-    string(APPEND faults "no exports.cpp.obj in ${CROSS_BINARY_DIR}/quoll\n")
+    string(APPEND faults "no ${exports_source}.obj in ${CROSS_BINARY_DIR}/quoll\n")
   else()
     execute_process(COMMAND ${cross_nm} -g --defined-only ${exports_object}
       OUTPUT_VARIABLE symbols)
@@ -137,10 +133,36 @@ if(CHECK STREQUAL "exports")
     endif()
   endforeach()
 
+  # The other families' DLLs: their names exactly, all __stdcall.
+  check_family_dll_exports(${CROSS_BINARY_DIR}/bin/HalvaneIT_Plenn.dll
+    ${VORTELIN_ROOT}/device_library/plenn/plenn_exports.txt
+    "${CROSS_BINARY_DIR}/quoll/*/plenn_exports.cpp.obj" faults)
+  foreach(stem corvix corvix_driver)
+    string(REPLACE "corvix" "Corvix" family ${stem})
+    string(REPLACE "_driver" "_Driver" family ${family})
+    check_family_dll_exports(${CROSS_BINARY_DIR}/bin/HalvaneIT_${family}.dll
+      ${VORTELIN_ROOT}/device_library/corvix/${stem}_exports.txt
+      "${CROSS_BINARY_DIR}/quoll/*/${stem}_exports.cpp.obj" faults)
+  endforeach()
+
   if(faults)
-    message(FATAL_ERROR "${dll}:\n${faults}")
+    set(all_faults "${all_faults}${dll}:\n${faults}" PARENT_SCOPE)
   endif()
   message("${dll}: ${exported_count} exports as listed; imports ${imported}")
+
+endfunction()
+
+if(CHECK STREQUAL "exports")
+  set(all_faults "")
+  check_exports(${dll} ${VORTELIN_ROOT}/device_library/quoll_exports.txt exports.cpp)
+  foreach(family Tarsel Vimbra)
+    string(TOLOWER ${family} family_lower)
+    check_exports(${CROSS_BINARY_DIR}/bin/HalvaneIT_${family}.dll
+      ${VORTELIN_ROOT}/device_library/mirror/${family_lower}_exports.txt ${family_lower}_exports.cpp)
+  endforeach()
+  if(all_faults)
+    message(FATAL_ERROR "${all_faults}")
+  endif()
 
 elseif(CHECK STREQUAL "wine")
   # A prefix of our own, without the .NET and HTML engine installers that a
@@ -161,3 +183,4 @@ elseif(CHECK STREQUAL "wine")
 else()
   message(FATAL_ERROR "CHECK must be exports or wine, not '${CHECK}'")
 endif()
+

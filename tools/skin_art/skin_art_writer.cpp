@@ -7,6 +7,7 @@
 #include "key_icons.h"
 #include "led_mode_icons.h"
 #include "led_preview.h"
+#include "macro_icons.h"
 #include "mouse_picture.h"
 #include "preset_icons.h"
 #include "rate_icons.h"
@@ -42,6 +43,17 @@ QStringList WriteSkinArt(const QString& folder) {
     for (int preset = 0; preset < kFirePresets; ++preset)
         png(QString("fire_preset_%1.png").arg(preset), PresetIcon(preset));
     if (!WriteGif(dir.filePath("led_preview.gif"), LedPreviewFrames())) failed << "led_preview.gif";
+    return failed;
+}
+
+QStringList WriteMacroArt(const QString& folder) {
+    QStringList failed;
+    const QDir dir(folder);
+    if (!dir.mkpath(".")) return {folder};
+    for (auto [name, image] : {std::pair{QString("macroicons.png"), MacroIconStrip()},
+                               std::pair{QString("recbtn_nr.png"), RecordButton(false)},
+                               std::pair{QString("recbtn_dn.png"), RecordButton(true)}})
+        if (!image.save(dir.filePath(name), "PNG")) failed << name;
     return failed;
 }
 

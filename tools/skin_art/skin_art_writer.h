@@ -9,5 +9,7 @@ namespace skin_art {
 
 // Returns the names of the files it could not write (empty on success).
 QStringList WriteSkinArt(const QString& folder);
+// The macro page's images, which the layouts name without the Quoll folder.
+QStringList WriteMacroArt(const QString& folder);
 
 }  // namespace skin_art

@@ -12,7 +12,7 @@
 #include "family_default_image.h"
 #include "simulated_quoll.h"
 #include "support/child_process.h"
-#include "support/raw_bus_client.h"
+#include "support/raw_bus_round_trips.h"
 
 namespace quoll::test {
 
@@ -42,13 +42,14 @@ public:
         ::setenv("VORTELIN_VHID_DIR", dir_.path().c_str(), 1);
         library_ = ::dlopen(library_file, RTLD_NOW | RTLD_LOCAL);
         if (!library_) throw std::runtime_error(::dlerror());
-        const std::string suffix = std::string(read_export).substr(std::string(read_export).rfind('_'));
+        const std::string read_name = read_export;
+        const std::string suffix = read_name.substr(read_name.rfind('_'));
         auto init = reinterpret_cast<int (*)(int, int, int)>(
             ::dlsym(library_, ("InitMCUDevice" + suffix).c_str()));
         read_ = reinterpret_cast<int (*)()>(::dlsym(library_, read_export));
         if (!init || !read_ || init(kVid, kPid, 0) != 0)
             throw std::runtime_error("the library did not find the simulated mouse");
-        raw_fd_ = connect_to_device(mouse_->config_socket().string());
+        raw_fd_ = connect_to_interface(mouse_->config_socket().string());
         if (raw_fd_ < 0) throw std::runtime_error("cannot connect to the simulated mouse");
     }
 
@@ -77,24 +78,23 @@ int register_family_read_benchmarks(const char* title, sim::SimFamily family,
             return nullptr;
         }
     };
-    benchmark::RegisterBenchmark((std::string(title) + "/WholeDeviceRead").c_str(),
-                                 [=](benchmark::State& state) {
-                                     FamilyBench* b = environment(state);
-                                     if (!b) return;
-                                     for (auto _ : state)
-                                         if (!b->library_read()) state.SkipWithError("read failed");
-                                 })
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((std::string(title) + "/RawRoundTrips").c_str(),
-                                 [=](benchmark::State& state) {
-                                     FamilyBench* b = environment(state);
-                                     if (!b) return;
-                                     for (auto _ : state)
-                                         if (!b->raw_read()) state.SkipWithError("raw read failed");
-                                 })
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
+    struct Kind {
+        const char* name;
+        bool (FamilyBench::*read)();
+    };
+    for (const Kind kind : {Kind{"/WholeDeviceRead", &FamilyBench::library_read},
+                            Kind{"/RawRoundTrips", &FamilyBench::raw_read}}) {
+        benchmark::RegisterBenchmark((std::string(title) + kind.name).c_str(),
+                                     [=](benchmark::State& state) {
+                                         FamilyBench* b = environment(state);
+                                         if (!b) return;
+                                         for (auto _ : state)
+                                             if (!(b->*kind.read)())
+                                                 state.SkipWithError("read failed");
+                                     })
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
+    }
     return 0;
 }
 

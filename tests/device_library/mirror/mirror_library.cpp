@@ -63,6 +63,10 @@ uint8_t checksum(const uint8_t* bytes, size_t count) {
     return sum ^ 0x5A;
 }
 
+std::vector<uint8_t> bytes_at(const Image& image, size_t address, size_t count) {
+    return {image.begin() + address, image.begin() + address + count};
+}
+
 void MirrorLibraryTest::SetUp() {
     ::setenv("VORTELIN_VHID_DIR", dir.path().c_str(), 1);
     start_mouse();
@@ -134,6 +138,13 @@ bool MirrorLibraryTest::reconnect_after_restart() const {
     const std::string socket = dir.path() + "/" + family().sim_family + ".1.sock";
     eventually([&] { return ::access(socket.c_str(), F_OK) != 0; }, std::chrono::seconds(2));
     return eventually([&] { return init() == 0 && read() == 0; });
+}
+
+void OpenedMirrorLibraryTest::SetUp() {
+    MirrorLibraryTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(init(), 0);
+    ASSERT_EQ(read(), 0);
 }
 
 }  // namespace quoll::test

@@ -42,6 +42,7 @@ bool eventually(const std::function<bool()>& condition,
                 std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 uint8_t checksum(const uint8_t* bytes, size_t count);
+std::vector<uint8_t> bytes_at(const Image& image, size_t address, size_t count);
 
 // A loaded family library and its mouse. Exports are bound by base name and
 // the family's suffix.
@@ -83,6 +84,12 @@ protected:
     TempDir dir;
     std::unique_ptr<ChildProcess> mouse;
     void* handle = nullptr;
+};
+
+// The same with the device opened and read.
+class OpenedMirrorLibraryTest : public MirrorLibraryTest {
+protected:
+    void SetUp() override;
 };
 
 }  // namespace quoll::test

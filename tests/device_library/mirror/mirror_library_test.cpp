@@ -25,19 +25,7 @@ Places places(const FamilySpec& f) {
     return {458, 470, 424, 290, 7};
 }
 
-std::vector<uint8_t> bytes_at(const Image& image, size_t address, size_t count) {
-    return {image.begin() + address, image.begin() + address + count};
-}
-
-class SharedExports : public MirrorLibraryTest {
-protected:
-    void SetUp() override {
-        MirrorLibraryTest::SetUp();
-        if (HasFatalFailure()) return;
-        ASSERT_EQ(init(), 0);
-        ASSERT_EQ(read(), 0);
-    }
-};
+using SharedExports = OpenedMirrorLibraryTest;
 
 TEST_P(SharedExports, ExportsExactlyItsNames) {
     const auto listed = read_lines(family().exports_file);
@@ -209,7 +197,8 @@ TEST_P(SharedExports, WholeImageTransfersAndRestarts) {
     const uint8_t macro[] = {'B', 'a', 's', 'e', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x24, 0x00};
     std::copy(std::begin(macro), std::end(macro), area.begin());
     ASSERT_EQ(BIND(Devcie_Import_Base_Macro)(area.data()), 0);
-    EXPECT_EQ(bytes_at(device_image(), 496, 400), std::vector<uint8_t>(area.begin(), area.begin() + 400));
+    EXPECT_EQ(bytes_at(device_image(), 496, 400),
+              std::vector<uint8_t>(area.begin(), area.begin() + 400));
     EXPECT_EQ(read(), 0);
 
     // A patch: header fixed up, code behind it, then a restart.
@@ -248,7 +237,8 @@ struct Change {
     }
     bool wait_for(int profile, int level) {
         std::unique_lock lock(mutex);
-        return cv.wait_for(lock, 10s, [&] { return this->profile == profile && this->level == level; });
+        return cv.wait_for(lock, 10s,
+                           [&] { return this->profile == profile && this->level == level; });
     }
 };
 
@@ -269,9 +259,24 @@ TEST_P(SharedExports, AChangeReportCanBeReadDirectly) {
     // Opened again, not read: no notification thread competes for the report.
     ASSERT_TRUE(reload());
     ASSERT_EQ(init(), 0);
-    mouse->send_line("dpi 2");
-    int report = 0;
-    ASSERT_EQ(BIND(Device_Get_Change_Data)(&report), 0);
+    std::atomic<int> report{0}, result{1};
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        int out = 0;
+        result = BIND(Device_Get_Change_Data)(&out);
+        report = out;
+        done = true;
+    });
+    // The mouse may press its button before it knows we listen: press again
+    // until a report comes.
+    const bool arrived = eventually([&] {
+        mouse->send_line("dpi 2");
+        return eventually([&] { return done.load(); }, 200ms);
+    });
+    if (!arrived) mouse.reset();  // ends the blocked read
+    reader.join();
+    ASSERT_TRUE(arrived);
+    EXPECT_EQ(result, 0);
     EXPECT_EQ(report & 0xFF, 0x42);
 }
 

@@ -9,19 +9,8 @@ namespace {
 
 constexpr size_t kBlock = 896;  // the extension block, 23 bytes and a checksum
 
-std::vector<uint8_t> bytes_at(const Image& image, size_t address, size_t count) {
-    return {image.begin() + address, image.begin() + address + count};
-}
-
-class VimbraExtension : public MirrorLibraryTest {
-protected:
-    void SetUp() override {
-        MirrorLibraryTest::SetUp();
-        if (HasFatalFailure()) return;
-        ASSERT_EQ(init(), 0);
-        ASSERT_EQ(read(), 0);
-    }
-    template <typename F>
+class VimbraExtension : public OpenedMirrorLibraryTest {
+protected:    template <typename F>
     F* plain(const char* name) const {
         return reinterpret_cast<F*>(symbol(name));
     }

@@ -1,0 +1,25 @@
+#pragma once
+// MarcoMangerFolder_Quoll: the Quoll page's macro section in the folder
+// view. The macro list is a tree: one node per macro file in the macro
+// folder, the file's macros under it.
+
+#include "key_macro/macro_manager_page.h"
+
+class MarcoMangerFolder_Quoll : public key_macro::MacroManagerPage {
+  public:
+    explicit MarcoMangerFolder_Quoll(key_macro::MacroPageServices services,
+                                     key_macro::MacroLibrary& library = key_macro::MacroLibrary::Instance());
+
+    std::string_view GetClass() const override { return "MacroSettingFolderPage_Quoll"; }
+
+  protected:
+    void BindList(kit::CControlUI* list) override;
+    std::optional<Selection> Selected() const override;
+    void ShowMacros(const std::optional<Selection>& selection) override;
+
+  private:
+    std::unique_ptr<kit::CTreeNodeUI> MakeNode(std::string_view text, std::string_view folderStyle) const;
+
+    kit::CTreeViewUI* tree_ = nullptr;
+    kit::CTreeNodeUI* template_ = nullptr;  // the layout's sample node, hidden
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "corvix/family_layout.h"
+
+namespace quoll::sim {
+
+// A Corvix mouse's factory settings, as a person would read them.
+struct CorvixDefaults {
+    struct Colour {
+        uint8_t red, green, blue;
+    };
+    struct Key {
+        uint8_t type, p1, p2;
+    };
+
+    uint16_t vendor_id = 0x3151;
+    uint16_t product_id = 0x4002;
+    int key_mode = 0;
+    int key_count = 9;
+    int cpi_step = 1;
+    std::array<int, 7> cpi_values{};
+    std::array<Colour, 7> cpi_colours{};
+    int current_cpi = 0;
+    bool led_on = true;
+    int led_mode = 0;
+    int led_step = 2;
+    int led_type = 0;
+    int led_control = 1;
+    int led_count = 1;
+    int rainbow_mode = 0;
+    int led_source = 0;
+    int sensor_orientation = 0;
+    // B4CPI, LCPI, FireFn, SaveKeyMode.
+    std::array<bool, 4> led_switches{true, true, true, false};
+    int middle_press_type = 0;
+    int cpi_press_type = 0;
+    int gun_press_type = 0;
+    int fire_count = 3;
+    int fire_time = 50;
+    std::array<std::array<Key, 9>, 2> keys{};
+};
+
+// Configuration 1, 2 or 3 of the family (other numbers: 1).
+CorvixDefaults corvix_defaults(const corvix::FamilyLayout& layout, int variant);
+// The whole memory image of these settings, every checked block sealed.
+std::vector<uint8_t> build_corvix_image(const corvix::FamilyLayout& layout,
+                                        const CorvixDefaults& defaults);
+std::vector<uint8_t> default_corvix_image(const corvix::FamilyLayout& layout, int variant);
+
+}  // namespace quoll::sim
