@@ -39,6 +39,20 @@ std::vector<std::string> boundNames(const DeviceApi& api, DeviceFamily family, b
     return names;
 }
 
+// The six libraries this project ships, as built: each exports every name
+// its family binds, so no family is left inert by a missing entry point.
+TEST(DeviceApi, TheShippedLibrariesOfferEveryName) {
+    const auto expected = expectedNames();
+    const DeviceApi api(SHIPPED_LIBRARY_DIR);
+    std::size_t total = 0;
+    for (DeviceFamily family : kDeviceFamilies) {
+        SCOPED_TRACE(familyName(family));
+        EXPECT_EQ(boundNames(api, family, true), expected.at(listKey(family)));
+        total += boundNames(api, family, true).size();
+    }
+    EXPECT_EQ(total, 263u);
+}
+
 TEST(DeviceApi, BindsEveryNameOfEveryFamilyInOrder) {
     const auto expected = expectedNames();
     const DeviceApi api(kFixtures + "/complete");
