@@ -248,7 +248,7 @@ TEST_P(CorvixPageTest, TheReadShowsTheMouseAndEditsReachItOnlyWithTheWriteButton
     Type(Name("result_fire_count_"), "6");
     Type(Name("result_fire_time_"), "80");
     if (!Driver()) {
-        Click(Name("result_LED_light_half_"));
+        Click(Name("result_LED_light_all_"));  // the default files light half
         Click(Name("result_SaveKey_On_Off_"));  // off in every default file
         Click(Name("result_gun_key_switch_pro_"));
     }
@@ -263,10 +263,16 @@ TEST_P(CorvixPageTest, TheReadShowsTheMouseAndEditsReachItOnlyWithTheWriteButton
                   i[kFireTime] == 80 && i[kLedDpiWord] == 4 && i[kLedDpiWord + 1] == 0 &&
                   i[kLedDpiWord + 2] == 5 && i[kLedDpiWord + 3] == 7;
         if (!Driver())
-            ok = ok && i[kLedControl] == 5 && i[kSwitches + 3] == 1 && i[kPressTypes + 2] == 1;
+            ok = ok && i[kLedControl] == 10 && i[kSwitches + 3] == 1 && i[kPressTypes + 2] == 1;
         return ok;
     };
-    EXPECT_TRUE(committed(ImageWhen(committed)));
+    const Image after = ImageWhen(committed);
+    EXPECT_TRUE(committed(after)) << "key mode " << int(after[kKeyMode]) << ", DPI 3 " << DpiValue(after, 2)
+                                  << ", fire " << int(after[kFireCount]) << "/" << int(after[kFireTime])
+                                  << ", LED/DPI word " << int(after[kLedDpiWord]) << " " << int(after[kLedDpiWord + 1])
+                                  << " " << int(after[kLedDpiWord + 2]) << " " << int(after[kLedDpiWord + 3])
+                                  << ", brightness " << int(after[kLedControl]) << ", switch "
+                                  << int(after[kSwitches + 3]) << ", press " << int(after[kPressTypes + 2]);
     ASSERT_TRUE(WaitSettled());
     EXPECT_TRUE(messages_.empty()) << messages_.front();
 
