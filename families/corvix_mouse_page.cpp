@@ -60,8 +60,18 @@ kit::ARGB ColourOf(const CorvixColour& c) {
     return 0xFF000000u | static_cast<kit::ARGB>((c.red & 0xFF) << 16 | (c.green & 0xFF) << 8 | (c.blue & 0xFF));
 }
 
+// The controller's own functions (assignment type 0x07) by their first parameter.
+constexpr std::uint8_t kTypeDeviceFunction = 0x07;
+constexpr std::array<std::pair<std::uint8_t, const char*>, 5> kDeviceFunctions{{
+    {0x01, "*119"}, {0x02, "*120"}, {0x03, "*121"}, {0x04, "*418"}, {0x05, "*091"}}};
+
 // The label of a three-byte assignment, in the program's key names.
 std::string KeyCaption(const CorvixKey& key) {
+    if (key.type == kTypeDeviceFunction) {
+        for (const auto& [code, text] : kDeviceFunctions)
+            if (code == key.p1) return shell::Localisation::LookUp(text);
+        return {};
+    }
     static quoll_page::MouseModel noMacros;
     return key_macro::KeyActionCaption(quoll_page::KeyAction{key.type, key.p1, key.p2, 0}, noMacros);
 }

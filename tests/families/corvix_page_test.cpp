@@ -236,7 +236,9 @@ TEST_P(CorvixPageTest, TheReadShowsTheMouseAndEditsReachItOnlyWithTheWriteButton
     for (int level = 0; level < 7; ++level)
         EXPECT_EQ(Control<kit::CLabelUI>(Name("result_DPI" + std::to_string(level + 1) + "_edit_"))->GetText(),
                   std::to_string(DpiValue(before, level)));
-    EXPECT_FALSE(Control("profile_key_" + Suffix() + "_1")->GetText().empty());
+    // Every button of the default configuration has a name, its own functions too.
+    for (int key = 1; key <= 9; ++key)
+        EXPECT_FALSE(Control("profile_key_" + Suffix() + "_" + std::to_string(key))->GetText().empty()) << key;
 
     Click(Name("profile2_"));
     Click(Name("result_LED_mode_random_sport_"));
