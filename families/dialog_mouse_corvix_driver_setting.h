@@ -1,19 +1,13 @@
 #pragma once
-// The Corvix driver mouse's page. Until its settings panels arrive it connects,
-// reads the whole device and shows whether a device of the family is connected.
+// The page of a Corvix mouse in driver mode: the program keeps its LED
+// settings and current DPI level (the LED/DPI word) and hands them over.
 
-#include "shell/device_page.h"
+#include "families/corvix_mouse_page.h"
+#include "shell/device_api.h"
 
-class CDialogMouseCorvixDriverSetting : public shell::DevicePage {
+class CDialogMouseCorvixDriverSetting : public families::CorvixMousePage {
   public:
     explicit CDialogMouseCorvixDriverSetting(kit::WindowHandle owner);
-
-    int Open() override;
-
-  protected:
-    int ReadWhole() override;
-
-  private:
-    // The family's 32-bit LED/DPI word, handed to the initialisation bytewise.
-    unsigned ledCpiWord_ = 0;
+    CDialogMouseCorvixDriverSetting(kit::WindowHandle owner, Services services,
+                                    const shell::CorvixDriverEntryPoints& api);
 };

@@ -1,22 +1,13 @@
 #include "families/dialog_mouse_corvix_setting.h"
 
-#include "shell/device_api.h"
-#include "shell/family_device_ids.h"
+#include "families/corvix_mouse_link.h"
 
 CDialogMouseCorvixSetting::CDialogMouseCorvixSetting(kit::WindowHandle owner)
-    : DevicePage(shell::DeviceFamily::Corvix, owner) {}
+    : CDialogMouseCorvixSetting(owner, DesktopServices(), shell::DeviceApi::Instance().corvix()) {}
 
-int CDialogMouseCorvixSetting::Open() {
-    const shell::DeviceIds ids = shell::FamilyDeviceIds::get(shell::DeviceFamily::Corvix);
-    return shell::callEntry(shell::DeviceApi::Instance().corvix().InitMCUDevice_Corvix, ids.vid,
-                            ids.pid);
-}
-
-int CDialogMouseCorvixSetting::ReadWhole() {
-    return shell::callEntry(shell::DeviceApi::Instance().corvix().ReadMCUDevice_Corvix);
-}
-
-void CDialogMouseCorvixSetting::RegisterCallbacks() {
-    shell::callEntry(shell::DeviceApi::Instance().corvix().Device_SetCallBack_Corvix,
-                     &DevicePage::ChangeCallback<shell::DeviceFamily::Corvix>, CallbackUserValue());
-}
+CDialogMouseCorvixSetting::CDialogMouseCorvixSetting(kit::WindowHandle owner, Services services,
+                                                     const shell::CorvixEntryPoints& api)
+    : CorvixMousePage(owner,
+                      families::CorvixFamily{shell::DeviceFamily::Corvix, "Corvix", "XML\\MousePage_Corvix.xml",
+                                             "RHMZCorvixData_Cfg", false},
+                      std::make_unique<families::CorvixMouseLink>(api), std::move(services)) {}

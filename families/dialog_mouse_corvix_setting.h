@@ -1,16 +1,13 @@
 #pragma once
-// The Corvix mouse's page. Until its settings panels arrive it connects,
-// reads the whole device and shows whether a device of the family is connected.
+// The Corvix mouse's page: settings staged as they are edited and committed
+// by the write button; the four lighting switches, press types and fire macros.
 
-#include "shell/device_page.h"
+#include "families/corvix_mouse_page.h"
+#include "shell/device_api.h"
 
-class CDialogMouseCorvixSetting : public shell::DevicePage {
+class CDialogMouseCorvixSetting : public families::CorvixMousePage {
   public:
     explicit CDialogMouseCorvixSetting(kit::WindowHandle owner);
-
-    int Open() override;
-
-  protected:
-    int ReadWhole() override;
-    void RegisterCallbacks() override;
+    // `api`: the family's entry points (the bound library's unless a test gives others).
+    CDialogMouseCorvixSetting(kit::WindowHandle owner, Services services, const shell::CorvixEntryPoints& api);
 };

@@ -1,16 +1,17 @@
 #pragma once
-// The Tarsel mouse's page. Until its settings panels arrive it connects,
-// reads the whole device and shows whether a device of the family is connected.
+// The Tarsel mouse's page: three profiles, six lighting effects, and a
+// restore that writes the default file of the button pressed.
 
-#include "shell/device_page.h"
+#include "families/mirror_mouse_page.h"
 
-class CDialogMouseTarselSetting : public shell::DevicePage {
+class CDialogMouseTarselSetting : public families::MirrorMousePage {
   public:
     explicit CDialogMouseTarselSetting(kit::WindowHandle owner);
-
-    int Open() override;
+    // `api`: the family's entry points (the bound library's unless a test gives others).
+    CDialogMouseTarselSetting(kit::WindowHandle owner, Services services,
+                              const shell::TarselEntryPoints& api);
 
   protected:
-    int ReadWhole() override;
-    void RegisterCallbacks() override;
+    int DefaultFileOf(int code) const override;
+    bool ReadsAgainAfter(int code) const override;
 };

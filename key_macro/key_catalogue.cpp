@@ -11,7 +11,7 @@ namespace key_macro {
 namespace {
 
 using quoll_page::KeyAction;
-using quoll_page::QuollModel;
+using quoll_page::MouseModel;
 
 // ---- Virtual keys -------------------------------------------------------
 
@@ -192,7 +192,7 @@ std::string KeyboardCaption(const KeyAction& action) {
     return caption;
 }
 
-std::string RapidFireCaption(const KeyAction& action, QuollModel& model) {
+std::string RapidFireCaption(const KeyAction& action, MouseModel& model) {
     const int repeat = action.p1 & 0x0F;
     const int interval = action.p2 << 8 | action.p3;
     for (std::size_t e = 0; e < model.rapidFire.size(); ++e) {
@@ -206,7 +206,7 @@ std::string RapidFireCaption(const KeyAction& action, QuollModel& model) {
     return {};
 }
 
-std::string MacroCaption(const KeyAction& action, const QuollModel& model) {
+std::string MacroCaption(const KeyAction& action, const MouseModel& model) {
     const int id = action.p1 << 8 | action.p2;
     for (std::uint16_t builtIn : kBuiltInMacroIds)
         if (id == builtIn) return shell::Localisation::LookUp("*130");
@@ -217,7 +217,7 @@ std::string MacroCaption(const KeyAction& action, const QuollModel& model) {
 
 }  // namespace
 
-std::string KeyActionCaption(const KeyAction& action, QuollModel& model) {
+std::string KeyActionCaption(const KeyAction& action, MouseModel& model) {
     switch (action.type) {
         case kTypeKeyboard:
             return KeyboardCaption(action);

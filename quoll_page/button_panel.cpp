@@ -23,7 +23,7 @@ unsigned ReadNumber(const kit::CEditUI* edit) {
 
 }  // namespace
 
-std::vector<KeySlotWrite> ApplyRapidFireChange(QuollModel& model, int entry, int shots,
+std::vector<KeySlotWrite> ApplyRapidFireChange(MouseModel& model, int entry, int shots,
                                                int interval, bool continueOn) {
     std::vector<KeySlotWrite> writes;
     RapidFireEntry& fire = model.rapidFire[static_cast<std::size_t>(entry)];
@@ -48,7 +48,7 @@ std::vector<KeySlotWrite> ApplyRapidFireChange(QuollModel& model, int entry, int
     return writes;
 }
 
-ButtonPanel::ButtonPanel(QuollPageContext& context, std::string suffix)
+ButtonPanel::ButtonPanel(MousePageContext& context, std::string suffix)
     : context_(context), suffix_(std::move(suffix)) {}
 
 void ButtonPanel::Bind(shell::ControlLookup& lookup, int keyCount) {
@@ -109,7 +109,7 @@ void ButtonPanel::AddRoutes(shell::NotifyRouter& router) {
 }
 
 void ButtonPanel::RefreshLabels() {
-    const QuollModel& model = context_.model;
+    const MouseModel& model = context_.model;
     const KeyTable& table = model.keyTables[static_cast<std::size_t>(model.currentProfile)];
     const std::size_t shown = model.keyTables[0].size();
     for (std::size_t i = 0; i < shown && i < keys_.size() && i < table.size(); ++i)
@@ -148,7 +148,7 @@ void ButtonPanel::Hover(int n, bool enter) {
 }
 
 void ButtonPanel::OnKeyClicked(int n) {
-    QuollModel& model = context_.model;
+    MouseModel& model = context_.model;
     const int profile = model.currentProfile;
     const auto i = static_cast<std::size_t>(n - 1);
     if (n > static_cast<int>(model.keyTables[0].size()) ||

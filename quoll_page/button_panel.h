@@ -19,7 +19,7 @@ namespace quoll_page {
 // Rewrites the rapid-fire key slots of `entry` for a new shot count and
 // interval and stores the entry; returns the slots to send. Slots whose
 // interval is 0 keep their bytes.
-std::vector<KeySlotWrite> ApplyRapidFireChange(QuollModel& model, int entry, int shots,
+std::vector<KeySlotWrite> ApplyRapidFireChange(MouseModel& model, int entry, int shots,
                                                int interval, bool continueOn);
 
 class ButtonPanel {
@@ -29,7 +29,7 @@ class ButtonPanel {
     using Caption = std::function<std::string(const KeySlot&)>;
     using EditKey = std::function<bool(KeySlot&)>;
 
-    ButtonPanel(QuollPageContext& context, std::string suffix);
+    ButtonPanel(MousePageContext& context, std::string suffix);
 
     void Bind(shell::ControlLookup& lookup, int keyCount);
     void AddRoutes(shell::NotifyRouter& router);
@@ -58,7 +58,7 @@ class ButtonPanel {
     void OnCountLeft(int e);
     void RequestRapidFireWrite(int e);
 
-    QuollPageContext& context_;
+    MousePageContext& context_;
     const std::string suffix_;
     std::vector<Key> keys_;
     std::array<RapidFireRow, kRapidFireEntries> rows_{};

@@ -25,7 +25,7 @@ kit::ARGB LevelColour(const DpiLevel& level) {
            static_cast<kit::ARGB>(level.blue & 0xFF);
 }
 
-DpiPanel::DpiPanel(QuollPageContext& context, std::string suffix)
+DpiPanel::DpiPanel(MousePageContext& context, std::string suffix)
     : context_(context), suffix_(std::move(suffix)) {}
 
 std::string DpiPanel::Name(std::string_view pattern) const {
@@ -91,7 +91,7 @@ void DpiPanel::SelectCurrent() {
 }
 
 void DpiPanel::Refresh() {
-    const QuollModel& model = context_.model;
+    const MouseModel& model = context_.model;
     EnableLevels(model.dpiCount);
     for (int n = 1; n <= kDpiLevels; ++n) {
         const DpiLevel* level = model.Level(n);

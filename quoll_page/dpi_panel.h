@@ -22,7 +22,7 @@ std::vector<std::string> BuildDpiValueList(std::string_view userData);
 
 class DpiPanel {
   public:
-    DpiPanel(QuollPageContext& context, std::string suffix);
+    DpiPanel(MousePageContext& context, std::string suffix);
 
     // Looks the controls up and builds the page's DPI value list.
     void Bind(shell::ControlLookup& lookup);
@@ -47,7 +47,7 @@ class DpiPanel {
     void OnColourClicked(int level);
     std::string Name(std::string_view pattern) const;
 
-    QuollPageContext& context_;
+    MousePageContext& context_;
     const std::string suffix_;
     std::array<Row, kDpiLevels> rows_{};
     kit::CComboUI* count_ = nullptr;

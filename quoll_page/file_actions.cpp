@@ -10,8 +10,17 @@ constexpr const char* kDialogTitleKey = "*480";
 constexpr const char* kConfirmResetKey = "*481";
 }  // namespace
 
-FileActions::FileActions(QuollPageContext& context, std::string suffix, Services services)
-    : context_(context), suffix_(std::move(suffix)), services_(std::move(services)) {}
+FileActions::FileActions(MousePageContext& context, std::string suffix, Services services)
+    : FileActions(context, suffix, std::move(services),
+                  ResetButtons{"reset_data_" + suffix + "_%d",
+                               {WRITE_RESET_1, WRITE_RESET_2, WRITE_RESET_3}}) {}
+
+FileActions::FileActions(MousePageContext& context, std::string suffix, Services services,
+                         ResetButtons resets)
+    : context_(context),
+      suffix_(std::move(suffix)),
+      services_(std::move(services)),
+      resets_(std::move(resets)) {}
 
 platform::FileDialogOptions FileActions::DialogOptions() {
     platform::FileDialogOptions options;
@@ -24,7 +33,7 @@ platform::FileDialogOptions FileActions::DialogOptions() {
 
 void FileActions::AddRoutes(shell::NotifyRouter& router) {
     using kit::TNotifyUI;
-    router.Add(kit::DUI_MSGTYPE_CLICK, "reset_data_" + suffix_ + "_%d",
+    router.Add(kit::DUI_MSGTYPE_CLICK, resets_.pattern,
                [this](TNotifyUI&, int n) { OnReset(n); }, 1, 3);
     router.Add(kit::DUI_MSGTYPE_CLICK, "save_data_" + suffix_, [this](TNotifyUI&, int) { OnSave(); });
     router.Add(kit::DUI_MSGTYPE_CLICK, "import_data_" + suffix_,
@@ -38,8 +47,8 @@ void FileActions::AddRoutes(shell::NotifyRouter& router) {
 void FileActions::OnReset(int number) {
     // Everything the mouse holds is replaced: ask first.
     if (services_.confirm && !services_.confirm(kConfirmResetKey)) return;
-    constexpr int kKinds[] = {WRITE_RESET_1, WRITE_RESET_2, WRITE_RESET_3};
-    context_.requestWrite(kKinds[number - 1]);
+    context_.state.defaultFileChosen = number;
+    context_.requestWrite(resets_.codes[static_cast<std::size_t>(number - 1)]);
 }
 
 void FileActions::OnSave() {

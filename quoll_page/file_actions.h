@@ -3,6 +3,7 @@
 // save the mouse's configuration to a file, load one from a file, and the
 // page's web link.
 
+#include <array>
 #include <functional>
 #include <string>
 
@@ -21,7 +22,17 @@ class FileActions {
         std::function<bool(const std::string& url)> openLink;
     };
 
-    FileActions(QuollPageContext& context, std::string suffix, Services services);
+    // The three reset buttons: their name pattern (%d is 1..3) and the
+    // request each raises.
+    struct ResetButtons {
+        std::string pattern;
+        std::array<int, 3> codes{};
+    };
+
+    // The Quoll page's buttons ("reset_data_Quoll_1" raises WRITE_RESET_1, ...).
+    FileActions(MousePageContext& context, std::string suffix, Services services);
+    FileActions(MousePageContext& context, std::string suffix, Services services,
+                ResetButtons resets);
 
     void AddRoutes(shell::NotifyRouter& router);
 
@@ -33,9 +44,10 @@ class FileActions {
     void OnSave();
     void OnImport();
 
-    QuollPageContext& context_;
+    MousePageContext& context_;
     const std::string suffix_;
     Services services_;
+    ResetButtons resets_;
 };
 
 }  // namespace quoll_page

@@ -6,21 +6,28 @@ namespace quoll_page {
 namespace {
 
 // Mode number -> option, in the mouse's order.
-constexpr std::array<std::string_view, kLightingModes> kModeStems{
-    "result_LED_mode_DPI_color_breath_", "result_LED_mode_Colorful_light_",
-    "result_LED_mode_rainbow_",          "result_LED_mode_flow_light_",
-    "result_LED_mode_waltz_",            "result_LED_mode_4_seasons_",
-    "result_LED_mode_off_",
-};
+std::vector<std::string> QuollModeStems() {
+    return {"result_LED_mode_DPI_color_breath_", "result_LED_mode_Colorful_light_",
+            "result_LED_mode_rainbow_",          "result_LED_mode_flow_light_",
+            "result_LED_mode_waltz_",            "result_LED_mode_4_seasons_",
+            "result_LED_mode_off_"};
+}
 
 }  // namespace
 
-LightingPanel::LightingPanel(QuollPageContext& context, std::string suffix)
-    : context_(context), suffix_(std::move(suffix)) {}
+LightingPanel::LightingPanel(MousePageContext& context, std::string suffix)
+    : LightingPanel(context, std::move(suffix), QuollModeStems()) {}
+
+LightingPanel::LightingPanel(MousePageContext& context, std::string suffix,
+                             std::vector<std::string> modeStems)
+    : context_(context),
+      suffix_(std::move(suffix)),
+      modeStems_(std::move(modeStems)),
+      modes_(modeStems_.size(), nullptr) {}
 
 void LightingPanel::Bind(shell::ControlLookup& lookup) {
-    for (std::size_t mode = 0; mode < kModeStems.size(); ++mode)
-        modes_[mode] = lookup.Find<kit::COptionUI>(Name(kModeStems[mode]), "Option");
+    for (std::size_t mode = 0; mode < modeStems_.size(); ++mode)
+        modes_[mode] = lookup.Find<kit::COptionUI>(Name(modeStems_[mode]), "Option");
     all_ = lookup.Find<kit::COptionUI>(Name("result_LED_light_all_"), "Option");
     half_ = lookup.Find<kit::COptionUI>(Name("result_LED_light_half_"), "Option");
     speed_ = lookup.Find<kit::CSliderUI>(Name("result_mode_speed_"), "Slider");
@@ -29,8 +36,8 @@ void LightingPanel::Bind(shell::ControlLookup& lookup) {
 
 void LightingPanel::AddRoutes(shell::NotifyRouter& router) {
     using kit::TNotifyUI;
-    for (std::size_t mode = 0; mode < kModeStems.size(); ++mode)
-        router.Add(kit::DUI_MSGTYPE_SELECTCHANGED, Name(kModeStems[mode]),
+    for (std::size_t mode = 0; mode < modeStems_.size(); ++mode)
+        router.Add(kit::DUI_MSGTYPE_SELECTCHANGED, Name(modeStems_[mode]),
                    [this, mode](TNotifyUI&, int) { OnModeSelected(static_cast<int>(mode)); });
     router.Add(kit::DUI_MSGTYPE_SELECTCHANGED, Name("result_LED_light_all_"),
                [this](TNotifyUI&, int) { OnExtentSelected(true); });
@@ -50,11 +57,11 @@ void LightingPanel::AddRoutes(shell::NotifyRouter& router) {
 }
 
 void LightingPanel::Refresh() {
-    const QuollModel& model = context_.model;
+    const MouseModel& model = context_.model;
     // Shown without raising events: what was just read needs no write back.
     if (kit::COptionUI* extent = model.lightingAllOrHalf == 1 ? all_ : half_)
         extent->Selected(true, false);
-    if (model.lightingMode >= 0 && model.lightingMode < kLightingModes)
+    if (model.lightingMode >= 0 && model.lightingMode < static_cast<int>(modes_.size()))
         if (kit::COptionUI* mode = modes_[static_cast<std::size_t>(model.lightingMode)])
             mode->Selected(true, false);
     if (speed_) speed_->SetValue(model.lightingSpeed);

@@ -2,8 +2,8 @@
 // The mouse's built-in lighting: seven effects, all or half of the LEDs, the
 // effect speed, and a preview that plays while the pointer rests on it.
 
-#include <array>
 #include <string>
+#include <vector>
 
 #include "kit/ui_lib.h"
 #include "quoll_page/quoll_page_context.h"
@@ -16,7 +16,11 @@ inline constexpr int kLightingModes = 7;
 
 class LightingPanel {
   public:
-    LightingPanel(QuollPageContext& context, std::string suffix);
+    // The Quoll mice's seven effects.
+    LightingPanel(MousePageContext& context, std::string suffix);
+    // Another family's effects: the option name of each mode number, without
+    // the suffix.
+    LightingPanel(MousePageContext& context, std::string suffix, std::vector<std::string> modeStems);
 
     void Bind(shell::ControlLookup& lookup);
     void AddRoutes(shell::NotifyRouter& router);
@@ -27,9 +31,10 @@ class LightingPanel {
     void OnExtentSelected(bool all);
     std::string Name(std::string_view stem) const { return std::string(stem) + suffix_; }
 
-    QuollPageContext& context_;
+    MousePageContext& context_;
     const std::string suffix_;
-    std::array<kit::COptionUI*, kLightingModes> modes_{};
+    const std::vector<std::string> modeStems_;
+    std::vector<kit::COptionUI*> modes_;
     kit::COptionUI* all_ = nullptr;
     kit::COptionUI* half_ = nullptr;
     kit::CSliderUI* speed_ = nullptr;

@@ -1,5 +1,6 @@
 #include "quoll_page/quoll_sync.h"
 
+#include "quoll_page/mouse_transfers.h"
 #include "quoll_page/quoll_write_kind.h"
 
 namespace quoll_page {
@@ -7,15 +8,15 @@ namespace quoll_page {
 using shell::callEntry;
 
 namespace {
-// The longest macro the mouse's macro area can hold.
-constexpr int kMacroDataCapacity = QUOLL_MACRO_DATA_SIZE;
 // A transfer that failed midway is tried again before the mouse is called unusable.
 constexpr int kReadAttempts = 3;
 }  // namespace
 
 int QuollSync::Open(int vid, int pid, int optionFlag) const {
-    return callEntry(api_.InitMCUDevice_Quoll, vid, pid, optionFlag);
+    return Shared().Open(vid, pid, optionFlag);
 }
+
+MouseTransfers QuollSync::Shared() const { return MouseTransfers(MouseEntriesOf(api_)); }
 
 int QuollSync::ReadAll(QuollModel& model, int keyCount) const {
     model.deviceMacros.clear();
@@ -31,10 +32,7 @@ int QuollSync::ReadAll(QuollModel& model, int keyCount) const {
     if (result != 0) return result;
     model.layout = layout == kLayoutStrip ? kLayoutStrip : kLayoutClassic;
 
-    int profile = 0;
-    if (callEntry(api_.Devcie_Get_Key_Mode_Quoll, &profile) == 0 && profile >= 0 &&
-        profile < model.ProfileCount())
-        model.currentProfile = profile;
+    Shared().ReadKeyMode(model);
 
     ReadDeviceMacros(model);
     ReadRapidFire(model);
@@ -60,84 +58,21 @@ int QuollSync::ReadAll(QuollModel& model, int keyCount) const {
     return 0;
 }
 
-void QuollSync::ReadDeviceMacros(QuollModel& model) const {
-    model.deviceMacros.clear();
-    std::vector<unsigned char> data(kMacroDataCapacity);
-    for (int index = 0;; ++index) {
-        DeviceMacro macro;
-        int address = 0, length = 0;
-        static_assert(sizeof(macro.header) == QUOLL_MACRO_HEADER_SIZE);
-        if (callEntry(api_.Device_Get_Macro_Data_Quoll, index, macro.header.data(), data.data(),
-                      &address, &length) != 0)
-            break;
-        if (length < 0 || length > kMacroDataCapacity) break;
-        macro.events.assign(data.begin(), data.begin() + length);
-        macro.id = address;
-        model.deviceMacros.push_back(std::move(macro));
-    }
-}
+void QuollSync::ReadDeviceMacros(QuollModel& model) const { Shared().ReadDeviceMacros(model); }
 
-void QuollSync::ReadRapidFire(QuollModel& model) const {
-    for (int entry = 0; entry < kRapidFireEntries; ++entry) {
-        int count = 0, interval = 0;
-        if (callEntry(api_.Device_Get_Fire_Key_Data_Quoll, entry, &count, &interval) != 0) break;
-        RapidFireEntry& e = model.rapidFire[static_cast<std::size_t>(entry)];
-        e.countCode = count;
-        e.interval = interval;
-    }
-}
+void QuollSync::ReadRapidFire(QuollModel& model) const { Shared().ReadRapidFire(model); }
 
 bool QuollSync::ReadKeyTable(QuollModel& model, int profile, int keyCount) const {
-    KeyTable& table = model.keyTables[static_cast<std::size_t>(profile)];
-    table.clear();
-    for (int number = 1; number <= keyCount; ++number) {
-        unsigned char b0 = 0, b1 = 0, b2 = 0, b3 = 0;
-        if (callEntry(api_.Devcie_Get_Macro_Key_Quoll, profile + 1, number, &b0, &b1, &b2, &b3) !=
-            0)
-            return false;
-        table.push_back(KeySlot{KeyAction{b0, b1, b2, b3}, number - 1});
-    }
-    return true;
+    return Shared().ReadKeyTable(model, profile, keyCount);
 }
 
 void QuollSync::ReadFireMacros(QuollModel& model, int count) const {
-    model.fireMacros.clear();
-    for (int index = 0; index < count; ++index) {
-        FireMacro fire;
-        int p1 = 0, p2 = 0;
-        if (callEntry(api_.Device_Get_Fire_Macro_Data_Quoll, index, fire.record.data(), &p1, &p2,
-                      &fire.c0, &fire.c1, &fire.c2) != 0)
-            break;
-        fire.p1 = static_cast<std::uint8_t>(p1);
-        fire.p2 = static_cast<std::uint8_t>(p2);
-        model.fireMacros.push_back(fire);
-    }
+    Shared().ReadFireMacros(model, count);
 }
 
-bool QuollSync::ReadDpi(QuollModel& model) const {
-    bool ok = callEntry(api_.Device_Get_Current_CPI_Gear_Quoll, &model.currentDpiLevel) == 0;
-    ok = callEntry(api_.Device_Get_Number_CPI_Quoll, &model.dpiCount) == 0 && ok;
-    model.dpiLevels.clear();
-    for (int index = 0; index < kDpiLevels; ++index) {
-        DpiLevel level;
-        unsigned char r = 0, g = 0, b = 0;
-        if (callEntry(api_.Device_Get_CPI_Value_Quoll, index, &level.value) != 0 ||
-            callEntry(api_.Device_Get_CPI_Color_Quoll, index, &r, &g, &b) != 0)
-            return false;
-        level.red = r;
-        level.green = g;
-        level.blue = b;
-        model.dpiLevels.push_back(level);
-    }
-    return ok;
-}
+bool QuollSync::ReadDpi(QuollModel& model) const { return Shared().ReadDpi(model); }
 
-bool QuollSync::ReadReportRate(int& rate) const {
-    int code = 0;
-    if (callEntry(api_.Devcie_Get_Report_Rate_Quoll, &code) != 0) return false;
-    rate = code;
-    return true;
-}
+bool QuollSync::ReadReportRate(int& rate) const { return Shared().ReadReportRate(rate); }
 
 void QuollSync::ReadLighting(QuollModel& model) const {
     int speed = 0, flag = 0;
@@ -164,27 +99,17 @@ void QuollSync::ReadStrip(QuollModel& model) const {
 bool QuollSync::Write(const QuollWriteRequest& request, const QuollModel& model) const {
     switch (request.kind) {
         case WRITE_PROFILE:
-            return callEntry(api_.Devcie_Set_Key_Mode_Quoll, model.currentProfile) == 0;
+            return Shared().WriteKeyMode(model);
         case WRITE_DPI:
-            return WriteDpi(request, model);
-        case WRITE_KEY: {
-            const KeyTable& table = model.keyTables[static_cast<std::size_t>(model.currentProfile)];
-            for (const KeySlot& slot : table)
-                if (slot.index == request.keySlotBeingWritten)
-                    return WriteKey(KeySlotWrite{model.currentProfile, slot});
-            return true;
-        }
+            return Shared().WriteDpi(request.dpiLevelBeingWritten, model);
+        case WRITE_KEY:
+            return Shared().WriteCurrentKey(request.keySlotBeingWritten, model);
         case WRITE_FIRE_KEY_1:
         case WRITE_FIRE_KEY_2:
-        case WRITE_FIRE_KEY_3: {
-            for (const KeySlotWrite& write : request.rapidFireSlots) WriteKey(write);
-            const RapidFireEntry& entry =
-                model.rapidFire[static_cast<std::size_t>(request.rapidFireEntry)];
-            return callEntry(api_.Device_Set_Fire_Key_Data_Quoll, request.rapidFireEntry,
-                             entry.countCode, entry.interval) == 0;
-        }
+        case WRITE_FIRE_KEY_3:
+            return Shared().WriteRapidFire(request.rapidFireEntry, request.rapidFireSlots, model);
         case WRITE_REPORT_RATE:
-            return callEntry(api_.Devcie_Set_Report_Rate_Quoll, model.reportRate) == 0;
+            return Shared().WriteReportRate(model);
         case WRITE_LIGHTING: {
             bool ok = true;
             // A light strip keeps its own speed; only the mode applies there.
@@ -209,27 +134,6 @@ bool QuollSync::Write(const QuollWriteRequest& request, const QuollModel& model)
         default:
             return true;
     }
-}
-
-bool QuollSync::WriteDpi(const QuollWriteRequest& request, const QuollModel& model) const {
-    bool ok = callEntry(api_.Device_Set_Current_CPI_Gear_Quoll, model.currentDpiLevel) == 0;
-    ok = callEntry(api_.Device_Set_Number_CPI_Quoll, model.dpiCount) == 0 && ok;
-    if (request.dpiLevelBeingWritten == -1) return ok;
-    const DpiLevel* level = model.Level(request.dpiLevelBeingWritten);
-    if (!level) return ok;
-    const int index = request.dpiLevelBeingWritten - 1;
-    ok = callEntry(api_.Device_Set_CPI_Value_Quoll, index, level->value) == 0 && ok;
-    ok = callEntry(api_.Device_Set_CPI_Color_Quoll, index, static_cast<unsigned char>(level->red),
-                   static_cast<unsigned char>(level->green),
-                   static_cast<unsigned char>(level->blue)) == 0 &&
-         ok;
-    return ok;
-}
-
-bool QuollSync::WriteKey(const KeySlotWrite& write) const {
-    const KeyAction& a = write.slot.action;
-    return callEntry(api_.Devcie_Set_Macro_Key_Quoll, write.profile + 1, write.slot.index + 1, a.type,
-                     a.p1, a.p2, a.p3) == 0;
 }
 
 }  // namespace quoll_page

@@ -8,16 +8,11 @@
 #include <array>
 #include <vector>
 
+#include "quoll_page/mouse_transfers.h"
 #include "quoll_page/quoll_model.h"
 #include "shell/device_api.h"
 
 namespace quoll_page {
-
-// One key slot to send: its profile (0-based) and the slot.
-struct KeySlotWrite {
-    int profile = 0;
-    KeySlot slot;
-};
 
 // What a write needs besides the model, taken on the user-interface thread
 // when the request was made.
@@ -61,8 +56,7 @@ class QuollSync {
     void ReadStrip(QuollModel& model) const;
 
   private:
-    bool WriteDpi(const QuollWriteRequest& request, const QuollModel& model) const;
-    bool WriteKey(const KeySlotWrite& write) const;
+    MouseTransfers Shared() const;
 
     const shell::QuollEntryPoints& api_;
 };

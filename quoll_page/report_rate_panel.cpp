@@ -4,7 +4,7 @@
 
 namespace quoll_page {
 
-ReportRatePanel::ReportRatePanel(QuollPageContext& context, std::string suffix)
+ReportRatePanel::ReportRatePanel(MousePageContext& context, std::string suffix)
     : context_(context), suffix_(std::move(suffix)) {}
 
 void ReportRatePanel::Bind(shell::ControlLookup& lookup) {

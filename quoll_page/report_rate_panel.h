@@ -16,7 +16,7 @@ inline constexpr int kReportRates = 4;
 
 class ReportRatePanel {
   public:
-    ReportRatePanel(QuollPageContext& context, std::string suffix);
+    ReportRatePanel(MousePageContext& context, std::string suffix);
 
     void Bind(shell::ControlLookup& lookup);
     void AddRoutes(shell::NotifyRouter& router);
@@ -36,7 +36,7 @@ class ReportRatePanel {
     void OnOptionSelected(int k);
     void Restore(int k);
 
-    QuollPageContext& context_;
+    MousePageContext& context_;
     const std::string suffix_;
     std::array<kit::COptionUI*, kReportRates> options_{};
     std::array<Icon, kReportRates> icons_{};

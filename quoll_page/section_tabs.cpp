@@ -8,7 +8,7 @@ constexpr int kNormalTabFont = 3;
 constexpr int kHighlightTabFont = 4;
 }  // namespace
 
-SectionTabs::SectionTabs(QuollPageContext& context, std::string suffix, Actions actions)
+SectionTabs::SectionTabs(MousePageContext& context, std::string suffix, Actions actions)
     : context_(context), suffix_(std::move(suffix)), actions_(std::move(actions)) {}
 
 void SectionTabs::Bind(shell::ControlLookup& lookup) {
@@ -55,7 +55,7 @@ void SectionTabs::AddRoutes(shell::NotifyRouter& router) {
     router.Add(kit::DUI_MSGTYPE_CLICK, "led_Settings_" + suffix_, [this](TNotifyUI&, int) {
         // Without the light-strip editor a strip mouse shows the built-in
         // effects, whose mode it takes.
-        const bool strip = context_.model.layout == kLayoutStrip && stripEditorPresent_;
+        const bool strip = context_.model.HasLightStrip() && stripEditorPresent_;
         OnSectionTab(lighting_, strip ? Section::Strip : Section::Lighting);
         if (strip && actions_.showStripEditor) actions_.showStripEditor();
     });

@@ -24,7 +24,7 @@ class SectionTabs {
         std::function<void()> showFireKeys;      // first show of the fire-key page
     };
 
-    SectionTabs(QuollPageContext& context, std::string suffix, Actions actions);
+    SectionTabs(MousePageContext& context, std::string suffix, Actions actions);
 
     // Looks the tabs up and copies their images and text colours.
     void Bind(shell::ControlLookup& lookup);
@@ -50,7 +50,7 @@ class SectionTabs {
     void OnProfileTab(int profile);
     void OnSectionTab(Tab& tab, Section section);
 
-    QuollPageContext& context_;
+    MousePageContext& context_;
     const std::string suffix_;
     Actions actions_;
     std::array<Tab, 3> profileTabs_{};

@@ -1,0 +1,279 @@
+#include "families/mirror_mouse_page.h"
+
+#include <cstdio>
+
+#include "families/mirror_key_edit.h"
+#include "families/mirror_write_code.h"
+#include "key_macro/key_catalogue.h"
+#include "platform/app_folders.h"
+#include "platform/atomic_file.h"
+#include "shell/family_device_ids.h"
+#include "shell/localisation.h"
+#include "shell/pointer_state.h"
+#include "shell/shell_messages.h"
+
+namespace families {
+
+using quoll_page::KeySlot;
+
+namespace {
+
+// Language keys of what the page tells the user.
+constexpr const char* kNotOpened = "*081";
+constexpr const char* kFileWrongSize = "*482";
+constexpr const char* kFileUnreadable = "*483";
+constexpr const char* kImageRefused = "*484";
+constexpr const char* kFileNotWritten = "*486";
+constexpr const char* kDamagedRepaired = "*488";
+constexpr const char* kWriteFailed = "*490";
+constexpr const char* kSaveReadFailed = "*491";
+
+
+}  // namespace
+
+MirrorMousePage::Services MirrorMousePage::DesktopServices(shell::DeviceFamily family,
+                                                           const quoll_page::MouseEntryPoints& api) {
+    // The Quoll page's dialogs; its key assignment dialog on this family's mouse.
+    Services services;
+    static_cast<CDialogMouseQuollSetting::Services&>(services) =
+        CDialogMouseQuollSetting::DesktopServices();
+    services.editKey = [family, api](kit::WindowHandle owner, KeySlot& slot) {
+        return EditMirrorKey(owner, slot, MirrorModel::Of(family), api);
+    };
+    return services;
+}
+
+MirrorMousePage::MirrorMousePage(kit::WindowHandle owner, MirrorFamily family,
+                                 std::unique_ptr<MirrorSync> sync, Services services)
+    : DevicePage(family.family, owner),
+      family_(std::move(family)),
+      sync_(std::move(sync)),
+      services_(std::move(services)),
+      model_(MirrorModel::Of(family_.family)),
+      context_{model_, state_, [this](int code) { RequestWrite(code); },
+               [this](kit::ARGB& colour) {
+                   return services_.chooseColour && services_.chooseColour(this->owner(), colour);
+               }},
+      panels_(context_, family_.suffix,
+              quoll_page::FileActions::Services{
+                  services_.dialogs.get(),
+                  [this](const std::string& key) {
+                      return !services_.confirm ||
+                             services_.confirm(this->owner(), shell::Localisation::LookUp(key));
+                  },
+                  services_.openLink},
+              quoll_page::MousePagePanels::Options{family_.lightingModeStems, family_.resets, {}, {}}),
+      work_{MirrorModel(model_.ProfileCount()), {}, {}} {
+    panels_.buttons().SetCaption(
+        [this](const KeySlot& slot) { return key_macro::KeyActionCaption(slot.action, model_); });
+    panels_.buttons().SetEditKey(
+        [this](KeySlot& slot) { return services_.editKey && services_.editKey(this->owner(), slot); });
+}
+
+MirrorMousePage::~MirrorMousePage() = default;
+
+std::string MirrorMousePage::DefaultFilePath(int number) const {
+    const std::string folder = services_.defaultFileFolder.empty()
+                                   ? platform::AppFolders::programFolder()
+                                   : services_.defaultFileFolder + "/";
+    return folder + family_.defaultFileStem +
+           std::to_string(number) + ".bin";
+}
+
+// ---- Building ----------------------------------------------------------
+
+void MirrorMousePage::BuildPage() {
+    kit::CDialogBuilder builder;
+    std::unique_ptr<kit::CControlUI> content = builder.Create(family_.layoutFile, this, m_manager);
+    if (!content) {
+        std::fprintf(stderr, "%s page: %s\n", family_.suffix.c_str(),
+                     builder.GetLastError().c_str());
+        DevicePage::BuildPage();
+        return;
+    }
+    kit::CControlUI* root = Add(std::move(content));
+    shell::ControlLookup lookup(*root);
+    body_ = lookup.Find<kit::CControlUI>("device_Mouse_" + family_.suffix + "_page", "Control");
+    card_ = lookup.Find<kit::CControlUI>("connection_card_" + family_.suffix, "Control");
+    panels_.Bind(lookup);
+    BindExtras(lookup);
+    lookup.ReportMissing(family_.suffix + " page");
+    BuildRoutes();
+    RefreshAll();
+}
+
+void MirrorMousePage::BuildRoutes() {
+    using kit::TNotifyUI;
+    panels_.AddRoutes(router_);
+    AddExtraRoutes(router_);
+    router_.Add(shell::connectErrorNotification(family()), "", [this](TNotifyUI&, int) {
+        MarkDisconnected();
+        RefreshAll();
+    });
+    router_.Add(shell::readNotification(family()), "", [this](TNotifyUI&, int) {
+        TakeNews();
+        MarkConnected();
+        RefreshAll();
+    });
+    router_.Add(shell::kNotifyChangeLanguage, "", [this](TNotifyUI&, int) {
+        if (!IsConnected()) return;
+        panels_.tabs().ResetTabLabels();
+        panels_.RefreshKeyLabels();
+    });
+}
+
+// ---- Showing -----------------------------------------------------------
+
+void MirrorMousePage::SetPageEnabled(bool enabled) {
+    if (body_) body_->SetEnabled(enabled);
+}
+
+void MirrorMousePage::RefreshAll() {
+    shownConnected_ = IsConnected();
+    if (card_) card_->SetVisible(!shownConnected_);
+    SetPageEnabled(shownConnected_);
+    if (!shownConnected_) return;
+    panels_.RefreshAll();
+    RefreshExtras();
+}
+
+void MirrorMousePage::RefreshDisplay() {
+    if (TakeNews() || IsConnected() != shownConnected_) RefreshAll();
+}
+
+void MirrorMousePage::OnDeviceChanged(int profile, int level) {
+    DevicePage::OnDeviceChanged(profile, level);
+    if (IsConnected()) panels_.FollowDevice(profile, level);
+}
+
+void MirrorMousePage::Notify(kit::TNotifyUI& msg) { router_.Dispatch(msg); }
+
+// ---- Requests ----------------------------------------------------------
+
+void MirrorMousePage::RequestWrite(int code) {
+    if (m_manager)
+        m_manager->SendNotify(nullptr, shell::writeNotification(family()), 0, code, true);
+}
+
+void MirrorMousePage::PrepareWork(bool write, int code) {
+    if (write) {
+        SetPageEnabled(false);
+        MirrorWriteRequest request;
+        request.code = code;
+        request.dpiLevelBeingWritten = state_.dpiLevelBeingWritten;
+        request.keySlotBeingWritten = state_.keySlotBeingWritten;
+        if (code >= kWriteFireKey1 && code <= kWriteFireKey3) {
+            request.rapidFireEntry = code - kWriteFireKey1;
+            request.rapidFireSlots = panels_.ApplyRapidFireEdit(request.rapidFireEntry);
+        }
+        work_.filePath = state_.filePath;
+        if (const int file = DefaultFileOf(code)) {
+            work_.filePath = DefaultFilePath(file);
+            // A restore gives the pointer its defaults and forgets the marked rate.
+            shell::PointerState::Instance().RestoreDefaults();
+            panels_.pointer().Refresh();
+            panels_.reportRate().Mark(-1, 0);
+        }
+        work_.request = std::move(request);
+    }
+    work_.model = model_;
+}
+
+// ---- Worker side -------------------------------------------------------
+
+int MirrorMousePage::Open() {
+    const shell::DeviceIds ids = shell::FamilyDeviceIds::get(family());
+    return sync_->Open(ids.vid, ids.pid, 0);
+}
+
+int MirrorMousePage::ReadWhole() {
+    MirrorModel model = work_.model;
+    const int result = sync_->ReadAll(model, state_.keyCount);
+    if (result == 0) Hand([&](News& news) { news.model = std::move(model); }, false);
+    return result;
+}
+
+void MirrorMousePage::RegisterCallbacks() {
+    const auto callback = family() == shell::DeviceFamily::Vimbra
+                              ? &DevicePage::ChangeCallback<shell::DeviceFamily::Vimbra>
+                              : &DevicePage::ChangeCallback<shell::DeviceFamily::Tarsel>;
+    sync_->RegisterChangeCallback(callback, CallbackUserValue());
+}
+
+void MirrorMousePage::OnDamagedConfiguration() {
+    // The mouse cannot work from what it stores: it gets default settings 1
+    // and is read again when it comes back.
+    const char* failed = WriteFileToMouse(DefaultFilePath(1), true);
+    Hand(
+        [&](News& news) {
+            news.pointerDefaults = true;
+            news.notices.push_back(failed ? failed : kDamagedRepaired);
+        },
+        false);
+}
+
+const char* MirrorMousePage::WriteFileToMouse(const std::string& path, bool skipCheck) {
+    bool tooLarge = false;
+    const auto bytes = platform::ReadSmallFile(path, kMirrorImageSize, &tooLarge);
+    if (!bytes) return tooLarge ? kFileWrongSize : kFileUnreadable;
+    // A shorter file would leave the rest of the image as zeros: refused.
+    if (bytes->size() != kMirrorImageSize) return kFileWrongSize;
+    MirrorImage image{};
+    std::copy(bytes->begin(), bytes->end(), image.begin());
+    if (Open() != 0) return kNotOpened;
+    return sync_->WriteImage(image, skipCheck) ? nullptr : kImageRefused;
+}
+
+const char* MirrorMousePage::SaveMouseToFile(const std::string& path) {
+    if (Open() != 0) return kNotOpened;
+    MirrorImage image{};
+    if (!sync_->SaveImage(image)) return kSaveReadFailed;
+    std::string why;
+    return platform::WriteFileAtomically(path, image, why) ? nullptr : kFileNotWritten;
+}
+
+void MirrorMousePage::Write(int code) {
+    // Only a connected page edits; a request from elsewhere has no mouse to go to.
+    if (!IsConnected()) {
+        Hand([](News& news) { news.writeDone = true; }, true);
+        return;
+    }
+    const char* failed = nullptr;
+    if (code == kWriteSaveFile)
+        failed = SaveMouseToFile(work_.filePath);
+    else if (code == kWriteImportFile || DefaultFileOf(code) != 0)
+        failed = WriteFileToMouse(work_.filePath, code != kWriteImportFile);
+    else if (!sync_->Write(work_.request, work_.model))
+        failed = kWriteFailed;
+    if (failed) Hand([&](News& news) { news.notices.push_back(failed); }, false);
+
+    // The mouse restarts with what it was given: the page shows what it holds
+    // once read again (connected or not, the read posts its own refresh).
+    if (ReadsAgainAfter(code) && !failed) {
+        ConnectAndRead();
+        return;
+    }
+    Hand([](News& news) { news.writeDone = true; }, true);
+}
+
+void MirrorMousePage::Hand(const std::function<void(News&)>& fill, bool post) {
+    inbox_.Hand(fill);
+    if (post) kit::PostMessage(owner(), shell::kMsgPageRefresh, static_cast<kit::WPARAM>(family()));
+}
+
+// ---- Back on the user-interface thread ----------------------------------
+
+bool MirrorMousePage::TakeNews() {
+    News news = inbox_.Take();
+    if (news.model) model_ = std::move(*news.model);
+    if (news.pointerDefaults) {
+        shell::PointerState::Instance().RestoreDefaults();
+        panels_.pointer().Refresh();
+    }
+    if (news.writeDone) SetPageEnabled(IsConnected());
+    for (const std::string& key : news.notices)
+        if (services_.inform) services_.inform(owner(), shell::Localisation::LookUp(key));
+    return news.model.has_value();
+}
+
+}  // namespace families

@@ -1,0 +1,127 @@
+#pragma once
+// The page of a Tarsel or a Vimbra mouse, the two families whose libraries
+// mirror the Quoll library: the Quoll page's panels under the family's
+// suffix over the family's model and sync, the family's write codes and its
+// configuration files. A family page adds its layout and its differences.
+//
+// Threads as on the Quoll page: panels, model and controls belong to the
+// user-interface thread; connect-and-read and writes run on the worker with
+// a copy taken by PrepareWork and hand results back through `news_`,
+// announced by a posted message.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "families/mirror_model.h"
+#include "families/page_inbox.h"
+#include "families/mirror_sync.h"
+#include "quoll_page/dialog_mouse_quoll_setting.h"
+#include "quoll_page/mouse_page_panels.h"
+#include "quoll_page/quoll_page_context.h"
+#include "shell/control_lookup.h"
+#include "shell/device_page.h"
+#include "shell/notify_router.h"
+
+namespace families {
+
+// What makes one family's page its own.
+struct MirrorFamily {
+    shell::DeviceFamily family;
+    std::string suffix;           // "Tarsel"
+    std::string layoutFile;       // "XML\\MousePage_Tarsel.xml"
+    std::string defaultFileStem;  // "RHMZTarselBData_Cfg": <program folder><stem>N.bin
+    std::vector<std::string> lightingModeStems;
+    quoll_page::FileActions::ResetButtons resets;
+};
+
+class MirrorMousePage : public shell::DevicePage {
+  public:
+    // What the page asks of the world, as the Quoll page does; tests give stand-ins.
+    struct Services : CDialogMouseQuollSetting::Services {
+        // Where the default configuration files are; empty: the program folder.
+        std::string defaultFileFolder;
+    };
+    // The desktop's dialogs; the key assignment dialog works on the family's
+    // program-wide model through `api`.
+    static Services DesktopServices(shell::DeviceFamily family, const quoll_page::MouseEntryPoints& api);
+
+    MirrorMousePage(kit::WindowHandle owner, MirrorFamily family, std::unique_ptr<MirrorSync> sync,
+                    Services services);
+    ~MirrorMousePage() override;
+
+    // shell::DevicePage
+    int Open() override;
+    void PrepareWork(bool write, int code) override;
+    void Write(int code) override;
+    void OnDeviceChanged(int profile, int level) override;
+    void RefreshDisplay() override;
+    void Notify(kit::TNotifyUI& msg) override;
+
+    MirrorModel& Model() const { return model_; }
+    // "<program folder><stem>N.bin", N = 1..3.
+    std::string DefaultFilePath(int number) const;
+
+  protected:
+    void BuildPage() override;
+    int ReadWhole() override;
+    void RegisterCallbacks() override;
+    void OnDamagedConfiguration() override;
+
+    // The family's differences.
+    virtual void BindExtras(shell::ControlLookup&) {}
+    virtual void AddExtraRoutes(shell::NotifyRouter&) {}
+    virtual void RefreshExtras() {}
+    // The default file (1..3) a code writes to the mouse; 0 for other codes.
+    virtual int DefaultFileOf(int code) const = 0;
+    // Codes after which the mouse is read again before the page is usable.
+    virtual bool ReadsAgainAfter(int code) const = 0;
+
+    quoll_page::MousePageContext& Context() { return context_; }
+    const quoll_page::MousePageState& State() const { return state_; }
+    MirrorSync& Sync() { return *sync_; }
+    void RequestWrite(int code);
+
+  private:
+    // Results the worker hands to the user-interface thread.
+    struct News {
+        std::optional<MirrorModel> model;
+        bool writeDone = false;
+        bool pointerDefaults = false;
+        std::vector<std::string> notices;  // language keys
+    };
+    // Taken by PrepareWork for the worker.
+    struct Work {
+        MirrorModel model;
+        MirrorWriteRequest request;
+        std::string filePath;
+    };
+
+    void BuildRoutes();
+    void RefreshAll();
+    void SetPageEnabled(bool enabled);
+    void Hand(const std::function<void(News&)>& fill, bool post);
+    bool TakeNews();
+    // Worker: the file's image to the mouse; the language key of what went wrong, or null.
+    const char* WriteFileToMouse(const std::string& path, bool skipCheck);
+    const char* SaveMouseToFile(const std::string& path);
+
+    const MirrorFamily family_;
+    std::unique_ptr<MirrorSync> sync_;
+    Services services_;
+    MirrorModel& model_;
+    quoll_page::MousePageState state_;
+    quoll_page::MousePageContext context_;
+    quoll_page::MousePagePanels panels_;
+    shell::NotifyRouter router_;
+    kit::CControlUI* body_ = nullptr;
+    kit::CControlUI* card_ = nullptr;
+    bool shownConnected_ = false;
+
+    Work work_;
+    PageInbox<News> inbox_;
+};
+
+}  // namespace families
