@@ -39,7 +39,7 @@ int DpiValue(const Image& i, int level) { return i[kDpiValues + 2 * level] | i[k
 // A vhid-corvix mouse on a private virtual bus, persisting its memory.
 class VirtualCorvix {
   public:
-    explicit VirtualCorvix(bool driver) : dir_(quollctl::test::temp_folder()) {
+    explicit VirtualCorvix(bool driver) : dir_(folder_.path()) {
         sim_ = std::make_unique<quollctl::test::ChildProcess>(
             VHID_CORVIX_PROGRAM, std::vector<std::string>{"--dir", dir_, "--image", ImagePath(), "--family",
                                                            driver ? "driver" : "corvix"});
@@ -58,6 +58,7 @@ class VirtualCorvix {
     void command(const std::string& line) { sim_->write_line(line); }
 
   private:
+    platform::test::TempFolder folder_;
     std::string dir_;
     std::unique_ptr<quollctl::test::ChildProcess> sim_;
 };
@@ -87,7 +88,7 @@ class CorvixPageTest : public ::testing::TestWithParam<bool> {  // driver mode?
     void SetUp() override {
         shell::test::EnsureApp();
         kit::CPaintManagerUI::SetResourcePath(VORTELIN_SKIN_DIR);
-        dataFolder_ = quollctl::test::temp_folder();
+        dataFolder_ = temp_.path();
     }
     void TearDown() override {
         if (frame_) {
@@ -186,6 +187,7 @@ class CorvixPageTest : public ::testing::TestWithParam<bool> {  // driver mode?
         Pm().SendNotify(edit, kit::DUI_MSGTYPE_KILLFOCUS);
     }
 
+    platform::test::TempFolder temp_;
     std::string dataFolder_;
     VirtualCorvix* mouse_ = nullptr;
     shell::MainFrame* frame_ = nullptr;

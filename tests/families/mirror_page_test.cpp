@@ -72,7 +72,7 @@ class MirrorPageTest : public ::testing::TestWithParam<Backend> {
         kit::CPaintManagerUI::SetResourcePath(VORTELIN_SKIN_DIR);
         // The default files: the family's own beside the program, or the
         // Quoll mouse's images under the family's names.
-        folder_ = OwnLibrary() ? platform::AppFolders::programFolder() : quollctl::test::temp_folder();
+        folder_ = OwnLibrary() ? platform::AppFolders::programFolder() : temp_.path();
         if (!OwnLibrary())
             for (int n = 1; n <= 3; ++n)
                 std::filesystem::copy_file(quoll_page::QuollImageTransfer::DefaultFilePath(n),
@@ -208,6 +208,7 @@ class MirrorPageTest : public ::testing::TestWithParam<Backend> {
         Pm().SendNotify(slider, kit::DUI_MSGTYPE_VALUECHANGED);
     }
 
+    platform::test::TempFolder temp_;
     std::string folder_;
     VirtualQuoll* mouse_ = nullptr;
     shell::MainFrame* frame_ = nullptr;
@@ -334,14 +335,14 @@ TEST_P(MirrorPageTest, SaveImportAndDefaultFiles) {
     auto mouse = MakeMouse();
     Open(*mouse);
     const Image original = mouse->image();
-    savePath_ = quollctl::test::temp_folder() + "/saved.bin";
+    savePath_ = temp_.path() + "/saved.bin";
     Click(Name("save_data_"));
     ASSERT_TRUE(shell::test::PumpUntil([&] { return std::filesystem::exists(*savePath_); }));
     ASSERT_TRUE(WaitSettled());
     EXPECT_EQ(quollctl::test::read_file(*savePath_), original);
 
     // A file of the wrong size is refused before the mouse sees it.
-    openPath_ = quollctl::test::temp_folder() + "/short.bin";
+    openPath_ = temp_.path() + "/short.bin";
     quollctl::test::write_file(*openPath_, Image(original.begin(), original.end() - 1));
     Click(Name("import_data_"));
     ASSERT_TRUE(shell::test::PumpUntil([&] { return !messages_.empty(); }));
