@@ -1,15 +1,122 @@
 #pragma once
-// The Plenn keyboard's page. Until its settings panels arrive it connects,
-// reads the whole device and shows whether a device of the family is connected.
+// The Plenn keyboard's page: a keyboard drawn from one key control per
+// position of the keyboard's profile table ("KB_%02X"), the two profiles,
+// the Fn row, the lighting and the four buttons.
+//
+// The keyboard is read on the shell's worker and written there after the
+// shell's warning box; saving, importing and the factory reset move the
+// whole 2048-byte memory on the user-interface thread, which lets them
+// answer at once with what went wrong.
 
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "families/page_inbox.h"
+#include "families/plenn_key_map.h"
+#include "quoll_page/dialog_mouse_quoll_setting.h"
+#include "shell/device_api.h"
 #include "shell/device_page.h"
+#include "shell/notify_router.h"
+
+namespace families {
+
+inline constexpr int kPlennProfiles = 2;
+inline constexpr std::size_t kPlennMemorySize = 2048;
+inline constexpr int kPlennLedGroups = 2;
+
+// What the keyboard holds besides its macros.
+struct PlennModel {
+    std::array<PlennTable, kPlennProfiles> tables{};
+    int profile = 0;
+    // Group 0: effect, brightness 0-4, speed 0-4, direction; group 1: red,
+    // green, blue, 1 = cycling colour.
+    std::array<std::array<std::uint8_t, 4>, kPlennLedGroups> led{};
+};
+
+}  // namespace families
 
 class CDialogKeySetting : public shell::DevicePage {
   public:
+    struct Services : CDialogMouseQuollSetting::Services {
+        // Where DefaultData_1.bin is; empty: the program folder.
+        std::string defaultFileFolder;
+    };
+    static Services DesktopServices();
+
     explicit CDialogKeySetting(kit::WindowHandle owner);
+    // `api`: the family's entry points (the bound library's unless a test gives others).
+    CDialogKeySetting(kit::WindowHandle owner, Services services, const shell::PlennEntryPoints& api);
+    ~CDialogKeySetting() override;
 
     int Open() override;
+    void PrepareWork(bool write, int code) override;
+    void Write(int code) override;
+    void RefreshDisplay() override;
+    void Notify(kit::TNotifyUI& msg) override;
+
+    const families::PlennModel& Model() const { return model_; }
+    // The shown profile's record of a key control.
+    const families::PlennKey* Key(const std::string& name) const;
+    std::string DefaultFilePath() const;
 
   protected:
+    void BuildPage() override;
     int ReadWhole() override;
+
+  private:
+    struct News {
+        std::optional<families::PlennModel> model;
+        bool writeDone = false;
+    };
+
+    void Bind(kit::CControlUI& root);
+    void FillChooser();
+    void BuildRoutes();
+    void RefreshAll();
+    void RefreshKeys();
+    void SelectKey(const std::string& name);
+    void OnChoice();
+    void OnLedEdit();
+    void OnColour();
+    void OnSave();
+    void OnImport();
+    void OnReset();
+    // Sends a whole memory image and has the keyboard take it up; the text
+    // key of what failed, or nullptr.
+    const char* SendImage(const std::vector<std::uint8_t>& image);
+    void ReadAgain();
+    void Tell(const char* key);
+    void TakeNews();
+
+    const shell::PlennEntryPoints& api_;
+    Services services_;
+    families::PlennModel model_;
+    // One record set per profile, keyed by control name.
+    std::array<families::PlennKeyMap, families::kPlennProfiles> keys_;
+    families::PlennModel work_;
+    shell::NotifyRouter router_;
+
+    std::map<std::string, kit::CButtonUI*> keyButtons_;
+    std::string selected_;
+    kit::CControlUI* body_ = nullptr;
+    kit::CControlUI* card_ = nullptr;
+    kit::CControlUI* fnRow_ = nullptr;
+    std::array<kit::COptionUI*, families::kPlennProfiles> profiles_{};
+    kit::COptionUI* fnSetting_ = nullptr;
+    kit::CComboUI* chooser_ = nullptr;
+    kit::CLabelUI* chosenKey_ = nullptr;
+    std::vector<kit::COptionUI*> effects_;
+    kit::CSliderUI* brightness_ = nullptr;
+    kit::CSliderUI* speed_ = nullptr;
+    kit::COptionUI* direction_ = nullptr;
+    kit::CButtonUI* colour_ = nullptr;
+    kit::COptionUI* cycle_ = nullptr;
+    bool shownConnected_ = false;
+
+    families::PageInbox<News> inbox_;
 };

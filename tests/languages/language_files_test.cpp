@@ -59,6 +59,7 @@ const std::set<std::string>& RequiredKeys() {
         for (int n = 480; n <= 491; ++n) add(n);  // the Quoll page's questions and messages
         for (int n = 850; n <= 873; ++n) add(n);  // the Tarsel and Vimbra pages
         for (int n = 874; n <= 891; ++n) add(n);  // the Corvix pages
+        for (int n = 900; n <= 927; ++n) add(n);  // the keyboard page
         for (int n = 500; n <= 504; ++n) add(n);  // colour picker
         for (int n = 800; n <= 830; ++n) add(n);  // the macro pages and the step editor
         return k;
@@ -82,7 +83,8 @@ const std::set<std::string> kSentences = {"*081", "*083", "*183", "*305", "*311"
                                           "*486", "*487", "*488", "*489", "*490", "*491",
                                           "*801", "*820", "*821", "*822", "*823", "*824",
                                           "*825", "*826", "*827", "*828", "*829",
-                                          "*872", "*873", "*890"};
+                                          "*872", "*873", "*890",
+                                          "*901", "*922", "*923", "*924", "*927"};
 constexpr size_t kMaxCaptionLength = 30;
 
 // Names the parameter in CTest output by its file instead of its bytes.

@@ -5,6 +5,7 @@
 
 #include "gif_writer.h"
 #include "key_icons.h"
+#include "keycap_images.h"
 #include "led_mode_icons.h"
 #include "led_preview.h"
 #include "macro_icons.h"
@@ -43,6 +44,18 @@ QStringList WriteSkinArt(const QString& folder) {
     for (int preset = 0; preset < kFirePresets; ++preset)
         png(QString("fire_preset_%1.png").arg(preset), PresetIcon(preset));
     if (!WriteGif(dir.filePath("led_preview.gif"), LedPreviewFrames())) failed << "led_preview.gif";
+    return failed;
+}
+
+QStringList WriteKeyboardArt(const QString& folder) {
+    QStringList failed;
+    const QDir dir(folder);
+    if (!dir.mkpath(".")) return {folder};
+    for (const bool changed : {false, true})
+        for (const bool spacebar : {false, true}) {
+            const QString name = QString("key_%1%2.png").arg(changed ? "change" : "normal", spacebar ? "_Spacebar" : "");
+            if (!Keycap(changed, spacebar).save(dir.filePath(name), "PNG")) failed << name;
+        }
     return failed;
 }
 

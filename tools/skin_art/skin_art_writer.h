@@ -11,5 +11,7 @@ namespace skin_art {
 QStringList WriteSkinArt(const QString& folder);
 // The macro page's images, which the layouts name without the Quoll folder.
 QStringList WriteMacroArt(const QString& folder);
+// The keyboard page's key caps, also named without a folder.
+QStringList WriteKeyboardArt(const QString& folder);
 
 }  // namespace skin_art
