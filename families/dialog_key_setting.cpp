@@ -185,7 +185,7 @@ void CDialogKeySetting::RefreshKeys() {
                                   ".png' corner='8,8,8,8'";
         button->SetNormalImage(image);
         const std::string caption = key ? key->caption : std::string();
-        button->SetText(caption.empty() ? "-" : caption);
+        button->SetText(caption.empty() ? "-" : families::PlennKeyLegend(key->code, caption));
         button->SetToolTip(caption);
         button->SetBorderSize(name == selected_ ? 2 : 0);
     }

@@ -43,6 +43,10 @@ std::string PlennKeyName(std::size_t position);
 // which. Code 0 (no key) has an empty caption.
 std::string PlennCodeCaption(std::uint8_t code, int& type);
 
+// What a key cap shows for a code: a short legend where the caption is too
+// long for a cap, else the caption.
+std::string PlennKeyLegend(std::uint8_t code, const std::string& caption);
+
 // The code a position produces on a keyboard as it left the factory.
 std::uint8_t PlennFactoryCode(std::size_t position);
 

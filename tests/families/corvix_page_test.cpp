@@ -13,6 +13,7 @@
 #include "platform/device_interface_notifier.h"
 #include "shell/localisation.h"
 #include "shell/main_frame.h"
+#include "page_test_doubles.h"
 #include "shell_test_support.h"
 #include "support/child_process.h"
 #include "support/virtual_quoll.h"
@@ -36,51 +37,11 @@ constexpr std::size_t kFireTime = 0x341;
 
 int DpiValue(const Image& i, int level) { return i[kDpiValues + 2 * level] | i[kDpiValues + 2 * level + 1] << 8; }
 
-// A vhid-corvix mouse on a private virtual bus, persisting its memory.
-class VirtualCorvix {
+// A vhid-corvix mouse in either mode.
+class VirtualCorvix : public SimulatedDevice {
   public:
-    explicit VirtualCorvix(bool driver) : dir_(folder_.path()) {
-        sim_ = std::make_unique<quollctl::test::ChildProcess>(
-            VHID_CORVIX_PROGRAM, std::vector<std::string>{"--dir", dir_, "--image", ImagePath(), "--family",
-                                                           driver ? "driver" : "corvix"});
-        if (sim_->read_line(10s) != "ready") throw std::runtime_error("vhid-corvix did not get ready");
-    }
-    ~VirtualCorvix() {
-        sim_->write_line("quit");
-        sim_->close_stdin();
-        sim_->wait(5s);
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-    const std::string& dir() const { return dir_; }
-    std::string ImagePath() const { return dir_ + "/image.bin"; }
-    Image image() const { return quollctl::test::read_file(ImagePath()); }
-    void command(const std::string& line) { sim_->write_line(line); }
-
-  private:
-    platform::test::TempFolder folder_;
-    std::string dir_;
-    std::unique_ptr<quollctl::test::ChildProcess> sim_;
-};
-
-class StandInDialogs : public platform::FileDialogs {
-  public:
-    explicit StandInDialogs(std::optional<std::string>& path) : path_(path) {}
-    std::optional<std::string> openFile(const platform::FileDialogOptions&) override { return path_; }
-    std::optional<std::string> saveFile(const platform::FileDialogOptions&) override { return path_; }
-
-  private:
-    std::optional<std::string>& path_;
-};
-
-// Pages of the other families stay away from the bus.
-class AbsentDevice : public shell::DevicePage {
-  public:
-    AbsentDevice(shell::DeviceFamily family, kit::WindowHandle owner) : DevicePage(family, owner) {}
-    int Open() override { return -1; }
-
-  protected:
-    int ReadWhole() override { return -1; }
+    explicit VirtualCorvix(bool driver)
+        : SimulatedDevice(VHID_CORVIX_PROGRAM, {"--family", driver ? "driver" : "corvix"}) {}
 };
 
 class CorvixPageTest : public ::testing::TestWithParam<bool> {  // driver mode?
