@@ -72,7 +72,7 @@ TEST(SkinArt, GeneratorWritesEveryImageTheLayoutNamesAndTheSkinKeepsThem) {
     EXPECT_EQ(FilesIn(out.path()), FilesIn(kSkinDir + "/" + kArtFolder));
 }
 
-TEST(SkinArt, MacroImagesAreDrawnAndTheSkinKeepsTheSamePixels) {
+TEST(SkinArt, MacroAndKeyCapImagesAreDrawnAndTheSkinKeepsTheSamePixels) {
     QTemporaryDir quoll, macro;
     ASSERT_TRUE(quoll.isValid() && macro.isValid());
     const std::string command = std::string(SKIN_ART_GEN) + " '" + quoll.path().toStdString() + "' '" +
@@ -82,7 +82,8 @@ TEST(SkinArt, MacroImagesAreDrawnAndTheSkinKeepsTheSamePixels) {
     const QImage strip(macro.filePath("macroicons.png"));
     EXPECT_EQ(strip.height(), 18);
     EXPECT_EQ(strip.width(), 4 * 18);
-    for (const char* name : {"macroicons.png", "recbtn_nr.png", "recbtn_dn.png"}) {
+    for (const char* name : {"macroicons.png", "recbtn_nr.png", "recbtn_dn.png", "key_normal.png", "key_change.png",
+                             "key_normal_Spacebar.png", "key_change_Spacebar.png"}) {
         const QImage drawn(macro.filePath(name));
         const QImage kept(kSkinDir + "/Image/" + name);
         ASSERT_FALSE(drawn.isNull()) << name;
@@ -90,6 +91,9 @@ TEST(SkinArt, MacroImagesAreDrawnAndTheSkinKeepsTheSamePixels) {
             << name << ": the skin's copy is not the generator's drawing";
     }
     EXPECT_NE(QImage(macro.filePath("recbtn_nr.png")), QImage(macro.filePath("recbtn_dn.png")));
+    // A changed key stands out; the space bar's cap is the wide one.
+    EXPECT_NE(QImage(macro.filePath("key_normal.png")), QImage(macro.filePath("key_change.png")));
+    EXPECT_GT(QImage(macro.filePath("key_normal_Spacebar.png")).width(), QImage(macro.filePath("key_normal.png")).width());
 }
 
 // A palette of 200 colours that survive the quantizer's 5-bit grid unchanged,
