@@ -189,13 +189,20 @@ CControlUI* CListUI::AddAt(std::unique_ptr<CControlUI> control, int index) {
     if (!added) return nullptr;
     if (m_curSel >= at && m_curSel >= 0) ++m_curSel;
     // Only the rows from the new one on moved; appending numbers one row.
-    Reindex(at);
+    if (m_rowNumbersHeld == 0) Reindex(at);
+    else if (m_unnumberedFrom < 0 || at < m_unnumberedFrom) m_unnumberedFrom = at;
     // A row that arrives selected (selected="true" in a layout) takes the selection quietly.
     if (auto* item = dynamic_cast<IListItemUI*>(added); item && item->IsSelected() && at != m_curSel) {
         item->Select(false);
         SelectItem(at, false, false);
     }
     return added;
+}
+
+CListUI::RowNumbersHeld::~RowNumbersHeld() {
+    if (--m_list.m_rowNumbersHeld > 0 || m_list.m_unnumberedFrom < 0) return;
+    m_list.Reindex(m_list.m_unnumberedFrom);
+    m_list.m_unnumberedFrom = -1;
 }
 
 bool CListUI::Remove(CControlUI* control) { return RemoveRows(GetRowIndex(control), 1); }

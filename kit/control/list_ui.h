@@ -120,8 +120,25 @@ protected:
     // Removes `count` rows from `first` on, keeping the selection on its row.
     bool RemoveRows(int first, int count);
 
+    // While one lives, rows added are numbered once when it ends instead of
+    // after each addition (a thousand rows in the middle of a long list).
+    class RowNumbersHeld {
+    public:
+        explicit RowNumbersHeld(CListUI& list) : m_list(list) { ++list.m_rowNumbersHeld; }
+        ~RowNumbersHeld();
+        RowNumbersHeld(const RowNumbersHeld&) = delete;
+        RowNumbersHeld& operator=(const RowNumbersHeld&) = delete;
+
+    private:
+        CListUI& m_list;
+    };
+
     int m_curSel = -1;
     TListInfoUI m_listInfo;
+
+private:
+    int m_rowNumbersHeld = 0;
+    int m_unnumberedFrom = -1;  // first row added while held; -1 when none
 };
 
 }  // namespace kit

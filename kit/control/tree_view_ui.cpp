@@ -154,7 +154,23 @@ void CTreeNodeUI::MakeChildren() {
     // Cleared first: adding the children must not make them again.
     auto make = std::move(m_makeChildren);
     m_makeChildren = nullptr;
+    CTreeViewUI* view = m_treeView;
+    if (!view) {
+        make(*this);
+        UpdateFolderButton();
+        return;
+    }
+    // The children gather as pending ones and join the rows in one batch.
+    int row = view->GetRowIndex(LastInSubtree()) + 1;
+    m_treeView = nullptr;
     make(*this);
+    m_treeView = view;
+    auto pending = std::move(m_pending);
+    m_pending.clear();
+    {
+        CListUI::RowNumbersHeld held(*view);
+        for (auto& child : pending) row = view->InsertNode(std::move(child), row);
+    }
     UpdateFolderButton();
 }
 
@@ -260,10 +276,12 @@ int CTreeViewUI::InsertNode(std::unique_ptr<CTreeNodeUI> node, int row) {
     if (m_visibleCheckBox) raw->m_checkBox->SetVisible(true);
     auto pending = std::move(raw->m_pending);
     raw->m_pending.clear();
-    CListUI::AddAt(std::move(node), row);
+    const int at = row < 0 || row > GetCount() ? GetCount() : row;
+    RowNumbersHeld held(*this);
+    CListUI::AddAt(std::move(node), at);
     raw->UpdateIndent();
     raw->SetInternVisible(raw->IsShownInTree());
-    int next = raw->GetIndex() + 1;
+    int next = at + 1;
     for (auto& child : pending) next = InsertNode(std::move(child), next);
     return next;
 }
