@@ -1,12 +1,15 @@
 #include "key_macro/macro_hex_file.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/atomic_file.h"
 
 namespace key_macro {
 
-std::size_t MacroEventLength(std::uint8_t code) {
+namespace {
+
+constexpr std::size_t LengthOfEvent(std::uint8_t code) {
     switch (code) {
         case 0x01: case 0x02: case 0x03:
         case 0x81: case 0x82: case 0x83:
@@ -19,11 +22,23 @@ std::size_t MacroEventLength(std::uint8_t code) {
     }
 }
 
+// Loading a full folder walks millions of events: one look-up each.
+constexpr std::array<std::uint8_t, 256> kEventLengths = [] {
+    std::array<std::uint8_t, 256> lengths{};
+    for (std::size_t code = 0; code < lengths.size(); ++code)
+        lengths[code] = static_cast<std::uint8_t>(LengthOfEvent(static_cast<std::uint8_t>(code)));
+    return lengths;
+}();
+
+}  // namespace
+
+std::size_t MacroEventLength(std::uint8_t code) { return kEventLengths[code]; }
+
 std::vector<std::uint8_t> TerminatedEvents(std::span<const std::uint8_t> events) {
     std::size_t p = 0;
     while (p < events.size()) {
         if (events[p] == 0x00) return {events.begin(), events.begin() + static_cast<std::ptrdiff_t>(p) + 1};
-        p += MacroEventLength(events[p]);
+        p += kEventLengths[events[p]];
     }
     return {};
 }
@@ -63,9 +78,13 @@ std::vector<std::uint8_t> EncodeMacroRecords(const MacroList& entries) {
 }
 
 std::optional<MacroList> ReadMacroFile(const std::string& path) {
-    std::optional<std::vector<std::uint8_t>> bytes = platform::ReadFilePrefix(path, kMacroFileReadLimit);
-    if (!bytes) return std::nullopt;
-    return DecodeMacroRecords(*bytes);
+    std::vector<std::uint8_t> buffer;
+    return ReadMacroFile(path, buffer);
+}
+
+std::optional<MacroList> ReadMacroFile(const std::string& path, std::vector<std::uint8_t>& buffer) {
+    if (!platform::ReadFilePrefix(path, kMacroFileReadLimit, buffer)) return std::nullopt;
+    return DecodeMacroRecords(buffer);
 }
 
 bool WriteMacroFile(const MacroList& entries, const std::string& path, std::string* error) {

@@ -40,6 +40,8 @@ std::vector<std::uint8_t> EncodeMacroRecords(const MacroList& entries);
 // The macros of a regular file (its first kMacroFileReadLimit bytes);
 // nullopt when it cannot be opened or is no regular file.
 std::optional<MacroList> ReadMacroFile(const std::string& path);
+// The same reading through `buffer`, kept by a caller that reads many files.
+std::optional<MacroList> ReadMacroFile(const std::string& path, std::vector<std::uint8_t>& buffer);
 
 // Replaces the file at `path` whole (temporary file and rename); false with
 // `error` set when it could not, and the old file is then untouched.

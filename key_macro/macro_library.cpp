@@ -94,13 +94,15 @@ void MacroLibrary::LoadMacroFolder() {
     folder_.clear();
     std::error_code error;
     fs::create_directories(FolderPath(), error);
+    // One buffer for every file: a fresh one each would be new memory to fault in.
+    std::vector<std::uint8_t> buffer;
     for (fs::directory_iterator it(FolderPath(), error), end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
         if (!IsHexName(name)) continue;
         // A name that is no UTF-8 could not be found again by the commands.
         const std::u16string key = FromUtf8(name);
         if (ToUtf8(key) != name) continue;
-        if (std::optional<MacroList> macros = ReadMacroFile(it->path().string()))
+        if (std::optional<MacroList> macros = ReadMacroFile(it->path().string(), buffer))
             folder_[key] = std::move(*macros);
     }
 }

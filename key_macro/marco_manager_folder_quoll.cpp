@@ -61,20 +61,22 @@ void MarcoMangerFolder_Quoll::ShowMacros(const std::optional<Selection>& selecti
     for (const auto& [key, macros] : library_.Folder()) {
         const std::u16string file = BaseName(key);
         auto node = MakeNode(ToUtf8(file), "filename_folder_style");
-        kit::CTreeNodeUI* fileNode = node.get();
-        for (std::size_t k = 0; k < macros.size(); ++k) {
-            kit::CTreeNodeUI* macroNode =
-                fileNode->AddChildNode(MakeNode(macros[k] ? ToUtf8(macros[k]->name) : std::string(), "macroname_folder_style"));
-            if (selection && selection->file == file && selection->macro == static_cast<int>(k)) chosen = macroNode;
-        }
+        // A big folder holds tens of thousands of macros: a file's nodes are
+        // made when it is first opened, not all at start-up.
+        if (!macros.empty())
+            node->SetChildrenOnDemand([this, file](kit::CTreeNodeUI& fileNode) { AddMacroNodes(fileNode, file); });
         // Only the file of the choice is open; the others stay folded.
-        fileNode->SetExpanded(selection && selection->file == file);
-        if (selection && selection->file == file && selection->macro < 0) chosen = fileNode;
+        const bool open = selection && selection->file == file;
+        node->SetExpanded(open);
+        if (open) chosen = selection->macro < 0 ? node.get() : node->GetChildNode(selection->macro);
         tree_->Add(std::move(node));
     }
     tree_->SelectItem(-1, false, false);
-    if (chosen)
-        for (int i = 0; i < tree_->GetCount(); ++i)
-            if (tree_->GetNode(i) == chosen) tree_->SelectItem(i, false, false);
+    if (chosen) tree_->SelectItem(tree_->GetRowIndex(chosen), false, false);
 }
 
+void MarcoMangerFolder_Quoll::AddMacroNodes(kit::CTreeNodeUI& fileNode, const std::u16string& file) const {
+    if (const MacroList* macros = library_.File(file))
+        for (const auto& macro : *macros)
+            fileNode.AddChildNode(MakeNode(macro ? ToUtf8(macro->name) : std::string(), "macroname_folder_style"));
+}

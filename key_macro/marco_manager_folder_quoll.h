@@ -19,6 +19,8 @@ class MarcoMangerFolder_Quoll : public key_macro::MacroManagerPage {
 
   private:
     std::unique_ptr<kit::CTreeNodeUI> MakeNode(std::string_view text, std::string_view folderStyle) const;
+    // The nodes of a file's macros, under its node.
+    void AddMacroNodes(kit::CTreeNodeUI& fileNode, const std::u16string& file) const;
 
     kit::CTreeViewUI* tree_ = nullptr;
     kit::CTreeNodeUI* template_ = nullptr;  // the layout's sample node, hidden

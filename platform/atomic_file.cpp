@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -106,28 +107,39 @@ bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
 
 std::optional<std::vector<std::uint8_t>> ReadFilePrefix(const std::string& path,
                                                         std::size_t maxBytes) {
+    std::vector<std::uint8_t> bytes;
+    if (!ReadFilePrefix(path, maxBytes, bytes)) return std::nullopt;
+    return bytes;
+}
+
+bool ReadFilePrefix(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes) {
+    bytes.clear();
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return std::nullopt;
+    if (fd < 0) return false;
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         close(fd);
-        return std::nullopt;
+        return false;
     }
-    std::vector<std::uint8_t> bytes(maxBytes);
+    // Sized to the file rather than to the limit (one byte over, to see the
+    // end); a file that grows meanwhile is still read up to the limit.
+    bytes.resize(std::min(maxBytes, static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)) + 1));
     std::size_t done = 0;
-    while (done < bytes.size()) {
+    while (done < maxBytes) {
+        if (done == bytes.size()) bytes.resize(std::min(maxBytes, 2 * bytes.size()));
         const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             close(fd);
-            return std::nullopt;
+            bytes.clear();
+            return false;
         }
         if (n == 0) break;
         done += static_cast<std::size_t>(n);
     }
     close(fd);
     bytes.resize(done);
-    return bytes;
+    return true;
 }
 
 std::optional<std::vector<std::uint8_t>> ReadSmallFile(const std::string& path,

@@ -44,5 +44,8 @@ std::optional<std::vector<std::uint8_t>> ReadSmallFile(const std::string& path,
 // nothing when it cannot be opened or is no regular file.
 std::optional<std::vector<std::uint8_t>> ReadFilePrefix(const std::string& path,
                                                         std::size_t maxBytes);
+// The same into `bytes`, whose memory is kept from one file to the next when
+// many are read; false (and `bytes` empty) when nothing could be read.
+bool ReadFilePrefix(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes);
 
 }  // namespace platform

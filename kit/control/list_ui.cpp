@@ -1,5 +1,7 @@
 #include "kit/control/list_ui.h"
 
+#include <algorithm>
+
 #include "kit/core/accessibility.h"
 #include "kit/core/paint_manager_ui.h"
 #include "kit/core/ui_attributes.h"
@@ -165,8 +167,14 @@ void* CListUI::GetInterface(std::string_view name) {
 
 IListItemUI* CListUI::GetListItem(int index) const { return dynamic_cast<IListItemUI*>(GetItemAt(index)); }
 
-void CListUI::Reindex() {
-    for (int i = 0; i < GetCount(); ++i)
+int CListUI::GetRowIndex(const CControlUI* control) const {
+    if (const auto* item = dynamic_cast<const IListItemUI*>(control))
+        if (GetItemAt(item->GetIndex()) == control) return item->GetIndex();
+    return GetItemIndex(control);
+}
+
+void CListUI::Reindex(int first) {
+    for (int i = std::max(0, first); i < GetCount(); ++i)
         if (auto* item = GetListItem(i)) {
             item->SetIndex(i);
             item->SetOwner(this);
@@ -176,11 +184,13 @@ void CListUI::Reindex() {
 CControlUI* CListUI::Add(std::unique_ptr<CControlUI> control) { return AddAt(std::move(control), GetCount()); }
 
 CControlUI* CListUI::AddAt(std::unique_ptr<CControlUI> control, int index) {
-    CControlUI* added = CVerticalLayoutUI::AddAt(std::move(control), index);
+    const int at = index < 0 || index > GetCount() ? GetCount() : index;
+    CControlUI* added = CVerticalLayoutUI::AddAt(std::move(control), at);
     if (!added) return nullptr;
-    int at = GetItemIndex(added);
-    if (m_curSel >= at && GetCount() > 1 && m_curSel >= 0) ++m_curSel;
-    Reindex();
+    if (m_curSel >= at && m_curSel >= 0) ++m_curSel;
+    // Only the rows from the new one on moved; appending numbers one row.
+    if (m_rowNumbersHeld == 0) Reindex(at);
+    else if (m_unnumberedFrom < 0 || at < m_unnumberedFrom) m_unnumberedFrom = at;
     // A row that arrives selected (selected="true" in a layout) takes the selection quietly.
     if (auto* item = dynamic_cast<IListItemUI*>(added); item && item->IsSelected() && at != m_curSel) {
         item->Select(false);
@@ -189,13 +199,20 @@ CControlUI* CListUI::AddAt(std::unique_ptr<CControlUI> control, int index) {
     return added;
 }
 
-bool CListUI::Remove(CControlUI* control) {
-    int index = GetItemIndex(control);
-    if (index < 0) return false;
-    if (index == m_curSel) m_curSel = -1;
-    else if (index < m_curSel) --m_curSel;
-    CVerticalLayoutUI::Remove(control);
-    Reindex();
+CListUI::RowNumbersHeld::~RowNumbersHeld() {
+    if (--m_list.m_rowNumbersHeld > 0 || m_list.m_unnumberedFrom < 0) return;
+    m_list.Reindex(m_list.m_unnumberedFrom);
+    m_list.m_unnumberedFrom = -1;
+}
+
+bool CListUI::Remove(CControlUI* control) { return RemoveRows(GetRowIndex(control), 1); }
+
+bool CListUI::RemoveRows(int first, int count) {
+    if (first < 0 || count <= 0 || first + count > GetCount()) return false;
+    if (m_curSel >= first + count) m_curSel -= count;
+    else if (m_curSel >= first) m_curSel = -1;
+    CVerticalLayoutUI::RemoveRange(first, count);
+    Reindex(first);
     return true;
 }
 

@@ -99,6 +99,9 @@ public:
     virtual bool SelectItem(int index, bool takeFocus = false, bool triggerEvent = true);
     TListInfoUI* GetListInfo() { return &m_listInfo; }
     IListItemUI* GetListItem(int index) const;
+    // Row of a child: the row's own index when it is current, else a search
+    // (GetItemIndex searches every time, which adds up in long lists).
+    int GetRowIndex(const CControlUI* control) const;
 
     CControlUI* Add(std::unique_ptr<CControlUI> control) override;
     CControlUI* AddAt(std::unique_ptr<CControlUI> control, int index) override;
@@ -112,10 +115,30 @@ public:
     virtual void OnItemActivate(IListItemUI* item);
 
 protected:
-    void Reindex();
+    // Numbers the rows from `first` on.
+    void Reindex(int first = 0);
+    // Removes `count` rows from `first` on, keeping the selection on its row.
+    bool RemoveRows(int first, int count);
+
+    // While one lives, rows added are numbered once when it ends instead of
+    // after each addition (a thousand rows in the middle of a long list).
+    class RowNumbersHeld {
+    public:
+        explicit RowNumbersHeld(CListUI& list) : m_list(list) { ++list.m_rowNumbersHeld; }
+        ~RowNumbersHeld();
+        RowNumbersHeld(const RowNumbersHeld&) = delete;
+        RowNumbersHeld& operator=(const RowNumbersHeld&) = delete;
+
+    private:
+        CListUI& m_list;
+    };
 
     int m_curSel = -1;
     TListInfoUI m_listInfo;
+
+private:
+    int m_rowNumbersHeld = 0;
+    int m_unnumberedFrom = -1;  // first row added while held; -1 when none
 };
 
 }  // namespace kit

@@ -125,6 +125,12 @@ void CTreeNodeUI::CollectDescendants(std::vector<CTreeNodeUI*>& out) const {
     }
 }
 
+CTreeNodeUI* CTreeNodeUI::LastInSubtree() {
+    CTreeNodeUI* last = this;
+    while (!last->m_children.empty()) last = last->m_children.back();
+    return last;
+}
+
 void CTreeNodeUI::UpdateIndent() {
     int level = GetTreeLevel();
     m_indentSpacer->SetVisible(level > 0);
@@ -136,7 +142,40 @@ void CTreeNodeUI::UpdateFolderButton() {
     m_folderButton->Invalidate();
 }
 
+void CTreeNodeUI::SetChildrenOnDemand(std::function<void(CTreeNodeUI&)> make) {
+    m_makeChildren = std::move(make);
+    if (!m_makeChildren) return;
+    m_expanded = false;
+    UpdateFolderButton();
+}
+
+void CTreeNodeUI::MakeChildren() {
+    if (!m_makeChildren) return;
+    // Cleared first: adding the children must not make them again.
+    auto make = std::move(m_makeChildren);
+    m_makeChildren = nullptr;
+    CTreeViewUI* view = m_treeView;
+    if (!view) {
+        make(*this);
+        UpdateFolderButton();
+        return;
+    }
+    // The children gather as pending ones and join the rows in one batch.
+    int row = view->GetRowIndex(LastInSubtree()) + 1;
+    m_treeView = nullptr;
+    make(*this);
+    m_treeView = view;
+    auto pending = std::move(m_pending);
+    m_pending.clear();
+    {
+        CListUI::RowNumbersHeld held(*view);
+        for (auto& child : pending) row = view->InsertNode(std::move(child), row);
+    }
+    UpdateFolderButton();
+}
+
 void CTreeNodeUI::SetExpanded(bool expanded) {
+    if (expanded) MakeChildren();
     m_expanded = expanded;
     UpdateFolderButton();
     accessibility::Changed(*this, accessibility::Change::Expanded);
@@ -167,14 +206,8 @@ CTreeNodeUI* CTreeNodeUI::AddChildNode(std::unique_ptr<CTreeNodeUI> node, int in
         return raw;
     }
     // The new child's row follows the subtree of the sibling before it.
-    int row;
-    if (index < GetCountChild()) {
-        row = m_treeView->GetItemIndex(m_children[static_cast<size_t>(index)]);
-    } else {
-        std::vector<CTreeNodeUI*> all;
-        CollectDescendants(all);
-        row = m_treeView->GetItemIndex(all.empty() ? this : all.back()) + 1;
-    }
+    const int row = index < GetCountChild() ? m_treeView->GetRowIndex(m_children[static_cast<size_t>(index)])
+                                            : m_treeView->GetRowIndex(LastInSubtree()) + 1;
     m_children.insert(m_children.begin() + index, raw);
     m_treeView->InsertNode(std::move(node), row);
     raw->SetInternVisible(raw->IsShownInTree());
@@ -236,24 +269,21 @@ void* CTreeViewUI::GetInterface(std::string_view name) {
 
 CTreeNodeUI* CTreeViewUI::GetNode(int index) const { return dynamic_cast<CTreeNodeUI*>(GetItemAt(index)); }
 
-CTreeNodeUI* CTreeViewUI::InsertNode(std::unique_ptr<CTreeNodeUI> node, int row) {
+int CTreeViewUI::InsertNode(std::unique_ptr<CTreeNodeUI> node, int row) {
     CTreeNodeUI* raw = node.get();
     raw->m_treeView = this;
     if (!m_visibleFolderButton) raw->m_folderButton->SetVisible(false);
     if (m_visibleCheckBox) raw->m_checkBox->SetVisible(true);
     auto pending = std::move(raw->m_pending);
     raw->m_pending.clear();
-    CListUI::AddAt(std::move(node), row);
+    const int at = row < 0 || row > GetCount() ? GetCount() : row;
+    RowNumbersHeld held(*this);
+    CListUI::AddAt(std::move(node), at);
     raw->UpdateIndent();
     raw->SetInternVisible(raw->IsShownInTree());
-    int next = GetItemIndex(raw) + 1;
-    for (auto& child : pending) {
-        CTreeNodeUI* c = InsertNode(std::move(child), next);
-        std::vector<CTreeNodeUI*> sub;
-        c->CollectDescendants(sub);
-        next = GetItemIndex(sub.empty() ? c : sub.back()) + 1;
-    }
-    return raw;
+    int next = at + 1;
+    for (auto& child : pending) next = InsertNode(std::move(child), next);
+    return next;
 }
 
 CControlUI* CTreeViewUI::Add(std::unique_ptr<CControlUI> control) { return AddAt(std::move(control), GetCount()); }
@@ -261,14 +291,16 @@ CControlUI* CTreeViewUI::Add(std::unique_ptr<CControlUI> control) { return AddAt
 CControlUI* CTreeViewUI::AddAt(std::unique_ptr<CControlUI> control, int index) {
     if (auto* node = dynamic_cast<CTreeNodeUI*>(control.get())) {
         control.release();
-        return InsertNode(std::unique_ptr<CTreeNodeUI>(node), index < 0 ? GetCount() : index);
+        InsertNode(std::unique_ptr<CTreeNodeUI>(node), index < 0 ? GetCount() : index);
+        return node;
     }
     return CListUI::AddAt(std::move(control), index);
 }
 
 bool CTreeViewUI::Remove(CControlUI* control) {
     auto* node = dynamic_cast<CTreeNodeUI*>(control);
-    if (!node || GetItemIndex(node) < 0) return CListUI::Remove(control);
+    const int row = node ? GetRowIndex(node) : -1;
+    if (row < 0) return CListUI::Remove(control);
     std::vector<CTreeNodeUI*> all;
     node->CollectDescendants(all);
     if (CTreeNodeUI* parent = node->m_parentNode) {
@@ -276,6 +308,11 @@ bool CTreeViewUI::Remove(CControlUI* control) {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), node), siblings.end());
         parent->UpdateFolderButton();
     }
+    // A subtree fills the rows below its node, so it goes in one step.
+    bool contiguous = row + static_cast<int>(all.size()) < GetCount();
+    for (size_t k = 0; contiguous && k < all.size(); ++k)
+        contiguous = GetItemAt(row + 1 + static_cast<int>(k)) == all[k];
+    if (contiguous) return RemoveRows(row, static_cast<int>(all.size()) + 1);
     for (auto it = all.rbegin(); it != all.rend(); ++it) CListUI::Remove(*it);
     return CListUI::Remove(node);
 }

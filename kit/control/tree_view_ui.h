@@ -3,6 +3,7 @@
 // level, with a folder button that expands and collapses its children.
 // "folderattr", "checkboxattr" and "itemattr" style the node's parts.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,7 +30,15 @@ public:
     int GetCountChild() const { return static_cast<int>(m_children.size()); }
     CTreeNodeUI* GetChildNode(int index) const;
     int GetChildIndex(const CTreeNodeUI* node) const;
-    bool IsHasChild() const { return !m_children.empty(); }
+    // True too while the children are still to be made on demand.
+    bool IsHasChild() const { return !m_children.empty() || m_makeChildren != nullptr; }
+    // Children made only when needed: `make` adds them the first time the
+    // node expands or MakeChildren is called. Until then the node is folded
+    // and shows as one with children.
+    void SetChildrenOnDemand(std::function<void(CTreeNodeUI&)> make);
+    bool AreChildrenMade() const { return m_makeChildren == nullptr; }
+    // Makes the children on demand now, if they are still to be made.
+    void MakeChildren();
     CTreeNodeUI* GetParentNode() const { return m_parentNode; }
     int GetTreeLevel() const;
     CTreeViewUI* GetTreeView() const { return m_treeView; }
@@ -59,12 +68,15 @@ private:
     void UpdateFolderButton();
     // Descendants in display order.
     void CollectDescendants(std::vector<CTreeNodeUI*>& out) const;
+    // The last row of this node's subtree.
+    CTreeNodeUI* LastInSubtree();
 
     CTreeNodeUI* m_parentNode = nullptr;
     CTreeViewUI* m_treeView = nullptr;
     std::vector<CTreeNodeUI*> m_children;
     // Children added before this node joined a tree view.
     std::vector<std::unique_ptr<CTreeNodeUI>> m_pending;
+    std::function<void(CTreeNodeUI&)> m_makeChildren;
     bool m_expanded = true;
     int m_indent = 16;
     CControlUI* m_indentSpacer = nullptr;
@@ -92,8 +104,9 @@ public:
 
 private:
     friend class CTreeNodeUI;
-    // Inserts node (and its pending children) at a row index.
-    CTreeNodeUI* InsertNode(std::unique_ptr<CTreeNodeUI> node, int row);
+    // Inserts node (and its pending children) at a row index; returns the
+    // row after its subtree.
+    int InsertNode(std::unique_ptr<CTreeNodeUI> node, int row);
     bool m_visibleFolderButton = true;
     bool m_visibleCheckBox = false;
 };

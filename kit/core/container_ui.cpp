@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "kit/control/scroll_bar_ui.h"
 #include "kit/core/accessibility.h"
@@ -88,6 +89,17 @@ bool CContainerUI::RemoveAt(int index) {
     auto item = std::move(m_items[static_cast<size_t>(index)]);
     m_items.erase(m_items.begin() + index);
     item.reset();
+    NeedUpdate();
+    return true;
+}
+
+bool CContainerUI::RemoveRange(int first, int count) {
+    if (first < 0 || count < 0 || first + count > GetCount()) return false;
+    // As in RemoveAt: the children die outside the vector, the last one first.
+    std::vector<std::unique_ptr<CControlUI>> gone(std::make_move_iterator(m_items.begin() + first),
+                                                  std::make_move_iterator(m_items.begin() + first + count));
+    m_items.erase(m_items.begin() + first, m_items.begin() + first + count);
+    while (!gone.empty()) gone.pop_back();
     NeedUpdate();
     return true;
 }

@@ -29,6 +29,8 @@ public:
     virtual CControlUI* AddAt(std::unique_ptr<CControlUI> control, int index);
     virtual bool Remove(CControlUI* control);
     bool RemoveAt(int index);
+    // Removes `count` children from `first` on in one step; later ones go first.
+    bool RemoveRange(int first, int count);
     virtual void RemoveAll();
     // Takes a child out without destroying it.
     std::unique_ptr<CControlUI> Detach(CControlUI* control);

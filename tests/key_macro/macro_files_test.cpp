@@ -75,6 +75,38 @@ TEST(MacroHexFile, DecodesRecordsAsTheFileHoldsThem) {
     }
 }
 
+TEST(MacroHexFile, FilesReadThroughOneBufferKeepNothingOfTheOneBefore) {
+    platform::test::TempFolder folder;
+    const std::string dir = folder.path();
+    Bytes big;
+    for (int r = 0; r < 854; ++r) {
+        const Bytes record = Record(r == 852 ? u"Last" : u"M", {0xFC, 0x00});
+        big.insert(big.end(), record.begin(), record.end());
+    }
+    Put(dir + "/big.hex", big);
+    Put(dir + "/one.hex", Record(u"One", {0x00}));
+    Put(dir + "/empty.hex", {});
+    fs::create_directory(dir + "/dir.hex");
+    struct Case {
+        const char* file;
+        std::optional<std::size_t> count;
+        std::u16string lastName;
+    } cases[] = {
+        {"big.hex", 853, u"Last"}, {"one.hex", 1, u"One"}, {"empty.hex", 0, u""},
+        {"dir.hex", std::nullopt, u""}, {"missing.hex", std::nullopt, u""}, {"one.hex", 1, u"One"},
+    };
+    Bytes buffer;
+    for (const Case& c : cases) {
+        const std::optional<MacroList> macros = ReadMacroFile(dir + "/" + c.file, buffer);
+        ASSERT_EQ(macros.has_value(), c.count.has_value()) << c.file;
+        if (!macros) continue;
+        ASSERT_EQ(macros->size(), *c.count) << c.file;
+        if (!macros->empty()) {
+            EXPECT_EQ(macros->back()->name, c.lastName) << c.file;
+        }
+    }
+}
+
 TEST(MacroHexFile, EncodeDecodeRoundTripAndOverlongPartsCut) {
     const MacroList macros{MakeMacroEntry(u"Fire", {0xFD, 0x05, 0x82, 0x04, 0xFC, 0x00}),
                            MakeMacroEntry(u"\u00e9t\u00e9", {0xFD, 0x00, 0xA1, 0x21, 0xFC, 0x00})};

@@ -130,6 +130,15 @@ class MacroPageTest : public ::testing::Test {
     // Chooses the row whose text is `text` in the macro list, as a click would.
     void Choose(std::string_view text) {
         kit::CListUI* list = List();
+        if (!ChooseShown(list, text)) {
+            // The macros of a file never opened have no rows yet.
+            for (int i = 0; i < list->GetCount(); ++i)
+                if (auto* node = static_cast<kit::CTreeNodeUI*>(list->GetItemAt(i)->GetInterface("TreeNode")))
+                    node->MakeChildren();
+            if (!ChooseShown(list, text)) ADD_FAILURE() << text << " not in the list";
+        }
+    }
+    bool ChooseShown(kit::CListUI* list, std::string_view text) {
         for (int i = 0; i < list->GetCount(); ++i) {
             auto* row = list->GetItemAt(i);
             const std::string shown = row->GetInterface("TreeNode")
@@ -141,10 +150,10 @@ class MacroPageTest : public ::testing::Test {
                     if (kit::CTreeNodeUI* file = node->GetParentNode()) file->SetExpanded(true);
                 list->SelectItem(i, false, true);
                 shell::test::PumpUntil([&] { return list->GetCurSel() == i; });
-                return;
+                return true;
             }
         }
-        ADD_FAILURE() << text << " not in the list";
+        return false;
     }
     std::vector<std::string> StepTexts() const {
         std::vector<std::string> texts;
@@ -192,11 +201,20 @@ class FolderPageTest : public MacroPageTest {
 
 TEST_F(FolderPageTest, ShowsFilesWithTheirMacrosAndTheChosenMacrosSteps) {
     auto* tree = Control<kit::CTreeViewUI>("Marco_Info_list_Quoll");
-    std::vector<std::pair<int, std::string>> nodes;
-    for (int i = 0; i < tree->GetCount(); ++i)
-        if (kit::CTreeNodeUI* node = tree->GetNode(i); node->GetName().empty())
-            nodes.emplace_back(node->GetTreeLevel(), node->GetItemText());
-    EXPECT_EQ(nodes, (std::vector<std::pair<int, std::string>>{{0, "Guns"}, {1, "Fire"}, {1, "Run"}, {0, "Work"}, {1, "Copy"}}));
+    auto nodes = [&] {
+        std::vector<std::pair<int, std::string>> shown;
+        for (int i = 0; i < tree->GetCount(); ++i)
+            if (kit::CTreeNodeUI* node = tree->GetNode(i); node->GetName().empty())
+                shown.emplace_back(node->GetTreeLevel(), node->GetItemText());
+        return shown;
+    };
+    EXPECT_EQ(nodes(), (std::vector<std::pair<int, std::string>>{{0, "Guns"}, {0, "Work"}}));
+    for (int i = tree->GetCount() - 1; i >= 0; --i)
+        if (kit::CTreeNodeUI* node = tree->GetNode(i); node->GetName().empty() && node->IsHasChild()) {
+            EXPECT_FALSE(node->IsExpanded());
+            node->SetExpanded(true);
+        }
+    EXPECT_EQ(nodes(), (std::vector<std::pair<int, std::string>>{{0, "Guns"}, {1, "Fire"}, {1, "Run"}, {0, "Work"}, {1, "Copy"}}));
     EXPECT_TRUE(Control("macro_steps_hint_Quoll")->IsVisible()) << "nothing chosen yet";
 
     Choose("Fire");
@@ -213,6 +231,44 @@ TEST_F(FolderPageTest, ShowsFilesWithTheirMacrosAndTheChosenMacrosSteps) {
     Choose("Fire");
     Choose("Work");
     EXPECT_TRUE(StepTexts().empty());
+}
+
+TEST_F(MacroPageTest, ABigFolderShowsOnlyItsFilesUntilOneIsOpenedOrNeeded) {
+    const int full = static_cast<int>(kMaxMacroRecords);
+    for (const char* file : {"One", "Two", "Three"}) {
+        MacroList macros;
+        for (int m = 0; m < full; ++m) macros.push_back(MakeMacroEntry(FromUtf8(file + std::to_string(m)), kFireEvents));
+        WriteFolderFile(file, macros);
+    }
+    library_.LoadMacroFolder();
+    Open<MarcoMangerFolder_Quoll>();
+    auto* tree = Control<kit::CTreeViewUI>("Marco_Info_list_Quoll");
+    const int files = tree->GetCount();  // the three and the layout's sample node
+    ASSERT_EQ(files, 4);
+    auto node = [&](std::string_view text) -> kit::CTreeNodeUI* {
+        for (int i = 0; i < tree->GetCount(); ++i)
+            if (tree->GetNode(i)->GetItemText() == text) return tree->GetNode(i);
+        return nullptr;
+    };
+
+    // The chevron opens a file: its macros are made then, once.
+    ASSERT_TRUE(node("Two")->GetFolderButton()->Activate());
+    ASSERT_TRUE(node("Two")->GetFolderButton()->Activate());
+    ASSERT_TRUE(node("Two")->GetFolderButton()->Activate());
+    EXPECT_EQ(tree->GetCount(), files + full);
+    ASSERT_NE(node("Two852"), nullptr);
+    EXPECT_TRUE(node("Two852")->IsVisible());
+
+    // A command finds its macro again by name: the page shows that file
+    // open and only that one.
+    Choose("Three7");
+    Answer("Renamed");
+    Command("menu_Name_ChangeName");
+    EXPECT_EQ(tree->GetCount(), files + full);
+    ASSERT_GE(tree->GetCurSel(), 0);
+    EXPECT_EQ(tree->GetNode(tree->GetCurSel())->GetItemText(), "Renamed");
+    EXPECT_EQ(tree->GetNode(tree->GetCurSel())->GetParentNode(), node("Three"));
+    EXPECT_EQ(StepTexts(), (std::vector<std::string>{"A", "50 ms", "A"}));
 }
 
 TEST_F(FolderPageTest, ListCommandsChangeTheFolderAndRefusalsChangeNothing) {

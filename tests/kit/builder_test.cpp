@@ -210,5 +210,55 @@ TEST_F(Builder, TreeNodesNestAndKnowTheirLevels) {
     EXPECT_EQ(tree->GetNode(0)->GetItemText(), "file two");
 }
 
+TEST_F(Builder, TreeChildrenOnDemandAreMadeOnceInPlaceAndRowsKeepTheirIndexAndSelection) {
+    auto root = builder.CreateFromString(R"(
+        <TreeView name="tree">
+          <TreeNode name="f1" text="f1"><TreeNode name="m1" text="m1"/></TreeNode>
+          <TreeNode name="f2" text="f2"/>
+          <TreeNode name="f3" text="f3"><TreeNode name="m3" text="m3"/></TreeNode>
+        </TreeView>)",
+                                         nullptr, &pm);
+    ASSERT_NE(root, nullptr) << builder.GetLastError();
+    pm.AttachDialog(std::move(root));
+    auto* tree = static_cast<CTreeViewUI*>(pm.FindControl("tree"));
+    auto* f2 = static_cast<CTreeNodeUI*>(pm.FindControl("f2"));
+    // The rows in order, each checked against the index it believes it has.
+    auto rows = [&] {
+        std::string out;
+        for (int i = 0; i < tree->GetCount(); ++i) {
+            out += tree->GetNode(i)->GetItemText() + (tree->GetNode(i)->GetIndex() == i ? " " : "! ");
+            if (i == tree->GetCurSel()) out += "* ";
+        }
+        return out;
+    };
+    int made = 0;
+    f2->SetChildrenOnDemand([&](CTreeNodeUI& node) {
+        ++made;
+        for (const char* text : {"a", "b"}) node.AddChildNode(std::make_unique<CTreeNodeUI>())->SetItemText(text);
+    });
+    tree->SelectItem(4, false, false);
+    EXPECT_TRUE(f2->IsHasChild());
+    EXPECT_FALSE(f2->IsExpanded());
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(rows(), "f1 m1 f2 f3 m3 * ");
+
+    f2->SetExpanded(true);
+    EXPECT_EQ(rows(), "f1 m1 f2 a b f3 m3 * ");
+    EXPECT_TRUE(tree->GetNode(3)->IsVisible());
+    f2->SetExpanded(false);
+    EXPECT_FALSE(tree->GetNode(3)->IsVisible());
+    f2->SetExpanded(true);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(rows(), "f1 m1 f2 a b f3 m3 * ");
+
+    // A subtree in the middle goes as a whole; the selection stays on its row.
+    tree->Remove(f2);
+    EXPECT_EQ(rows(), "f1 m1 f3 m3 * ");
+    tree->SelectItem(1, false, false);
+    tree->Remove(pm.FindControl("f1"));
+    EXPECT_EQ(rows(), "f3 m3 ");
+    EXPECT_EQ(tree->GetCurSel(), -1);
+}
+
 }  // namespace
 }  // namespace kit

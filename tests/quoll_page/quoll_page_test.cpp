@@ -292,10 +292,16 @@ TEST_F(QuollPageTest, TheMacroTabShowsTheMacroFolder) {
     EXPECT_EQ(Control<kit::CTabLayoutUI>("Setting_switch_Quoll")->GetCurSel(), 1);
     auto* tree = Control<kit::CTreeViewUI>("Marco_Info_list_Quoll");
     ASSERT_NE(tree, nullptr);
-    std::vector<std::string> shown;
+    auto shown = [&] {
+        std::vector<std::string> texts;
+        for (int i = 0; i < tree->GetCount(); ++i)
+            if (tree->GetNode(i)->GetName().empty()) texts.push_back(tree->GetNode(i)->GetItemText());
+        return texts;
+    };
+    ASSERT_EQ(shown(), (std::vector<std::string>{"Guns"})) << "a file's macros come when it is opened";
     for (int i = 0; i < tree->GetCount(); ++i)
-        if (tree->GetNode(i)->GetName().empty()) shown.push_back(tree->GetNode(i)->GetItemText());
-    EXPECT_EQ(shown, (std::vector<std::string>{"Guns", "Fire"}));
+        if (tree->GetNode(i)->GetItemText() == "Guns") tree->GetNode(i)->GetFolderButton()->Activate();
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Guns", "Fire"}));
     fs::remove_all(root);
 }
 
