@@ -20,9 +20,9 @@ constexpr Key kDpiUp{0x07, 0x01, 0}, kDpiDown{0x07, 0x02, 0}, kDpiCycle{0x07, 0x
 constexpr Key kFire{0x07, 0x04, 0}, kProfile{0x07, 0x05, 0};
 
 void put(std::vector<uint8_t>& m, Field field, int value) {
-    const corvix::FieldSpec spec = field_spec(field);
-    m[spec.address] = static_cast<uint8_t>(value & 0xFF);
-    if (spec.width == 2) m[spec.address + 1] = static_cast<uint8_t>(value >> 8);
+    const corvix::FieldSpec where = field_spec(field);
+    m[where.address] = static_cast<uint8_t>(value & 0xFF);
+    if (where.width == 2) m[where.address + 1] = static_cast<uint8_t>(value >> 8);
 }
 
 }  // namespace

@@ -142,21 +142,21 @@ HResult CorvixDevice::commit_fire() {
 
 HResult CorvixDevice::get(Field field, int* out) const {
     if (!out) return kEFail;
-    const FieldSpec spec = field_spec(field);
+    const FieldSpec where = field_spec(field);
     return staged_call([&](std::span<const uint8_t> m) {
-        int value = m[spec.address];
-        if (spec.width == 2) value |= m[spec.address + 1] << 8;
+        int value = m[where.address];
+        if (where.width == 2) value |= m[where.address + 1] << 8;
         *out = value;
         return kOk;
     });
 }
 
 HResult CorvixDevice::set(Field field, int value) {
-    const FieldSpec spec = field_spec(field);
-    if (!in_range(value, 0, spec.max)) return kEFail;
+    const FieldSpec where = field_spec(field);
+    if (!in_range(value, 0, where.max)) return kEFail;
     return staging_call([&](std::span<uint8_t> m) {
-        m[spec.address] = byte_of(value);
-        if (spec.width == 2) m[spec.address + 1] = byte_of(value >> 8);
+        m[where.address] = byte_of(value);
+        if (where.width == 2) m[where.address + 1] = byte_of(value >> 8);
         return kOk;
     });
 }
