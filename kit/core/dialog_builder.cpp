@@ -228,6 +228,20 @@ bool CDialogBuilder::CheckImages(const Node& node, CPaintManagerUI* manager, con
     return true;
 }
 
+void CDialogBuilder::SetNameSuffix(std::string from, std::string to) {
+    m_suffixFrom = std::move(from);
+    m_suffixTo = std::move(to);
+}
+
+std::string CDialogBuilder::Renamed(std::string_view attribute, const std::string& value) const {
+    if (m_suffixFrom.empty() || !(EqualsNoCase(attribute, "name") || EqualsNoCase(attribute, "group")))
+        return value;
+    if (value.size() < m_suffixFrom.size() ||
+        value.compare(value.size() - m_suffixFrom.size(), std::string::npos, m_suffixFrom) != 0)
+        return value;
+    return value.substr(0, value.size() - m_suffixFrom.size()) + m_suffixTo;
+}
+
 void CDialogBuilder::Include(const Node& child, CControlUI* parent, IDialogBuilderCallback* callback,
                              CPaintManagerUI* manager, const std::string& where, int includeDepth, int nesting,
                              std::unique_ptr<CControlUI>* firstRoot) {
@@ -318,7 +332,7 @@ void CDialogBuilder::ParseChildren(const Node& node, CControlUI* parent, IDialog
             std::string defaults = manager->GetDefaultAttributeList(child.name);
             if (!defaults.empty()) raw->ApplyAttributeList(defaults);
         }
-        for (auto& [name, value] : child.attributes) raw->SetAttribute(name, value);
+        for (auto& [name, value] : child.attributes) raw->SetAttribute(name, Renamed(name, value));
 
         if (parent) {
             if (!AddParsedChild(parent, std::move(control))) {

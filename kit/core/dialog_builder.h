@@ -41,6 +41,10 @@ public:
                                                  CPaintManagerUI* manager = nullptr,
                                                  std::string_view sourceName = "<string>");
 
+    // Names and option groups ending in `from` end in `to` instead, so one
+    // layout serves every family's copy of a sub-page ("_Quoll" -> "_Tarsel").
+    void SetNameSuffix(std::string from, std::string to);
+
     const std::string& GetLastError() const { return m_error; }
     // Elements that were skipped (unknown names, failed includes).
     const std::vector<std::string>& GetWarnings() const { return m_warnings; }
@@ -62,8 +66,13 @@ private:
     void ApplyWindowAttributes(const Node& node, CPaintManagerUI* manager);
     bool ApplyManagerElement(const Node& node, CPaintManagerUI* manager);
 
+    // The attribute value as the built control gets it.
+    std::string Renamed(std::string_view attribute, const std::string& value) const;
+
     std::string m_error;
     std::vector<std::string> m_warnings;
+    std::string m_suffixFrom;
+    std::string m_suffixTo;
     int m_built = 0;
 };
 

@@ -177,6 +177,28 @@ TEST_F(Builder, BackslashPathsAndWrongLetterCaseStillFindSkinFiles) {
     EXPECT_EQ(pm.ResolvePath("XML\\no_such.png"), "");
 }
 
+TEST_F(Builder, NameSuffixRenamesNamesAndGroupsThatEndInIt) {
+    builder.SetNameSuffix("_Quoll", "_Tarsel");
+    auto root = builder.CreateFromString(R"(
+        <VerticalLayout name="page_Quoll">
+          <Option name="delay_no_Quoll" group="delay_Quoll" text="keeps _Quoll"/>
+          <Label name="Quoll_first"/>
+          <Label name="profile_key_Quoll_1"/>
+        </VerticalLayout>)",
+                                         nullptr, &pm);
+    ASSERT_NE(root, nullptr) << builder.GetLastError();
+    pm.AttachDialog(std::move(root));
+    EXPECT_NE(pm.FindControl("page_Tarsel"), nullptr);
+    auto* option = static_cast<COptionUI*>(pm.FindControl("delay_no_Tarsel"));
+    ASSERT_NE(option, nullptr);
+    EXPECT_EQ(option->GetGroup(), "delay_Tarsel");
+    EXPECT_EQ(option->GetText(), "keeps _Quoll");
+    EXPECT_EQ(pm.FindControl("page_Quoll"), nullptr);
+    // Only the end of a name is the family's.
+    EXPECT_NE(pm.FindControl("Quoll_first"), nullptr);
+    EXPECT_NE(pm.FindControl("profile_key_Quoll_1"), nullptr);
+}
+
 TEST_F(Builder, TreeNodesNestAndKnowTheirLevels) {
     auto root = builder.CreateFromString(R"(
         <TreeView name="tree">
