@@ -62,7 +62,10 @@ MirrorMousePage::MirrorMousePage(kit::WindowHandle owner, MirrorFamily family,
                              services_.confirm(this->owner(), shell::Localisation::LookUp(key));
                   },
                   services_.openLink},
-              quoll_page::MousePagePanels::Options{family_.lightingModeStems, family_.resets, {}, {}}),
+              quoll_page::MousePagePanels::Options{family_.lightingModeStems, family_.resets, {},
+                                                   [this] {
+                                                       if (fire_) fire_->FirstShow();
+                                                   }}),
       work_{MirrorModel(model_.ProfileCount()), {}, {}} {
     panels_.buttons().SetCaption(
         [this](const KeySlot& slot) { return key_macro::KeyActionCaption(slot.action, model_); });
@@ -100,6 +103,21 @@ void MirrorMousePage::BuildPage() {
     lookup.ReportMissing(family_.suffix + " page");
     BuildRoutes();
     RefreshAll();
+}
+
+std::unique_ptr<kit::CControlUI> MirrorMousePage::CreateControl(std::string_view className) {
+    if (auto fire = CreateMirrorFireSection(className, FireHooks())) {
+        fire_ = fire.get();
+        return fire;
+    }
+    return nullptr;
+}
+
+MirrorFireHooks MirrorMousePage::FireHooks() {
+    return MirrorFireHooks{&context_, family_.suffix, sync_->FireMacroCount(), [this](std::vector<int> records) {
+                               fireRecordsToSend_ = std::move(records);
+                               RequestWrite(kWriteFireMacro);
+                           }};
 }
 
 void MirrorMousePage::BuildRoutes() {
@@ -157,7 +175,8 @@ void MirrorMousePage::RequestWrite(int code) {
 
 void MirrorMousePage::PrepareWork(bool write, int code) {
     if (write) {
-        SetPageEnabled(false);
+        // Fire-macro edits are sent as they are typed: the section keeps the focus.
+        if (code != kWriteFireMacro) SetPageEnabled(false);
         MirrorWriteRequest request;
         request.code = code;
         request.dpiLevelBeingWritten = state_.dpiLevelBeingWritten;
@@ -166,6 +185,7 @@ void MirrorMousePage::PrepareWork(bool write, int code) {
             request.rapidFireEntry = code - kWriteFireKey1;
             request.rapidFireSlots = panels_.ApplyRapidFireEdit(request.rapidFireEntry);
         }
+        if (code == kWriteFireMacro) request.fireMacroRecords = fireRecordsToSend_;
         work_.filePath = state_.filePath;
         if (const int file = DefaultFileOf(code)) {
             work_.filePath = DefaultFilePath(file);
@@ -265,7 +285,11 @@ void MirrorMousePage::Hand(const std::function<void(News&)>& fill, bool post) {
 
 bool MirrorMousePage::TakeNews() {
     News news = inbox_.Take();
-    if (news.model) model_ = std::move(*news.model);
+    if (news.model) {
+        model_ = std::move(*news.model);
+        // New records: the fire-macro section reads its controls again when shown.
+        if (fire_) fire_->ForgetPreset();
+    }
     if (news.pointerDefaults) {
         shell::PointerState::Instance().RestoreDefaults();
         panels_.pointer().Refresh();

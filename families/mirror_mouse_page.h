@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "families/mirror_fire_section.h"
 #include "families/mirror_model.h"
 #include "families/page_inbox.h"
 #include "families/mirror_sync.h"
@@ -59,6 +60,7 @@ class MirrorMousePage : public shell::DevicePage {
     void OnDeviceChanged(int profile, int level) override;
     void RefreshDisplay() override;
     void Notify(kit::TNotifyUI& msg) override;
+    std::unique_ptr<kit::CControlUI> CreateControl(std::string_view className) override;
 
     MirrorModel& Model() const { return model_; }
     // "<program folder><stem>N.bin", N = 1..3.
@@ -100,6 +102,7 @@ class MirrorMousePage : public shell::DevicePage {
     };
 
     void BuildRoutes();
+    MirrorFireHooks FireHooks();
     void RefreshAll();
     void SetPageEnabled(bool enabled);
     void Hand(const std::function<void(News&)>& fill, bool post);
@@ -118,6 +121,8 @@ class MirrorMousePage : public shell::DevicePage {
     shell::NotifyRouter router_;
     kit::CControlUI* body_ = nullptr;
     kit::CControlUI* card_ = nullptr;
+    quoll_page::FireMacroEditor* fire_ = nullptr;
+    std::vector<int> fireRecordsToSend_;
     bool shownConnected_ = false;
 
     Work work_;

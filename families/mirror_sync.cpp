@@ -37,6 +37,8 @@ bool MirrorSync::Write(const MirrorWriteRequest& request, const MirrorModel& mod
             return shared_.WriteReportRate(model);
         case kWriteLighting:
             return WriteLighting(model);
+        case kWriteFireMacro:
+            return shared_.WriteFireMacros(request.fireMacroRecords, model);
         default:
             if (request.code >= kWriteFireKey1 && request.code <= kWriteFireKey3)
                 return shared_.WriteRapidFire(request.rapidFireEntry, request.rapidFireSlots,

@@ -25,6 +25,7 @@ struct MirrorWriteRequest {
     int keySlotBeingWritten = 0;
     int rapidFireEntry = 0;
     std::vector<quoll_page::KeySlotWrite> rapidFireSlots;
+    std::vector<int> fireMacroRecords;  // the records a fire-macro write sends
 };
 
 class MirrorSync {
@@ -44,6 +45,7 @@ class MirrorSync {
     virtual bool SaveImage(MirrorImage& image) const;
     bool WriteImage(const MirrorImage& image, bool skipCheck) const;
     bool RegisterChangeCallback(shell::DeviceChangeCallback callback, void* user) const;
+    int FireMacroCount() const { return fireMacros_; }
 
   protected:
     virtual int ReadWhole() const = 0;

@@ -2,7 +2,8 @@
 // The Tarsel and Vimbra pages' write requests: the code travels as the second
 // parameter of "WRITE_TarselDATA" / "WRITE_VimbraDATA". Codes 1 to 11 mean
 // what the Quoll page's write kinds of the same number mean, so the shared
-// panels raise them unchanged.
+// panels raise them unchanged. The Quoll page sends its fire macros itself;
+// here they go through the worker like every other write.
 
 #include "quoll_page/quoll_write_kind.h"
 
@@ -23,6 +24,7 @@ enum MirrorWriteCode : int {
     kWriteRandomTime = 13,      // Vimbra
     kWriteDefaultFile2 = 14,    // Vimbra
     kWriteDefaultFile3 = 15,    // Vimbra
+    kWriteFireMacro = 16,       // the records of the fire-macro preset being edited
 };
 
 }  // namespace families

@@ -34,6 +34,7 @@ namespace quoll_page {
     X(Device_Get_Macro_Data)           \
     X(Device_Set_Macro_Data)           \
     X(Device_Get_Fire_Macro_Data)      \
+    X(Device_Set_Fire_Macro_Data)      \
     X(Device_SetCallBack)
 
 #define VORTELIN_MOUSE_ENTRY_MEMBER(stem) \

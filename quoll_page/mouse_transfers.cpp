@@ -137,6 +137,17 @@ bool MouseTransfers::WriteRapidFire(int entry, const std::vector<KeySlotWrite>& 
     return callEntry(api_.Device_Set_Fire_Key_Data, entry, values.countCode, values.interval) == 0;
 }
 
+bool MouseTransfers::WriteFireMacros(const std::vector<int>& indices, const MouseModel& model) const {
+    for (const int index : indices) {
+        if (index < 0 || index >= static_cast<int>(model.fireMacros.size())) return false;
+        const FireMacro& fire = model.fireMacros[static_cast<std::size_t>(index)];
+        if (callEntry(api_.Device_Set_Fire_Macro_Data, index, fire.record.data(), static_cast<int>(fire.p1),
+                      static_cast<int>(fire.p2), fire.c0, fire.c1, fire.c2) != 0)
+            return false;
+    }
+    return true;
+}
+
 bool MouseTransfers::WriteReportRate(const MouseModel& model) const {
     return callEntry(api_.Devcie_Set_Report_Rate, model.reportRate) == 0;
 }

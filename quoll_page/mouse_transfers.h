@@ -39,6 +39,8 @@ class MouseTransfers {
     bool WriteRapidFire(int entry, const std::vector<KeySlotWrite>& slots,
                         const MouseModel& model) const;
     bool WriteReportRate(const MouseModel& model) const;
+    // The fire macros of those indices, in order; false when one is not in the model.
+    bool WriteFireMacros(const std::vector<int>& indices, const MouseModel& model) const;
 
   private:
     const MouseEntryPoints api_;

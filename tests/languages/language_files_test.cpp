@@ -60,6 +60,7 @@ const std::set<std::string>& RequiredKeys() {
         for (int n = 850; n <= 873; ++n) add(n);  // the Tarsel and Vimbra pages
         for (int n = 874; n <= 891; ++n) add(n);  // the Corvix pages
         for (int n = 900; n <= 927; ++n) add(n);  // the keyboard page
+        for (int n = 940; n <= 942; ++n) add(n);  // the fire-macro presets beyond seven
         for (int n = 500; n <= 504; ++n) add(n);  // colour picker
         for (int n = 800; n <= 830; ++n) add(n);  // the macro pages and the step editor
         return k;
