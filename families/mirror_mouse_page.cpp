@@ -1,6 +1,8 @@
 #include "families/mirror_mouse_page.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "families/mirror_key_edit.h"
 #include "families/mirror_write_code.h"
@@ -115,7 +117,12 @@ std::unique_ptr<kit::CControlUI> MirrorMousePage::CreateControl(std::string_view
 
 MirrorFireHooks MirrorMousePage::FireHooks() {
     return MirrorFireHooks{&context_, family_.suffix, sync_->FireMacroCount(), [this](std::vector<int> records) {
-                               fireRecordsToSend_ = std::move(records);
+                               // A request refused while the worker is busy stays pending:
+                               // the next one sends its records too.
+                               for (const int record : records)
+                                   if (std::find(fireRecordsToSend_.begin(), fireRecordsToSend_.end(),
+                                                 record) == fireRecordsToSend_.end())
+                                       fireRecordsToSend_.push_back(record);
                                RequestWrite(kWriteFireMacro);
                            }};
 }
@@ -185,7 +192,7 @@ void MirrorMousePage::PrepareWork(bool write, int code) {
             request.rapidFireEntry = code - kWriteFireKey1;
             request.rapidFireSlots = panels_.ApplyRapidFireEdit(request.rapidFireEntry);
         }
-        if (code == kWriteFireMacro) request.fireMacroRecords = fireRecordsToSend_;
+        if (code == kWriteFireMacro) request.fireMacroRecords = std::exchange(fireRecordsToSend_, {});
         work_.filePath = state_.filePath;
         if (const int file = DefaultFileOf(code)) {
             work_.filePath = DefaultFilePath(file);

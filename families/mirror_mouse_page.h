@@ -122,7 +122,7 @@ class MirrorMousePage : public shell::DevicePage {
     kit::CControlUI* body_ = nullptr;
     kit::CControlUI* card_ = nullptr;
     quoll_page::FireMacroEditor* fire_ = nullptr;
-    std::vector<int> fireRecordsToSend_;
+    std::vector<int> fireRecordsToSend_;  // edited since the last fire-macro write began
     bool shownConnected_ = false;
 
     Work work_;

@@ -169,16 +169,26 @@ TEST_P(MirrorFirePageTest, EachPresetEditsItsOwnRecordAndAReadShowsTheMouse) {
     const std::size_t gunCount = RecordAddress(IsVimbra(), last) + kGunCountAt;
     EXPECT_EQ(Text(Name("result_fire_gun_count1_")), std::to_string(before[gunCount]));
     Type(Name("result_fire_gun_count1_"), "42");
-    Image image = ImageWhen([&](const Image& i) { return i[gunCount] == 42; });
-    EXPECT_EQ(image[gunCount], 42);
-    ASSERT_TRUE(WaitSettled());
+    // Typed while that write runs: the request is refused, and the next
+    // fire-macro write, from another preset, sends this record too.
     Type(Name("result_fire_X_Adjustment_Value1_"), "-5");
-    image = ImageWhen([&](const Image& i) { return i[kFireParameter1 + static_cast<std::size_t>(last)] == 0xFB; });
+    ASSERT_TRUE(WaitSettled());
+    Click(buttons[0]);
+    const std::size_t firstGunCount = RecordAddress(IsVimbra(), 0) + kGunCountAt;
+    Type(Name("result_fire_gun_count1_"), "41");
+    const std::size_t lastAdjustment = kFireParameter1 + static_cast<std::size_t>(last);
+    const Image image = ImageWhen([&](const Image& i) {
+        return i[gunCount] == 42 && i[lastAdjustment] == 0xFB && i[firstGunCount] == 41;
+    });
+    ASSERT_EQ(image.size(), 2048u);
+    EXPECT_EQ(image[gunCount], 42);
+    EXPECT_EQ(image[lastAdjustment], 0xFB);
+    EXPECT_EQ(image[firstGunCount], 41);
     // Nothing else of any record changed.
     for (int r = 0; r < presets; ++r)
         for (std::size_t b = 0; b < kRecordBytes; ++b) {
             const std::size_t at = RecordAddress(IsVimbra(), r) + b;
-            if (at != gunCount) {
+            if (at != gunCount && at != firstGunCount) {
                 EXPECT_EQ(image[at], before[at]) << "record " << r << " byte " << b;
             }
         }
