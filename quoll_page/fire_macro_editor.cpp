@@ -135,9 +135,7 @@ void FireMacroEditor::FitPresetButtons() {
         button->SetVisible(p < count);
         if (count <= kTallPresets) continue;
         button->SetFixedHeight(kLowButtonHeight);
-        if (p < kTallPresets)
-            button->SetForeImage("file='Image/Quoll/fire_preset_" + std::to_string(p) +
-                                 ".png' dest='8,2,94,38'");
+        button->SetForeImage("file='Image/Quoll/fire_preset_" + std::to_string(p) + ".png' dest='8,2,94,38'");
     }
 }
 

@@ -84,6 +84,22 @@ void Cartridge(QPainter& p, qreal length, int count) {
     }
 }
 
+// A round sight with its cross, and `hits` shots climbing from its centre.
+void Sight(QPainter& p, int hits) {
+    const QPointF centre(40, 20);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(palette::kTextSoft, 1.5));
+    p.drawEllipse(centre, 14, 14);
+    p.setPen(QPen(palette::kTextSoft, 1.0));
+    p.drawLine(QPointF(centre.x() - 19, centre.y()), QPointF(centre.x() - 6, centre.y()));
+    p.drawLine(QPointF(centre.x() + 6, centre.y()), QPointF(centre.x() + 19, centre.y()));
+    p.drawLine(QPointF(centre.x(), centre.y() - 19), QPointF(centre.x(), centre.y() - 6));
+    p.drawLine(QPointF(centre.x(), centre.y() + 6), QPointF(centre.x(), centre.y() + 19));
+    p.setPen(Qt::NoPen);
+    p.setBrush(palette::kAccent);
+    for (int i = 0; i < hits; ++i) p.drawEllipse(QPointF(centre.x() + 3.0 * i, centre.y() - 5.0 * i), 2.5, 2.5);
+}
+
 }  // namespace
 
 QImage PresetIcon(int preset) {
@@ -95,8 +111,10 @@ QImage PresetIcon(int preset) {
         Rifle(p, kRifles[static_cast<std::size_t>(preset)]);
     else if (preset == 5)
         Cartridge(p, 30, 2);
-    else
+    else if (preset == 6)
         Cartridge(p, 40, 3);
+    else
+        Sight(p, preset - 6);
     return image;
 }
 
