@@ -77,7 +77,8 @@ class CorvixFireEditorSection : public CorvixFireSection {
 
 }  // namespace
 
-std::unique_ptr<CorvixFireSection> CreateCorvixFireSection(std::string_view className, CorvixFireHooks hooks) {
+std::unique_ptr<CorvixFireSection> CreateCorvixFireSection(std::string_view className,
+                                                           CorvixFireHooks hooks) {
     if (!hooks.model || !kit::EqualsNoCase(className, kClassName)) return nullptr;
     return std::make_unique<CorvixFireEditorSection>(std::move(hooks));
 }

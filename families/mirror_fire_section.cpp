@@ -41,12 +41,15 @@ class MirrorFireStore : public quoll_page::FireMacroStore {
 
 std::unique_ptr<quoll_page::FireMacroEditor> CreateMirrorFireSection(std::string_view className,
                                                                      MirrorFireHooks hooks) {
-    if (!hooks.context || !kit::EqualsNoCase(className, "FireMacroSettingPage_" + hooks.suffix)) return nullptr;
+    if (!hooks.context || !kit::EqualsNoCase(className, "FireMacroSettingPage_" + hooks.suffix))
+        return nullptr;
     quoll_page::MousePageContext& context = *hooks.context;
     std::string suffix = hooks.suffix;
     return std::make_unique<quoll_page::FireMacroEditor>(
         std::move(suffix), std::make_unique<MirrorFireStore>(std::move(hooks)),
-        [&context](kit::ARGB& colour) { return context.chooseColour && context.chooseColour(colour); });
+        [&context](kit::ARGB& colour) {
+            return context.chooseColour && context.chooseColour(colour);
+        });
 }
 
 }  // namespace families

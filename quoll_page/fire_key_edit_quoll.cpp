@@ -24,7 +24,8 @@ class QuollFireStore : public FireMacroStore {
     }
     void Accept(const std::vector<int>& indices, const std::vector<FireMacro>& records) override {
         const shell::QuollEntryPoints& api = shell::DeviceApi::Instance().quoll();
-        for (std::size_t segment = 0; segment < indices.size() && segment < records.size(); ++segment) {
+        for (std::size_t segment = 0; segment < indices.size() && segment < records.size();
+             ++segment) {
             const int index = indices[segment];
             if (index < 0 || index >= static_cast<int>(model_.fireMacros.size())) return;
             FireMacro& fire = model_.fireMacros[static_cast<std::size_t>(index)];
@@ -54,7 +55,9 @@ FireKeyEdit_Quoll::~FireKeyEdit_Quoll() {
     if (g_instance == this) g_instance = nullptr;
 }
 
-FireKeyEdit_Quoll* FireKeyEdit_Quoll::Instance() { return g_instance; }
+FireKeyEdit_Quoll* FireKeyEdit_Quoll::Instance() {
+    return g_instance;
+}
 
 std::vector<int> FireKeyEdit_Quoll::RecordsOf(int preset, int layout) {
     if (preset < 0 || preset >= kPresets) return {};

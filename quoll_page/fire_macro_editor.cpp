@@ -9,9 +9,9 @@ namespace {
 constexpr std::string_view kLayoutFile = "XML\\FireKeyEdit_Quoll.xml";
 constexpr std::string_view kLayoutSuffix = "_Quoll";
 constexpr std::array<std::string_view, FireMacroEditor::kMaxPresets> kPresetButtons{
-    "gun_AKM_Quoll",        "gun_M16_Quoll",        "gun_M4_Quoll",      "gun_UMP9_Quoll",
-    "gun_SCAR-L_Quoll",     "gun_556mm_Fire_Quoll", "gun_762mm_Fire_Quoll", "gun_preset8_Quoll",
-    "gun_preset9_Quoll",    "gun_preset10_Quoll",
+    "gun_AKM_Quoll",     "gun_M16_Quoll",        "gun_M4_Quoll",         "gun_UMP9_Quoll",
+    "gun_SCAR-L_Quoll",  "gun_556mm_Fire_Quoll", "gun_762mm_Fire_Quoll", "gun_preset8_Quoll",
+    "gun_preset9_Quoll", "gun_preset10_Quoll",
 };
 // The preset column holds seven buttons of the layout's height; more presets
 // get lower buttons with their pictures scaled to match.
@@ -25,7 +25,9 @@ kit::ARGB SegmentColour(const FireMacro& fire) {
            static_cast<kit::ARGB>(fire.c1 & 0xFF) * 256u + static_cast<kit::ARGB>(fire.c2 & 0xFF);
 }
 
-int Number(const kit::CEditUI* edit) { return edit ? FireNumber(edit->GetText()) : 0; }
+int Number(const kit::CEditUI* edit) {
+    return edit ? FireNumber(edit->GetText()) : 0;
+}
 
 // A field the record has no room for shows nothing and takes no input.
 void ShowField(kit::CEditUI* edit, int at, int value) {
@@ -62,7 +64,8 @@ void FireMacroEditor::DoInit() {
     builder.SetNameSuffix(std::string(kLayoutSuffix), "_" + suffix_);
     std::unique_ptr<kit::CControlUI> content = builder.Create(kLayoutFile, this, m_manager);
     if (!content) {
-        std::fprintf(stderr, "Fire-macro page %s: %s\n", suffix_.c_str(), builder.GetLastError().c_str());
+        std::fprintf(stderr, "Fire-macro page %s: %s\n", suffix_.c_str(),
+                     builder.GetLastError().c_str());
         return;
     }
     root_ = Add(std::move(content));
@@ -87,8 +90,8 @@ void FireMacroEditor::Bind(shell::ControlLookup& lookup) {
         s.y = edit("result_fire_Y_Value%d_Quoll");
         s.yAdjustment = edit("result_fire_Y_Adjustment_Value%d_Quoll");
         s.shootTime = edit("result_fire_shoot_time_Value%d_Quoll");
-        s.colour = lookup.Find<kit::CButtonUI>(shell::NumberedName(Named("result_fire_color%d_Quoll"), n),
-                                               "Button");
+        s.colour = lookup.Find<kit::CButtonUI>(
+            shell::NumberedName(Named("result_fire_color%d_Quoll"), n), "Button");
         s.row = lookup.FindAny(shell::NumberedName(Named("fire_segment%d_Quoll"), n));
     }
     for (std::size_t p = 0; p < kPresetButtons.size(); ++p)
@@ -102,16 +105,18 @@ void FireMacroEditor::AddRoutes() {
     for (std::size_t p = 0; p < kPresetButtons.size(); ++p)
         router_.Add(kit::DUI_MSGTYPE_CLICK, Named(kPresetButtons[p]),
                     [this, p](TNotifyUI&, int) { ShowPreset(static_cast<int>(p)); });
-    router_.Add(kit::DUI_MSGTYPE_CLICK, Named("result_fire_color%d_Quoll"),
-                [this](TNotifyUI&, int n) { OnColour(n - 1); }, 1, kSegments);
+    router_.Add(
+        kit::DUI_MSGTYPE_CLICK, Named("result_fire_color%d_Quoll"),
+        [this](TNotifyUI&, int n) { OnColour(n - 1); }, 1, kSegments);
     auto typed = [this](std::string_view pattern, FireField field, kit::CEditUI* Segment::*edit,
                         kit::CEditUI* Segment::*other) {
-        router_.Add(kit::DUI_MSGTYPE_TEXTCHANGED, Named(pattern),
-                    [this, field, edit, other](TNotifyUI&, int n) {
-                        Segment& s = segments_[static_cast<std::size_t>(n - 1)];
-                        OnTyped(field, s.*edit, other ? s.*other : nullptr);
-                    },
-                    1, kSegments);
+        router_.Add(
+            kit::DUI_MSGTYPE_TEXTCHANGED, Named(pattern),
+            [this, field, edit, other](TNotifyUI&, int n) {
+                Segment& s = segments_[static_cast<std::size_t>(n - 1)];
+                OnTyped(field, s.*edit, other ? s.*other : nullptr);
+            },
+            1, kSegments);
     };
     typed("result_fire_gun_count%d_Quoll", FireField::GunCount, &Segment::gunCount, nullptr);
     typed("result_fire_X_Value%d_Quoll", FireField::Value, &Segment::x, &Segment::xAdjustment);
@@ -120,11 +125,14 @@ void FireMacroEditor::AddRoutes() {
           &Segment::x);
     typed("result_fire_Y_Adjustment_Value%d_Quoll", FireField::Adjustment, &Segment::yAdjustment,
           &Segment::y);
-    typed("result_fire_shoot_time_Value%d_Quoll", FireField::ShootTime, &Segment::shootTime, nullptr);
+    typed("result_fire_shoot_time_Value%d_Quoll", FireField::ShootTime, &Segment::shootTime,
+          nullptr);
     // The flag is the program's; the mouse gets it with the next fire-macro key.
-    router_.Add(kit::DUI_MSGTYPE_SELECTCHANGED, Named("keep_left_check_Quoll"), [this](TNotifyUI&, int) {
-        if (bool* keepLeft = store_->KeepLeft(); keepLeft && keepLeft_) *keepLeft = keepLeft_->IsSelected();
-    });
+    router_.Add(kit::DUI_MSGTYPE_SELECTCHANGED, Named("keep_left_check_Quoll"),
+                [this](TNotifyUI&, int) {
+                    if (bool* keepLeft = store_->KeepLeft(); keepLeft && keepLeft_)
+                        *keepLeft = keepLeft_->IsSelected();
+                });
 }
 
 void FireMacroEditor::FitPresetButtons() {
@@ -135,11 +143,14 @@ void FireMacroEditor::FitPresetButtons() {
         button->SetVisible(p < count);
         if (count <= kTallPresets) continue;
         button->SetFixedHeight(kLowButtonHeight);
-        button->SetForeImage("file='Image/Quoll/fire_preset_" + std::to_string(p) + ".png' dest='8,2,94,38'");
+        button->SetForeImage("file='Image/Quoll/fire_preset_" + std::to_string(p) +
+                             ".png' dest='8,2,94,38'");
     }
 }
 
-void FireMacroEditor::Notify(kit::TNotifyUI& msg) { router_.Dispatch(msg); }
+void FireMacroEditor::Notify(kit::TNotifyUI& msg) {
+    router_.Dispatch(msg);
+}
 
 void FireMacroEditor::FirstShow() {
     if (currentPreset_ == -1) ShowPreset(0);
@@ -166,7 +177,8 @@ void FireMacroEditor::ShowSegment(int segment, const FireMacro& fire) {
     ShowField(s.shootTime, fields.shootTimeAt, fields.shootTime);
 }
 
-std::optional<std::vector<FireMacro>> FireMacroEditor::RecordsFor(const std::vector<int>& indices) const {
+std::optional<std::vector<FireMacro>> FireMacroEditor::RecordsFor(
+    const std::vector<int>& indices) const {
     if (indices.empty()) return std::nullopt;
     std::vector<FireMacro> records;
     for (int index : indices) {
@@ -179,11 +191,13 @@ std::optional<std::vector<FireMacro>> FireMacroEditor::RecordsFor(const std::vec
 
 void FireMacroEditor::ShowPreset(int preset) {
     if (preset < 0 || preset >= store_->PresetCount()) return;
-    if (bool* keepLeft = store_->KeepLeft(); keepLeft && keepLeft_) keepLeft_->Selected(*keepLeft, false);
+    if (bool* keepLeft = store_->KeepLeft(); keepLeft && keepLeft_)
+        keepLeft_->Selected(*keepLeft, false);
     currentPreset_ = preset;
     for (std::size_t p = 0; p < presetButtons_.size(); ++p)
         if (presetButtons_[p])
-            presetButtons_[p]->SetBkColor(static_cast<int>(p) == preset ? kPresetMarked : kPresetPlain);
+            presetButtons_[p]->SetBkColor(static_cast<int>(p) == preset ? kPresetMarked
+                                                                        : kPresetPlain);
 
     const std::vector<int> indices = store_->RecordsOf(preset);
     const bool firstOnly = store_->FirstSegmentOnly();
@@ -219,7 +233,8 @@ void FireMacroEditor::OnColour(int segment) {
 
 void FireMacroEditor::Save() {
     if (currentPreset_ < 0) return;
-    if (bool* keepLeft = store_->KeepLeft(); keepLeft && keepLeft_) *keepLeft = keepLeft_->IsSelected();
+    if (bool* keepLeft = store_->KeepLeft(); keepLeft && keepLeft_)
+        *keepLeft = keepLeft_->IsSelected();
     const std::vector<int> indices = store_->RecordsOf(currentPreset_);
     std::optional<std::vector<FireMacro>> records = RecordsFor(indices);
     if (!records || records->size() > kSegments) return;

@@ -28,7 +28,8 @@ class FireMacroEditor : public kit::CContainerUI,
     // Runs the colour picker; false when cancelled.
     using ChooseColour = std::function<bool(kit::ARGB& colour)>;
 
-    FireMacroEditor(std::string suffix, std::unique_ptr<FireMacroStore> store, ChooseColour chooseColour);
+    FireMacroEditor(std::string suffix, std::unique_ptr<FireMacroStore> store,
+                    ChooseColour chooseColour);
     ~FireMacroEditor() override;
     FireMacroEditor(const FireMacroEditor&) = delete;
     FireMacroEditor& operator=(const FireMacroEditor&) = delete;

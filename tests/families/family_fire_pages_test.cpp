@@ -27,8 +27,9 @@ using quollctl::test::VirtualQuoll;
 // The Quoll preset buttons under a suffix, then the three only ten-preset families show.
 std::vector<std::string> PresetButtons(const std::string& suffix) {
     std::vector<std::string> names;
-    for (const char* stem : {"gun_AKM_", "gun_M16_", "gun_M4_", "gun_UMP9_", "gun_SCAR-L_", "gun_556mm_Fire_",
-                             "gun_762mm_Fire_", "gun_preset8_", "gun_preset9_", "gun_preset10_"})
+    for (const char* stem :
+         {"gun_AKM_", "gun_M16_", "gun_M4_", "gun_UMP9_", "gun_SCAR-L_", "gun_556mm_Fire_",
+          "gun_762mm_Fire_", "gun_preset8_", "gun_preset9_", "gun_preset10_"})
         names.push_back(stem + suffix);
     return names;
 }
@@ -65,7 +66,8 @@ class MirrorFirePageTest : public ::testing::TestWithParam<MirrorCase> {
     std::string Name(const std::string& stem) const { return stem + GetParam().suffix; }
     quoll_page::MouseEntryPoints Shared() const {
         const shell::DeviceApi& api = shell::DeviceApi::Instance();
-        return IsVimbra() ? quoll_page::MouseEntriesOf(api.vimbra()) : quoll_page::MouseEntriesOf(api.tarsel());
+        return IsVimbra() ? quoll_page::MouseEntriesOf(api.vimbra())
+                          : quoll_page::MouseEntriesOf(api.tarsel());
     }
 
     void Open(VirtualQuoll& mouse) {
@@ -78,22 +80,24 @@ class MirrorFirePageTest : public ::testing::TestWithParam<MirrorCase> {
         watch.virtualBusDir = mouse.dir();
         options.notifier = watch;
         setenv("VORTELIN_VHID_DIR", mouse.dir().c_str(), 1);
-        options.createPage = [this](std::string_view tag, kit::WindowHandle owner)
-            -> std::unique_ptr<shell::DevicePage> {
+        options.createPage = [this](std::string_view tag,
+                                    kit::WindowHandle owner) -> std::unique_ptr<shell::DevicePage> {
             MirrorMousePage::Services services;
             services.chooseColour = [](kit::WindowHandle, kit::ARGB& colour) {
                 colour = 0xFF0A80F0u;
                 return true;
             };
             services.confirm = [](kit::WindowHandle, const std::string&) { return true; };
-            services.inform = [this](kit::WindowHandle, const std::string& text) { messages_.push_back(text); };
+            services.inform = [this](kit::WindowHandle, const std::string& text) {
+                messages_.push_back(text);
+            };
             std::unique_ptr<MirrorMousePage> page;
             if (kit::EqualsNoCase(tag, "MousePageTarsel") && !IsVimbra())
-                page = std::make_unique<CDialogMouseTarselSetting>(owner, std::move(services),
-                                                                   shell::DeviceApi::Instance().tarsel());
+                page = std::make_unique<CDialogMouseTarselSetting>(
+                    owner, std::move(services), shell::DeviceApi::Instance().tarsel());
             else if (kit::EqualsNoCase(tag, "MousePageVimbra") && IsVimbra())
-                page = std::make_unique<CDialogMouseVimbraSetting>(owner, std::move(services),
-                                                                   shell::DeviceApi::Instance().vimbra());
+                page = std::make_unique<CDialogMouseVimbraSetting>(
+                    owner, std::move(services), shell::DeviceApi::Instance().vimbra());
             else
                 return std::make_unique<AbsentDevice>(shell::DeviceFamily::Quoll, owner);
             page_ = page.get();
@@ -107,12 +111,15 @@ class MirrorFirePageTest : public ::testing::TestWithParam<MirrorCase> {
 
     kit::CPaintManagerUI& Pm() const { return frame_->GetPaintManager(); }
     kit::CControlUI* Control(const std::string& name) const { return Pm().FindControl(name); }
-    std::string Text(const std::string& name) const { return Control(name) ? Control(name)->GetText() : "?"; }
+    std::string Text(const std::string& name) const {
+        return Control(name) ? Control(name)->GetText() : "?";
+    }
     bool WaitSettled() {
         return shell::test::PumpUntil(
             [&] {
                 kit::CControlUI* body = Control(Name("device_Mouse_") + "_page");
-                return page_->IsConnected() && !frame_->IsWorkerRunning() && body && body->IsEnabled();
+                return page_->IsConnected() && !frame_->IsWorkerRunning() && body &&
+                       body->IsEnabled();
             },
             20s);
     }
@@ -148,7 +155,8 @@ class MirrorFirePageTest : public ::testing::TestWithParam<MirrorCase> {
 
 TEST_P(MirrorFirePageTest, EachPresetEditsItsOwnRecordAndAReadShowsTheMouse) {
     const int presets = GetParam().presets;
-    VirtualQuoll mouse(IsVimbra() ? "strip" : "classic", {"--family", IsVimbra() ? "vimbra" : "tarsel"});
+    VirtualQuoll mouse(IsVimbra() ? "strip" : "classic",
+                       {"--family", IsVimbra() ? "vimbra" : "tarsel"});
     Open(mouse);
     const Image before = mouse.image();
     ASSERT_EQ(before.size(), 2048u);
@@ -257,9 +265,17 @@ CorvixModel FireModel() {
         entry.data = {0x11, 0x22, static_cast<std::uint8_t>(e)};
         entry.colour = CorvixColour{10 * e, 20, 30};
         entry.yAxis = 2;
-        const std::uint8_t events[] = {0xFD, static_cast<std::uint8_t>(30 + e), 0xA1, 0x04,
-                                       static_cast<std::uint8_t>(e), 2, 0xFE, 0,
-                                       static_cast<std::uint8_t>(100 + e), 0x21, 0xFC};
+        const std::uint8_t events[] = {0xFD,
+                                       static_cast<std::uint8_t>(30 + e),
+                                       0xA1,
+                                       0x04,
+                                       static_cast<std::uint8_t>(e),
+                                       2,
+                                       0xFE,
+                                       0,
+                                       static_cast<std::uint8_t>(100 + e),
+                                       0x21,
+                                       0xFC};
         std::copy(std::begin(events), std::end(events), entry.buffer.begin());
     }
     return model;
@@ -281,7 +297,8 @@ class CorvixFireSectionTest : public ::testing::Test {
             return true;
         };
         host_ = std::make_unique<CorvixFireHost>(layout, std::move(hooks));
-        ASSERT_NE(host_->Create(kit::WindowHandle::None, "fire", kit::WS_POPUP, 0, 10, 10), kit::WindowHandle::None);
+        ASSERT_NE(host_->Create(kit::WindowHandle::None, "fire", kit::WS_POPUP, 0, 10, 10),
+                  kit::WindowHandle::None);
         ASSERT_NE(host_->section, nullptr);
         host_->section->FirstShow();
     }
@@ -290,8 +307,12 @@ class CorvixFireSectionTest : public ::testing::Test {
         shell::test::Pump(10ms);
     }
 
-    kit::CControlUI* Control(const std::string& name) { return host_->GetPaintManager().FindControl(name); }
-    std::string Text(const std::string& name) { return Control(name) ? Control(name)->GetText() : "?"; }
+    kit::CControlUI* Control(const std::string& name) {
+        return host_->GetPaintManager().FindControl(name);
+    }
+    std::string Text(const std::string& name) {
+        return Control(name) ? Control(name)->GetText() : "?";
+    }
     void Type(const std::string& name, const std::string& text) {
         auto* edit = dynamic_cast<kit::CEditUI*>(Control(name));
         ASSERT_NE(edit, nullptr) << name;
@@ -312,7 +333,8 @@ class CorvixFireSectionTest : public ::testing::Test {
 
 TEST_F(CorvixFireSectionTest, AnEditChangesExactlyItsEntryAndStagesIt) {
     const std::vector<std::string> buttons = PresetButtons("Corvix");
-    for (const std::string& button : buttons) EXPECT_TRUE(Control(button) && Control(button)->IsVisible()) << button;
+    for (const std::string& button : buttons)
+        EXPECT_TRUE(Control(button) && Control(button)->IsVisible()) << button;
     EXPECT_EQ(Text("result_fire_gun_count1_Corvix"), "30");
     // The entries carry no adjustments: nothing to show or type.
     EXPECT_FALSE(Control("result_fire_X_Adjustment_Value1_Corvix")->IsEnabled());
@@ -338,7 +360,9 @@ TEST_F(CorvixFireSectionTest, AnEditChangesExactlyItsEntryAndStagesIt) {
     EXPECT_EQ(model_.fire[7], expected);
     for (int e = 0; e < kCorvixFireEntries; ++e)
         if (e != 7) {
-            EXPECT_EQ(model_.fire[static_cast<std::size_t>(e)], before.fire[static_cast<std::size_t>(e)]) << e;
+            EXPECT_EQ(model_.fire[static_cast<std::size_t>(e)],
+                      before.fire[static_cast<std::size_t>(e)])
+                << e;
         }
 }
 
@@ -360,9 +384,9 @@ TEST_F(CorvixFireSectionTest, OutOfRangeAndEmptyInputsAreCorrectedOrReadAsZero) 
     struct Case {
         const char* edit;
         const char* typed;
-        const char* shown;     // the edit's text afterwards
-        bool staged;           // accepted and staged, or only corrected
-        std::size_t byte;      // the buffer byte an accepted edit sets
+        const char* shown;  // the edit's text afterwards
+        bool staged;        // accepted and staged, or only corrected
+        std::size_t byte;   // the buffer byte an accepted edit sets
         std::uint8_t value;
     };
     const Case cases[] = {
