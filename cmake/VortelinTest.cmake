@@ -27,3 +27,22 @@ function(vortelin_add_test name)
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
   endif()
 endfunction()
+
+# vortelin_add_fuzz_target(NAME SOURCES a.cpp LIBS x y LABELS l CORPUS folder...)
+# With clang and -DVORTELIN_KIT_LIBFUZZER=ON a libFuzzer binary; otherwise
+# linked with the kit's driver, which the test NAME_replay runs for a few
+# seconds on the corpus folders, replaying them and random mutations.
+function(vortelin_add_fuzz_target name)
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS;LABELS;CORPUS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  vortelin_warnings(${name})
+  if(VORTELIN_KIT_LIBFUZZER AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address)
+  else()
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/kit/fuzz/fuzz_driver.cpp)
+    add_test(NAME ${name}_replay COMMAND ${name} --seconds 3 ${F_CORPUS})
+    set_tests_properties(${name}_replay PROPERTIES LABELS "${F_LABELS}" TIMEOUT 60)
+  endif()
+endfunction()

@@ -1,6 +1,5 @@
 #include "quoll_page/dialog_mouse_quoll_setting.h"
 
-#include <charconv>
 #include <cstdio>
 
 #include "key_macro/key_catalogue.h"
@@ -45,12 +44,6 @@ constexpr const char* kSaveReadFailed = "*491";
 
 const shell::QuollEntryPoints& Api() { return shell::DeviceApi::Instance().quoll(); }
 
-int DecimalOrZero(std::string_view text) {
-    int value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() ? value : 0;
-}
-
 }  // namespace
 
 CDialogMouseQuollSetting::Services CDialogMouseQuollSetting::DesktopServices() {
@@ -80,30 +73,26 @@ CDialogMouseQuollSetting::CDialogMouseQuollSetting(kit::WindowHandle owner, Serv
                [this](kit::ARGB& colour) {
                    return services_.chooseColour && services_.chooseColour(this->owner(), colour);
                }},
-      tabs_(context_, std::string(kFamily),
-            SectionTabs::Actions{[this] { RefreshKeyLabels(); },
-                                 [this] {
-                                     if (stripEditor_) stripEditor_->Refresh();
-                                 },
-                                 [this] {
-                                     if (fireKeys_) fireKeys_->FirstShow();
-                                 }}),
-      dpi_(context_, std::string(kFamily)),
-      reportRate_(context_, std::string(kFamily)),
-      lighting_(context_, std::string(kFamily)),
-      buttons_(context_, std::string(kFamily)),
-      pointer_(std::string(kFamily)),
-      files_(context_, std::string(kFamily),
-             FileActions::Services{
-                 services_.dialogs.get(),
-                 [this](const std::string& key) {
-                     return !services_.confirm ||
-                            services_.confirm(this->owner(), shell::Localisation::LookUp(key));
-                 },
-                 services_.openLink}) {
-    buttons_.SetCaption(
+      panels_(context_, std::string(kFamily),
+              FileActions::Services{
+                  services_.dialogs.get(),
+                  [this](const std::string& key) {
+                      return !services_.confirm ||
+                             services_.confirm(this->owner(), shell::Localisation::LookUp(key));
+                  },
+                  services_.openLink},
+              MousePagePanels::Options{{},
+                                       std::nullopt,
+                                       [this] {
+                                           if (stripEditor_) stripEditor_->Refresh();
+                                       },
+                                       [this] {
+                                           if (fireKeys_) fireKeys_->FirstShow();
+                                       }}) {
+    panels_.buttons().SetCaption(
         [](const KeySlot& slot) { return key_macro::KeyActionCaption(slot.action, QuollModel::Instance()); });
-    buttons_.SetEditKey([this](KeySlot& slot) { return services_.editKey && services_.editKey(this->owner(), slot); });
+    panels_.buttons().SetEditKey(
+        [this](KeySlot& slot) { return services_.editKey && services_.editKey(this->owner(), slot); });
 }
 
 CDialogMouseQuollSetting::~CDialogMouseQuollSetting() = default;
@@ -131,21 +120,12 @@ void CDialogMouseQuollSetting::BuildPage() {
 
     shell::ControlLookup lookup(*root);
     body_ = lookup.Find<kit::CControlUI>("device_Mouse_Quoll_page", "Control");
-    tabs_.Bind(lookup);
-    if (kit::CControlUI* keys = lookup.Find<kit::CControlUI>("profile_page_Quoll", "Control")) {
-        const std::string text = keys->GetText();
-        auto* container = dynamic_cast<kit::CContainerUI*>(keys);
-        state_.keyCount = text.empty() ? (container ? container->GetCount() : 0)
-                                       : DecimalOrZero(text);
-    }
-    reportRate_.Bind(lookup);
-    dpi_.Bind(lookup);
-    lighting_.Bind(lookup);
-    buttons_.Bind(lookup, state_.keyCount);
-    pointer_.Bind(lookup);
+    panels_.Bind(lookup);
 
     QuollModel& model = QuollModel::Instance();
-    if (kit::CControlUI* fire = lookup.FindAny("fire_macro_Settings_Quoll")) {
+    // The layout says whether the mouse has the fire-macro feature: its tab
+    // is shown, and its user data "7" gives seven presets.
+    if (kit::CButtonUI* fire = panels_.tabs().FireKeysTab()) {
         model.fireMacroFeature = fire->IsVisible();
         if (model.fireMacroFeature) model.sevenPresets = fire->GetUserData() == "7";
     }
@@ -177,13 +157,7 @@ void CDialogMouseQuollSetting::AddConnectionCard() {
 
 void CDialogMouseQuollSetting::BuildRoutes() {
     using kit::TNotifyUI;
-    tabs_.AddRoutes(router_);
-    dpi_.AddRoutes(router_);
-    reportRate_.AddRoutes(router_);
-    lighting_.AddRoutes(router_);
-    buttons_.AddRoutes(router_);
-    pointer_.AddRoutes(router_);
-    files_.AddRoutes(router_);
+    panels_.AddRoutes(router_);
     router_.Add(shell::connectErrorNotification(shell::DeviceFamily::Quoll), "",
                 [this](TNotifyUI&, int) {
                     MarkDisconnected();
@@ -199,7 +173,7 @@ void CDialogMouseQuollSetting::BuildRoutes() {
     });
     router_.Add(shell::kNotifyChangeLanguage, "", [this](TNotifyUI&, int) {
         if (!IsConnected()) return;
-        tabs_.ResetTabLabels();
+        panels_.tabs().ResetTabLabels();
         RefreshKeyLabels();
     });
 }
@@ -228,7 +202,7 @@ std::unique_ptr<kit::CControlUI> CDialogMouseQuollSetting::CreateControl(
     if (kit::EqualsNoCase(className, "UartLedSettingPage_Quoll")) {
         auto strip = std::make_unique<UartLedEdit_Quoll>(context_);
         stripEditor_ = strip.get();
-        tabs_.SetStripEditorPresent(true);
+        panels_.SetStripEditorPresent(true);
         return strip;
     }
     return nullptr;
@@ -256,20 +230,10 @@ void CDialogMouseQuollSetting::RefreshAll() {
         return;
     }
     SetPageEnabled(true);
-    tabs_.ShowProfilesOf(QuollModel::Instance().ProfileCount());
-    tabs_.ResetTabLabels();
-    RefreshKeyLabels();
-    buttons_.RefreshRapidFire();
-    dpi_.Refresh();
-    reportRate_.Refresh();
-    pointer_.Refresh();
-    lighting_.Refresh();
+    panels_.RefreshAll();
 }
 
-void CDialogMouseQuollSetting::RefreshKeyLabels() {
-    buttons_.RefreshLabels();
-    tabs_.MarkProfile();
-}
+void CDialogMouseQuollSetting::RefreshKeyLabels() { panels_.RefreshKeyLabels(); }
 
 void CDialogMouseQuollSetting::RefreshDisplay() {
     // A finished write only gives the page back; a read or a change of the
@@ -279,18 +243,7 @@ void CDialogMouseQuollSetting::RefreshDisplay() {
 
 void CDialogMouseQuollSetting::OnDeviceChanged(int profile, int level) {
     DevicePage::OnDeviceChanged(profile, level);
-    QuollModel& model = QuollModel::Instance();
-    if (!IsConnected()) return;
-    if (profile != model.currentProfile && profile >= 0 && profile < model.ProfileCount()) {
-        model.currentProfile = profile;
-        tabs_.ResetTabLabels();
-        RefreshKeyLabels();
-    }
-    if (level != model.currentDpiLevel && level >= 1 && level <= kDpiLevels) {
-        model.currentDpiLevel = level;
-        dpi_.Refresh();
-        reportRate_.Refresh();
-    }
+    if (IsConnected()) panels_.FollowDevice(profile, level);
 }
 
 void CDialogMouseQuollSetting::Notify(kit::TNotifyUI& msg) { router_.Dispatch(msg); }
@@ -311,17 +264,14 @@ void CDialogMouseQuollSetting::PrepareWork(bool write, int kind) {
         request.keySlotBeingWritten = state_.keySlotBeingWritten;
         request.stripIndex = state_.stripEffectBeingWritten;
         if (kind >= WRITE_FIRE_KEY_1 && kind <= WRITE_FIRE_KEY_3) {
-            const int entry = kind - WRITE_FIRE_KEY_1;
-            const auto [shots, interval] = buttons_.RapidFireInput(entry);
-            request.rapidFireEntry = entry;
-            request.rapidFireSlots = ApplyRapidFireChange(
-                model, entry, shots, interval, state_.rapidFireContinue[static_cast<std::size_t>(entry)]);
+            request.rapidFireEntry = kind - WRITE_FIRE_KEY_1;
+            request.rapidFireSlots = panels_.ApplyRapidFireEdit(request.rapidFireEntry);
         }
         if (const int file = DefaultFileOfKind(kind)) {
             state_.filePath = QuollImageTransfer::DefaultFilePath(file);
             // A reset gives the pointer its defaults too.
             shell::PointerState::Instance().RestoreDefaults();
-            pointer_.Refresh();
+            panels_.pointer().Refresh();
         }
         work_.request = std::move(request);
         work_.filePath = state_.filePath;
@@ -522,11 +472,11 @@ bool CDialogMouseQuollSetting::DrainInbox() {
     }
     if (inbox.reportRate) {
         model.reportRate = *inbox.reportRate;
-        reportRate_.Refresh();
+        panels_.reportRate().Refresh();
     }
     if (inbox.restorePointerDefaults) {
         shell::PointerState::Instance().RestoreDefaults();
-        pointer_.Refresh();
+        panels_.pointer().Refresh();
     }
     if (inbox.writeDone) SetPageEnabled(IsConnected());
     for (const std::string& key : inbox.notices) Notice(key);

@@ -18,16 +18,10 @@
 
 #include "key_macro/macro_page_services.h"
 #include "platform/file_dialogs.h"
-#include "quoll_page/button_panel.h"
-#include "quoll_page/dpi_panel.h"
-#include "quoll_page/file_actions.h"
-#include "quoll_page/lighting_panel.h"
-#include "quoll_page/pointer_panel.h"
+#include "quoll_page/mouse_page_panels.h"
 #include "quoll_page/quoll_image_transfer.h"
 #include "quoll_page/quoll_page_context.h"
 #include "quoll_page/quoll_sync.h"
-#include "quoll_page/report_rate_panel.h"
-#include "quoll_page/section_tabs.h"
 #include "shell/device_page.h"
 #include "shell/notify_router.h"
 
@@ -129,13 +123,7 @@ class CDialogMouseQuollSetting : public shell::DevicePage {
     Services services_;
     quoll_page::QuollPageState state_;
     quoll_page::QuollPageContext context_;
-    quoll_page::SectionTabs tabs_;
-    quoll_page::DpiPanel dpi_;
-    quoll_page::ReportRatePanel reportRate_;
-    quoll_page::LightingPanel lighting_;
-    quoll_page::ButtonPanel buttons_;
-    quoll_page::PointerPanel pointer_;
-    quoll_page::FileActions files_;
+    quoll_page::MousePagePanels panels_;
     shell::NotifyRouter router_;
     kit::CControlUI* body_ = nullptr;  // "device_Mouse_Quoll_page"
     bool shownConnected_ = false;

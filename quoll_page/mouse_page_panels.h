@@ -50,6 +50,8 @@ class MousePagePanels {
     void FollowDevice(int profile, int level);
     // The rapid-fire entry's edits carried into the model; the key slots to send.
     std::vector<KeySlotWrite> ApplyRapidFireEdit(int entry);
+    // The page created a light-strip editor: a strip mouse's lighting tab opens it.
+    void SetStripEditorPresent(bool present) { tabs_.SetStripEditorPresent(present); }
 
     SectionTabs& tabs() { return tabs_; }
     ButtonPanel& buttons() { return buttons_; }

@@ -40,6 +40,8 @@ class SectionTabs {
     void ShowProfilesOf(int profileCount);
     bool HasStripEditor() const { return stripEditorPresent_; }
     void SetStripEditorPresent(bool present) { stripEditorPresent_ = present; }
+    // The fire-key tab once bound; nullptr when the layout has none.
+    kit::CButtonUI* FireKeysTab() const { return fireKeys_.button; }
 
   private:
     struct Tab {

@@ -38,7 +38,7 @@ bool DeviceContext::open_device(const hid::InterfaceCheck& check) {
     return true;
 }
 
-HResult DeviceContext::identify() {
+HResult DeviceContext::identify(bool* other_family) {
     // A refused or unanswered identify says nothing about the device: ask
     // again before calling it missing.
     HResult hr = kEFail;
@@ -46,25 +46,26 @@ HResult DeviceContext::identify() {
     Layout answered = layout_;
     for (int attempt = 0; attempt < kIdentifyAttempts && failed(hr) && transient; ++attempt)
         hr = protocol_.identify(answered, &transient);
-    if (failed(hr) || !family_.accepts(protocol_.data_buffer()[2], answered)) return kEFail;
+    if (failed(hr)) return kEFail;
+    if (!family_.accepts(protocol_.data_buffer()[2], answered)) {
+        if (other_family) *other_family = true;
+        return kEFail;
+    }
     layout_ = answered;
     return hr;
 }
 
 HResult DeviceContext::open_and_identify(int option_flag) {
+    // Families that share IDs are told apart by asking each candidate:
+    // another family's controller is passed over, and never written to.
     HResult hr = kEFail;
-    if (family_.checks_identity()) {
-        // Families that share IDs are told apart by asking each candidate.
-        const bool opened = open_device([&](const std::shared_ptr<hid::HidDevice>& command) {
-            protocol_.attach(command);
-            hr = identify();
-            return !failed(hr);
-        });
-        if (!opened) return kEFail;
-    } else {
-        if (!open_device()) return kEFail;
-        hr = identify();
-    }
+    const bool opened = open_device([&](const std::shared_ptr<hid::HidDevice>& command) {
+        protocol_.attach(command);
+        bool other_family = false;
+        hr = identify(&other_family);
+        return !failed(hr) || (!family_.checks_identity() && !other_family);
+    });
+    if (!opened) return kEFail;
     option_flag_ = option_flag;
     return hr;
 }

@@ -61,8 +61,9 @@ private:
     bool open_device(const hid::InterfaceCheck& check = {});
     // Open, identify, and keep the option flag.
     HResult open_and_identify(int option_flag);
-    // Identify the attached controller; fails for another family's.
-    HResult identify();
+    // Identify the attached controller; fails for another family's, and then
+    // sets *other_family.
+    HResult identify(bool* other_family = nullptr);
 
     const ControllerFamily family_;
     BackendFactory backends_;

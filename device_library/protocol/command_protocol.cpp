@@ -34,6 +34,9 @@ void CommandProtocol::release_device_lock_locked() {
 
 void CommandProtocol::attach(std::shared_ptr<hid::HidDevice> device) {
     std::lock_guard lock(mutex_);
+    // The handle a check attached to identify it is attached again once
+    // taken: it keeps the lock a hold gave it.
+    if (device && device == device_) return;
     // The old handle's lock goes with it; a hold still open locks the new
     // one at its next transaction.
     release_device_lock_locked();

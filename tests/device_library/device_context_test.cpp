@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -140,6 +141,33 @@ TEST_F(DeviceContextTest, RefusedIdentifyIsAskedAgain) {
     firmware->clear_logs();
     EXPECT_EQ(context->init(kVid, kPid, 0), kEFail);
     EXPECT_EQ(commands().size(), static_cast<size_t>(kIdentifyAttempts));
+}
+
+// The third identify byte names the controller's family. Quoll mice answer
+// 0x80 or 0xC0 there, older controllers anything: only a controller that
+// names another family is passed over, and so never written to. One that
+// answers nothing we know stays open, though Init fails.
+TEST_F(DeviceContextTest, IdentifyPassesOverOnlyControllersOfOtherFamilies) {
+    struct Case {
+        std::array<uint8_t, 3> answer;
+        HResult init;
+        bool open;
+    };
+    const Case cases[] = {
+        {{0x45, 0x3A, 0x80}, kOk, true},     {{0x60, 0x3A, 0xC0}, kOk, true},
+        {{0x45, 0x3A, 0x00}, kOk, true},     {{0x3F, 0x3A, 0xFF}, kOk, true},
+        {{0x45, 0x3A, 0x54}, kEFail, false}, {{0x60, 0x3A, 0x56}, kEFail, false},
+        {{0x50, 0x3A, 0x4B}, kEFail, false}, {{0x5F, 0x3B, 0x80}, kEFail, true},
+    };
+    SetUpDevice(sim::Layout::Classic);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << int(c.answer[0]) << " " << int(c.answer[1])
+                                        << " " << int(c.answer[2]));
+        firmware->set_identify_answer(c.answer);
+        EXPECT_EQ(context->init(kVid, kPid, 0), c.init);
+        int value = -1;
+        EXPECT_EQ(context->get_data_by_address(&value, 0), c.open ? kOk : kEHandle);
+    }
 }
 
 TEST_F(DeviceContextTest, DataByAddressReadsOneByte) {

@@ -17,9 +17,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "HalvaneIT_Quoll.h"
 #include "support/child_process.h"
@@ -221,6 +223,28 @@ TEST_F(LibraryEndToEnd, UnplugFailsCallsAndReplugRecovers) {
     std::this_thread::sleep_for(100ms);
     ASSERT_EQ(lib.InitMCUDevice_Quoll(kVid, kPid, 0), 0);
     EXPECT_EQ(lib.ReadDeviceData_Quoll(&layout), 0);
+}
+
+TEST_F(LibraryEndToEnd, MiceOfOtherFamiliesWithTheSameIdsAreNeverOpened) {
+    // Named to be enumerated before the Quoll mouse, answering for the same IDs.
+    std::vector<std::unique_ptr<vortelin::test::ChildProcess>> others;
+    for (const std::string family : {"tarsel", "vimbra"}) {
+        others.push_back(std::make_unique<vortelin::test::ChildProcess>(
+            VHID_QUOLL_PROGRAM,
+            std::vector<std::string>{"--family", family, "--name", "a-" + family, "--dir", dir.path()}));
+        ASSERT_TRUE(others.back()->wait_for_line("ready"));
+    }
+    ASSERT_EQ(lib.InitMCUDevice_Quoll(kVid, kPid, 0), 0);
+    int layout = -1;
+    ASSERT_EQ(lib.ReadDeviceData_Quoll(&layout), 0);
+    char product[17] = {};
+    lib.Devcie_Get_USB_Product_String_Quoll(product);
+    EXPECT_STREQ(product, "Quoll Mouse");
+
+    // Only the others left: nothing is opened, so no setting can reach them.
+    mouse.reset();
+    EXPECT_EQ(lib.InitMCUDevice_Quoll(kVid, kPid, 0), -1);
+    EXPECT_NE(lib.Device_Set_Number_CPI_Quoll(2), 0);
 }
 
 // The read starts the notification thread. When the system refuses the

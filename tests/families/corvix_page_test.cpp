@@ -52,11 +52,7 @@ class CorvixPageTest : public ::testing::TestWithParam<bool> {  // driver mode?
         dataFolder_ = temp_.path();
     }
     void TearDown() override {
-        if (frame_) {
-            const kit::WindowHandle handle = frame_->GetHWND();
-            frame_->Close();
-            shell::test::PumpUntil([&] { return !kit::IsWindow(handle); });
-        }
+        CloseMainWindow(frame_);
         std::error_code ignored;
         std::filesystem::remove_all(dataFolder_, ignored);
     }
@@ -72,15 +68,7 @@ class CorvixPageTest : public ::testing::TestWithParam<bool> {  // driver mode?
 
     void Open(VirtualCorvix& mouse) {
         mouse_ = &mouse;
-        shell::MainFrame::Options options;
-        options.skinFolder = VORTELIN_SKIN_DIR;
-        options.quitOnDestroy = false;
-        platform::DeviceInterfaceNotifier::Options watch;
-        watch.watchSystem = false;
-        watch.virtualBusDir = mouse.dir();
-        options.notifier = watch;
-        setenv("VORTELIN_VHID_DIR", mouse.dir().c_str(), 1);
-        options.createPage = [this](std::string_view tag, kit::WindowHandle owner)
+        const auto createPage = [this](std::string_view tag, kit::WindowHandle owner)
             -> std::unique_ptr<shell::DevicePage> {
             CorvixMousePage::Services services;
             services.dialogs = std::make_unique<StandInDialogs>(filePath_);
@@ -103,8 +91,7 @@ class CorvixPageTest : public ::testing::TestWithParam<bool> {  // driver mode?
             page_ = page.get();
             return page;
         };
-        frame_ = new shell::MainFrame(std::move(options));
-        ASSERT_NE(frame_->CreateMainWindow(), kit::WindowHandle::None);
+        ASSERT_NE(OpenMainWindow(frame_, mouse.dir(), createPage), kit::WindowHandle::None);
         ASSERT_NE(page_, nullptr);
         ASSERT_TRUE(WaitSettled());
     }
@@ -114,39 +101,14 @@ class CorvixPageTest : public ::testing::TestWithParam<bool> {  // driver mode?
     T* Control(const std::string& name) const {
         return dynamic_cast<T*>(Pm().FindControl(name));
     }
-    bool Settled() const {
-        kit::CControlUI* body = Pm().FindControl(Name("device_Mouse_") + "_page");
-        return !frame_->IsWorkerRunning() && body && body->IsEnabled() == page_->IsConnected();
-    }
+    bool Settled() const { return PageSettled(*frame_, *page_, Name("device_Mouse_") + "_page"); }
     bool WaitSettled() {
         return shell::test::PumpUntil([&] { return page_->IsConnected() && Settled(); }, 20s);
     }
-    Image ImageWhen(const std::function<bool(const Image&)>& ok) {
-        Image image;
-        shell::test::PumpUntil([&] {
-            image = mouse_->image();
-            return !image.empty() && ok(image);
-        }, 20s);
-        return image;
-    }
-    void Click(const std::string& name) {
-        kit::CControlUI* control = Pm().FindControl(name);
-        ASSERT_NE(control, nullptr) << name;
-        ASSERT_TRUE(control->IsEnabledInTree()) << name;
-        ASSERT_TRUE(control->Activate()) << name;
-    }
-    void Slide(const std::string& name, int value) {
-        auto* slider = Control<kit::CSliderUI>(name);
-        ASSERT_NE(slider, nullptr) << name;
-        slider->SetValue(value);
-        Pm().SendNotify(slider, kit::DUI_MSGTYPE_VALUECHANGED);
-    }
-    void Type(const std::string& name, const std::string& text) {
-        auto* edit = Control<kit::CEditUI>(name);
-        ASSERT_NE(edit, nullptr) << name;
-        edit->SetText(text);
-        Pm().SendNotify(edit, kit::DUI_MSGTYPE_KILLFOCUS);
-    }
+    Image ImageWhen(const std::function<bool(const Image&)>& ok) { return families::test::ImageWhen(*mouse_, ok); }
+    void Click(const std::string& name) { ClickControl(Pm(), name); }
+    void Slide(const std::string& name, int value) { SlideControl(Pm(), name, value); }
+    void Type(const std::string& name, const std::string& text) { TypeInto(Pm(), name, text); }
 
     platform::test::TempFolder temp_;
     std::string dataFolder_;

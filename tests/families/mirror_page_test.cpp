@@ -12,6 +12,7 @@
 #include "families/dialog_mouse_vimbra_setting.h"
 #include "families/mirror_key_edit.h"
 #include "key_edit_driver.h"
+#include "page_test_doubles.h"
 #include "app/page_catalogue.h"
 #include "platform/device_interface_notifier.h"
 #include "platform/app_folders.h"
@@ -37,27 +38,10 @@ int DpiStep(const Image& image, int level) {
 }
 int ReportRate(const Image& image) { return (image[kReportRateByte] >> 4) & 0x03; }
 
-class StandInDialogs : public platform::FileDialogs {
-  public:
-    StandInDialogs(std::optional<std::string>& open, std::optional<std::string>& save)
-        : open_(open), save_(save) {}
-    std::optional<std::string> openFile(const platform::FileDialogOptions&) override { return open_; }
-    std::optional<std::string> saveFile(const platform::FileDialogOptions&) override { return save_; }
-
-  private:
-    std::optional<std::string>& open_;
-    std::optional<std::string>& save_;
-};
-
 // The Quoll page stays away from the simulated mouse the stand-in drives.
-class AbsentQuoll : public shell::DevicePage {
-  public:
-    explicit AbsentQuoll(kit::WindowHandle owner) : DevicePage(shell::DeviceFamily::Quoll, owner) {}
-    int Open() override { return -1; }
-
-  protected:
-    int ReadWhole() override { return -1; }
-};
+std::unique_ptr<shell::DevicePage> AbsentQuoll(kit::WindowHandle owner) {
+    return std::make_unique<AbsentDevice>(shell::DeviceFamily::Quoll, owner);
+}
 
 // A family and whether its own library drives its own simulated mouse.
 struct Backend {
@@ -79,12 +63,7 @@ class MirrorPageTest : public ::testing::TestWithParam<Backend> {
                                            DefaultFile(n),
                                            std::filesystem::copy_options::overwrite_existing);
     }
-    void TearDown() override {
-        if (!frame_) return;
-        const kit::WindowHandle handle = frame_->GetHWND();
-        frame_->Close();
-        shell::test::PumpUntil([&] { return !kit::IsWindow(handle); });
-    }
+    void TearDown() override { CloseMainWindow(frame_); }
 
     bool IsVimbra() const { return GetParam().family == shell::DeviceFamily::Vimbra; }
     bool OwnLibrary() const { return GetParam().ownLibrary; }
@@ -111,17 +90,9 @@ class MirrorPageTest : public ::testing::TestWithParam<Backend> {
 
     void Open(VirtualQuoll& mouse) {
         mouse_ = &mouse;
-        shell::MainFrame::Options options;
-        options.skinFolder = VORTELIN_SKIN_DIR;
-        options.quitOnDestroy = false;
-        platform::DeviceInterfaceNotifier::Options watch;
-        watch.watchSystem = false;
-        watch.virtualBusDir = mouse.dir();
-        options.notifier = watch;
-        setenv("VORTELIN_VHID_DIR", mouse.dir().c_str(), 1);
-        options.createPage = [this](std::string_view tag, kit::WindowHandle owner)
+        const auto createPage = [this](std::string_view tag, kit::WindowHandle owner)
             -> std::unique_ptr<shell::DevicePage> {
-            if (kit::EqualsNoCase(tag, "MousePageQuoll")) return std::make_unique<AbsentQuoll>(owner);
+            if (kit::EqualsNoCase(tag, "MousePageQuoll")) return AbsentQuoll(owner);
             MirrorMousePage::Services services;
             services.dialogs = std::make_unique<StandInDialogs>(openPath_, savePath_);
             services.chooseColour = [this](kit::WindowHandle, kit::ARGB& colour) {
@@ -146,12 +117,11 @@ class MirrorPageTest : public ::testing::TestWithParam<Backend> {
                 page = std::make_unique<CDialogMouseVimbraSetting>(owner, std::move(services),
                                                                    Vimbra());
             else
-                return std::make_unique<AbsentQuoll>(owner);
+                return AbsentQuoll(owner);
             page_ = page.get();
             return page;
         };
-        frame_ = new shell::MainFrame(std::move(options));
-        ASSERT_NE(frame_->CreateMainWindow(), kit::WindowHandle::None);
+        ASSERT_NE(OpenMainWindow(frame_, mouse.dir(), createPage), kit::WindowHandle::None);
         ASSERT_NE(page_, nullptr);
         ASSERT_TRUE(shell::test::PumpUntil([&] { return page_->IsConnected() && Settled(); }, 30s));
     }
@@ -161,10 +131,7 @@ class MirrorPageTest : public ::testing::TestWithParam<Backend> {
     T* Control(const std::string& name) const {
         return dynamic_cast<T*>(Pm().FindControl(name));
     }
-    bool Settled() const {
-        kit::CControlUI* body = Pm().FindControl(Name("device_Mouse_") + "_page");
-        return !frame_->IsWorkerRunning() && body && body->IsEnabled() == page_->IsConnected();
-    }
+    bool Settled() const { return PageSettled(*frame_, *page_, Name("device_Mouse_") + "_page"); }
     // Settled with the mouse connected: a write that restarts the mouse is
     // over once the mouse is back and read.
     bool WaitSettled() {
@@ -172,14 +139,7 @@ class MirrorPageTest : public ::testing::TestWithParam<Backend> {
         return shell::test::PumpUntil([&] { return page_->IsConnected() && Settled(); }, 20s);
     }
     Image ImageWhen(const std::function<bool(const Image&)>& ok) {
-        Image image;
-        shell::test::PumpUntil(
-            [&] {
-                image = mouse_->image();
-                return image.size() == 2048 && ok(image);
-            },
-            20s);
-        return image;
+        return families::test::ImageWhen(*mouse_, ok, 2048);
     }
     void ExpectEachEditReachesTheMouse(const std::vector<EditCase>& cases) {
         for (const EditCase& c : cases) {
@@ -190,23 +150,13 @@ class MirrorPageTest : public ::testing::TestWithParam<Backend> {
         }
         ASSERT_TRUE(WaitSettled());
     }
-    void Click(const std::string& name) {
-        kit::CControlUI* control = Pm().FindControl(name);
-        ASSERT_NE(control, nullptr) << name;
-        ASSERT_TRUE(control->IsEnabledInTree()) << name;
-        ASSERT_TRUE(control->Activate()) << name;
-    }
+    void Click(const std::string& name) { ClickControl(Pm(), name); }
     void Select(const std::string& name) {
         auto* option = Control<kit::COptionUI>(name);
         ASSERT_NE(option, nullptr) << name;
         option->Selected(!option->GetGroup().empty() ? true : !option->IsSelected());
     }
-    void Slide(const std::string& name, int value) {
-        auto* slider = Control<kit::CSliderUI>(name);
-        ASSERT_NE(slider, nullptr) << name;
-        slider->SetValue(value);
-        Pm().SendNotify(slider, kit::DUI_MSGTYPE_VALUECHANGED);
-    }
+    void Slide(const std::string& name, int value) { SlideControl(Pm(), name, value); }
 
     platform::test::TempFolder temp_;
     std::string folder_;

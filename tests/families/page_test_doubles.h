@@ -1,19 +1,27 @@
 #pragma once
 // What the family page tests stand on: a family's simulator on a private
-// virtual bus, a file dialog that answers with the path the test chose, and
-// pages of the other families that never touch the bus.
+// virtual bus, a file dialog that answers with the path the test chose,
+// pages of the other families that never touch the bus, and the program's
+// window over that bus with the user's clicks, slides and typing.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/device_interface_notifier.h"
 #include "platform/file_dialogs.h"
 #include "shell/device_page.h"
+#include "shell/main_frame.h"
+#include "shell_test_support.h"
 #include "support/child_process.h"
 #include "support/virtual_quoll.h"  // files, and the platform tests' temporary folders
 
@@ -56,14 +64,18 @@ class SimulatedDevice {
     std::unique_ptr<quollctl::test::ChildProcess> sim_;
 };
 
+// Answers with the path the test chose at the time of asking (none: cancelled).
 class StandInDialogs : public platform::FileDialogs {
   public:
-    explicit StandInDialogs(std::optional<std::string>& path) : path_(path) {}
-    std::optional<std::string> openFile(const platform::FileDialogOptions&) override { return path_; }
-    std::optional<std::string> saveFile(const platform::FileDialogOptions&) override { return path_; }
+    explicit StandInDialogs(std::optional<std::string>& path) : StandInDialogs(path, path) {}
+    StandInDialogs(std::optional<std::string>& open, std::optional<std::string>& save)
+        : open_(open), save_(save) {}
+    std::optional<std::string> openFile(const platform::FileDialogOptions&) override { return open_; }
+    std::optional<std::string> saveFile(const platform::FileDialogOptions&) override { return save_; }
 
   private:
-    std::optional<std::string>& path_;
+    std::optional<std::string>& open_;
+    std::optional<std::string>& save_;
 };
 
 class AbsentDevice : public shell::DevicePage {
@@ -74,5 +86,78 @@ class AbsentDevice : public shell::DevicePage {
   protected:
     int ReadWhole() override { return -1; }
 };
+
+// Creates the program's main window into `frame`, watching only the virtual
+// bus in busDir (where the libraries look too), with the device pages
+// createPage makes; the window's handle, None when it did not open.
+inline kit::WindowHandle OpenMainWindow(
+    shell::MainFrame*& frame, const std::string& busDir,
+    std::function<std::unique_ptr<shell::DevicePage>(std::string_view, kit::WindowHandle)> createPage) {
+    shell::MainFrame::Options options;
+    options.skinFolder = VORTELIN_SKIN_DIR;
+    options.quitOnDestroy = false;
+    platform::DeviceInterfaceNotifier::Options watch;
+    watch.watchSystem = false;
+    watch.virtualBusDir = busDir;
+    options.notifier = watch;
+    setenv("VORTELIN_VHID_DIR", busDir.c_str(), 1);
+    options.createPage = std::move(createPage);
+    frame = new shell::MainFrame(std::move(options));
+    return frame->CreateMainWindow();
+}
+
+// Closes the window, if any, and waits until it is gone.
+inline void CloseMainWindow(shell::MainFrame* frame) {
+    if (!frame) return;
+    const kit::WindowHandle handle = frame->GetHWND();
+    frame->Close();
+    shell::test::PumpUntil([&] { return !kit::IsWindow(handle); });
+}
+
+// No work outstanding and the page's body enabled exactly while connected.
+inline bool PageSettled(shell::MainFrame& frame, const shell::DevicePage& page,
+                        const std::string& bodyName) {
+    kit::CControlUI* body = frame.GetPaintManager().FindControl(bodyName);
+    return !frame.IsWorkerRunning() && body && body->IsEnabled() == page.IsConnected();
+}
+
+// The device's persisted memory once `ok` holds for it, or the last one read
+// when 20 s have passed. `size`: the whole memory's, so that `ok` never sees
+// a file still being written; 0: any that is not empty.
+template <class Device>
+std::vector<std::uint8_t> ImageWhen(const Device& device,
+                                    const std::function<bool(const std::vector<std::uint8_t>&)>& ok,
+                                    std::size_t size = 0) {
+    using namespace std::chrono_literals;
+    std::vector<std::uint8_t> image;
+    shell::test::PumpUntil(
+        [&] {
+            image = device.image();
+            return !image.empty() && (size == 0 || image.size() == size) && ok(image);
+        },
+        20s);
+    return image;
+}
+
+// What a user's hand does to a named control.
+inline void ClickControl(kit::CPaintManagerUI& pm, const std::string& name) {
+    kit::CControlUI* control = pm.FindControl(name);
+    ASSERT_NE(control, nullptr) << name;
+    ASSERT_TRUE(control->IsEnabledInTree()) << name;
+    ASSERT_TRUE(control->Activate()) << name;
+}
+inline void SlideControl(kit::CPaintManagerUI& pm, const std::string& name, int value) {
+    auto* slider = dynamic_cast<kit::CSliderUI*>(pm.FindControl(name));
+    ASSERT_NE(slider, nullptr) << name;
+    slider->SetValue(value);
+    pm.SendNotify(slider, kit::DUI_MSGTYPE_VALUECHANGED);
+}
+// Types the text and leaves the field, which is when a page takes it.
+inline void TypeInto(kit::CPaintManagerUI& pm, const std::string& name, const std::string& text) {
+    auto* edit = dynamic_cast<kit::CEditUI*>(pm.FindControl(name));
+    ASSERT_NE(edit, nullptr) << name;
+    edit->SetText(text);
+    pm.SendNotify(edit, kit::DUI_MSGTYPE_KILLFOCUS);
+}
 
 }  // namespace families::test

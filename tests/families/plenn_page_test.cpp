@@ -47,25 +47,11 @@ class PlennPageTest : public ::testing::Test {
         shell::test::EnsureApp();
         kit::CPaintManagerUI::SetResourcePath(VORTELIN_SKIN_DIR);
     }
-    void TearDown() override {
-        if (frame_) {
-            const kit::WindowHandle handle = frame_->GetHWND();
-            frame_->Close();
-            shell::test::PumpUntil([&] { return !kit::IsWindow(handle); });
-        }
-    }
+    void TearDown() override { CloseMainWindow(frame_); }
 
     void Open(VirtualPlenn& keyboard) {
         keyboard_ = &keyboard;
-        shell::MainFrame::Options options;
-        options.skinFolder = VORTELIN_SKIN_DIR;
-        options.quitOnDestroy = false;
-        platform::DeviceInterfaceNotifier::Options watch;
-        watch.watchSystem = false;
-        watch.virtualBusDir = keyboard.dir();
-        options.notifier = watch;
-        setenv("VORTELIN_VHID_DIR", keyboard.dir().c_str(), 1);
-        options.createPage = [this](std::string_view tag, kit::WindowHandle owner)
+        const auto createPage = [this](std::string_view tag, kit::WindowHandle owner)
             -> std::unique_ptr<shell::DevicePage> {
             if (!kit::EqualsNoCase(tag, "KeyboardPage"))
                 return std::make_unique<AbsentDevice>(shell::DeviceFamily::Quoll, owner);
@@ -82,8 +68,7 @@ class PlennPageTest : public ::testing::Test {
             page_ = page.get();
             return page;
         };
-        frame_ = new shell::MainFrame(std::move(options));
-        ASSERT_NE(frame_->CreateMainWindow(), kit::WindowHandle::None);
+        ASSERT_NE(OpenMainWindow(frame_, keyboard.dir(), createPage), kit::WindowHandle::None);
         ASSERT_NE(page_, nullptr);
         ASSERT_TRUE(WaitSettled());
     }
@@ -94,25 +79,11 @@ class PlennPageTest : public ::testing::Test {
         return dynamic_cast<T*>(Pm().FindControl(name));
     }
     bool WaitSettled() {
-        return shell::test::PumpUntil([&] {
-            kit::CControlUI* body = Pm().FindControl("device_Keyboard_Plenn_page");
-            return page_->IsConnected() && !frame_->IsWorkerRunning() && body && body->IsEnabled();
-        }, 20s);
+        return shell::test::PumpUntil(
+            [&] { return page_->IsConnected() && PageSettled(*frame_, *page_, "device_Keyboard_Plenn_page"); }, 20s);
     }
-    Image ImageWhen(const std::function<bool(const Image&)>& ok) {
-        Image image;
-        shell::test::PumpUntil([&] {
-            image = keyboard_->image();
-            return !image.empty() && ok(image);
-        }, 20s);
-        return image;
-    }
-    void Click(const std::string& name) {
-        kit::CControlUI* control = Pm().FindControl(name);
-        ASSERT_NE(control, nullptr) << name;
-        ASSERT_TRUE(control->IsEnabledInTree()) << name;
-        ASSERT_TRUE(control->Activate()) << name;
-    }
+    Image ImageWhen(const std::function<bool(const Image&)>& ok) { return families::test::ImageWhen(*keyboard_, ok); }
+    void Click(const std::string& name) { ClickControl(Pm(), name); }
     // Gives the key `name` the function `code` through the key chooser.
     void Assign(const std::string& name, int code) {
         Click(name);
