@@ -97,8 +97,11 @@ void PlennMacroPanel::FillLibrary() {
         for (const auto& entry : macros) add(entry, key_macro::ToUtf8(base) + " / " + key_macro::ToUtf8(entry->name));
     }
     for (const auto& entry : library.Flat()) add(entry, key_macro::ToUtf8(entry->name));
+    // The macro chosen before stays chosen; else the first one is offered.
+    int chosen = library_.empty() ? -1 : 0;
     for (std::size_t i = 0; i < library_.size(); ++i)
-        if (library_[i].get() == kept) libraryChooser_->SelectItem(static_cast<int>(i), false, false);
+        if (library_[i].get() == kept) chosen = static_cast<int>(i);
+    if (chosen >= 0) libraryChooser_->SelectItem(chosen, false, false);
 }
 
 void PlennMacroPanel::Refresh() {
