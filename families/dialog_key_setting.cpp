@@ -350,7 +350,8 @@ int CDialogKeySetting::ReadWhole() {
     families::PlennMacroSlots slots{};
     bool slotsRead = true;
     for (int s = 0; slotsRead && s < families::kPlennMacroSlots; ++s)
-        slotsRead = shell::callEntry(api_.Device_GetMarcoData, s, slots[s].name.data(), slots[s].events.data()) == 0;
+        slotsRead = shell::callEntry(api_.Device_GetMarcoData, s, slots[s].name.data(),
+                                     slots[s].events.data()) == 0;
     if (slotsRead) model.macros = slots;
     inbox_.Hand([&](News& news) { news.model = model; });
     return 0;
@@ -369,7 +370,8 @@ void CDialogKeySetting::Write(int) {
         if (good && m.macros) {
             for (int s = 0; good && s < families::kPlennMacroSlots; ++s) {
                 const families::PlennMacroSlot& slot = (*m.macros)[s];
-                good = shell::callEntry(api_.Device_WriteMarcoData, s, slot.name.data(), slot.events.data()) != -1;
+                good = shell::callEntry(api_.Device_WriteMarcoData, s, slot.name.data(),
+                                        slot.events.data()) != -1;
             }
             macrosWritten = good;
         }

@@ -27,7 +27,8 @@ constexpr kit::ARGB kEditedBorder = 0xFF8FB6FFu;
 
 }  // namespace
 
-PlennMacroPanel::PlennMacroPanel(std::optional<PlennMacroSlots>& slots, std::function<void(const char*)> tell)
+PlennMacroPanel::PlennMacroPanel(std::optional<PlennMacroSlots>& slots,
+                                 std::function<void(const char*)> tell)
     : slots_(slots), tell_(std::move(tell)) {}
 
 void PlennMacroPanel::Bind(shell::ControlLookup& lookup) {
@@ -36,7 +37,8 @@ void PlennMacroPanel::Bind(shell::ControlLookup& lookup) {
     settings_ = lookup.Find<kit::CControlUI>("settings_row_Plenn", "Control");
     state_ = lookup.Find<kit::CLabelUI>("macro_state_Plenn", "Label");
     for (int s = 0; s < kPlennMacroSlots; ++s)
-        slotOptions_[s] = lookup.Find<kit::COptionUI>(shell::NumberedName(kSlotPattern, s + 1), "Option");
+        slotOptions_[s] =
+            lookup.Find<kit::COptionUI>(shell::NumberedName(kSlotPattern, s + 1), "Option");
     libraryChooser_ = lookup.Find<kit::CComboUI>("macro_library_Plenn", "Combo");
     name_ = lookup.Find<kit::CEditUI>("macro_name_Plenn", "Edit");
     if (name_) name_->SetMaxChar(static_cast<int>(key_macro::kMaxTypedNameChars));
@@ -50,12 +52,17 @@ void PlennMacroPanel::AddRoutes(shell::NotifyRouter& router) {
     using kit::TNotifyUI;
     router.Add(kit::DUI_MSGTYPE_SELECTCHANGED, kToggle,
                [this](TNotifyUI&, int) { ShowPanel(toggle_ && toggle_->IsSelected()); });
-    router.Add(kit::DUI_MSGTYPE_SELECTCHANGED, kSlotPattern, [this](TNotifyUI&, int n) {
-        if (slotOptions_[n - 1] && slotOptions_[n - 1]->IsSelected()) Choose(n - 1);
-    }, 1, kPlennMacroSlots);
+    router.Add(
+        kit::DUI_MSGTYPE_SELECTCHANGED, kSlotPattern,
+        [this](TNotifyUI&, int n) {
+            if (slotOptions_[n - 1] && slotOptions_[n - 1]->IsSelected()) Choose(n - 1);
+        },
+        1, kPlennMacroSlots);
     router.Add(kit::DUI_MSGTYPE_CLICK, "macro_put_Plenn", [this](TNotifyUI&, int) { OnPut(); });
-    router.Add(kit::DUI_MSGTYPE_CLICK, "macro_rename_Plenn", [this](TNotifyUI&, int) { OnRename(); });
-    router.Add(kit::DUI_MSGTYPE_RETURN, "macro_name_Plenn", [this](TNotifyUI&, int) { OnRename(); });
+    router.Add(kit::DUI_MSGTYPE_CLICK, "macro_rename_Plenn",
+               [this](TNotifyUI&, int) { OnRename(); });
+    router.Add(kit::DUI_MSGTYPE_RETURN, "macro_name_Plenn",
+               [this](TNotifyUI&, int) { OnRename(); });
     router.Add(kit::DUI_MSGTYPE_CLICK, "macro_clear_Plenn", [this](TNotifyUI&, int) { OnClear(); });
 }
 
@@ -84,7 +91,8 @@ void PlennMacroPanel::FillLibrary() {
         library.LoadFlatMacros();
     }
     const key_macro::MacroEntry* kept = nullptr;
-    if (const int at = libraryChooser_->GetCurSel(); at >= 0 && at < static_cast<int>(library_.size()))
+    if (const int at = libraryChooser_->GetCurSel();
+        at >= 0 && at < static_cast<int>(library_.size()))
         kept = library_[static_cast<std::size_t>(at)].get();
     library_.clear();
     libraryChooser_->RemoveAll();
@@ -93,8 +101,10 @@ void PlennMacroPanel::FillLibrary() {
         library_.push_back(entry);
     };
     for (const auto& [file, macros] : library.Folder()) {
-        const std::u16string base = file.size() > 4 ? file.substr(0, file.size() - 4) : file;  // without ".hex"
-        for (const auto& entry : macros) add(entry, key_macro::ToUtf8(base) + " / " + key_macro::ToUtf8(entry->name));
+        const std::u16string base =
+            file.size() > 4 ? file.substr(0, file.size() - 4) : file;  // without ".hex"
+        for (const auto& entry : macros)
+            add(entry, key_macro::ToUtf8(base) + " / " + key_macro::ToUtf8(entry->name));
     }
     for (const auto& entry : library.Flat()) add(entry, key_macro::ToUtf8(entry->name));
     // The macro chosen before stays chosen; else the first one is offered.
@@ -111,9 +121,11 @@ void PlennMacroPanel::Refresh() {
         kit::COptionUI* option = slotOptions_[s];
         if (!option) continue;
         std::string text = std::to_string(s + 1) + "  ";
-        if (!read) text += "-";
-        else if ((*slots_)[s].IsEmpty()) text += shell::Localisation::LookUp(kEmptySlot);
-        else text += key_macro::ToUtf8((*slots_)[s].Name());
+        const std::string name = read ? key_macro::ToUtf8((*slots_)[s].Name()) : std::string();
+        if (read && (*slots_)[s].IsEmpty())
+            text += shell::Localisation::LookUp(kEmptySlot);
+        else
+            text += name.empty() ? "-" : name;  // not read, or a macro without a name
         option->SetText(text);
         option->SetEnabled(read);
         option->Selected(s == chosen_, false);
@@ -123,7 +135,8 @@ void PlennMacroPanel::Refresh() {
     }
     for (kit::CControlUI* action : actions_)
         if (action) action->SetEnabled(read);
-    if (name_ && read && !name_->IsEditing()) name_->SetText(key_macro::ToUtf8((*slots_)[chosen_].Name()));
+    if (name_ && read && !name_->IsEditing())
+        name_->SetText(key_macro::ToUtf8((*slots_)[chosen_].Name()));
 }
 
 void PlennMacroPanel::Choose(int slot) {
@@ -143,9 +156,12 @@ void PlennMacroPanel::OnPut() {
     const key_macro::MacroEntry& macro = *library_[static_cast<std::size_t>(at)];
     PlennMacroSlot& slot = (*slots_)[chosen_];
     switch (ConvertPlennMacroEvents(macro.events, slot.events)) {
-        case PlennMacroFit::TooLong: return tell_(kTooLong);
-        case PlennMacroFit::Unplayable: return tell_(kUnplayable);
-        case PlennMacroFit::Ok: break;
+        case PlennMacroFit::TooLong:
+            return tell_(kTooLong);
+        case PlennMacroFit::Unplayable:
+            return tell_(kUnplayable);
+        case PlennMacroFit::Ok:
+            break;
     }
     slot.SetName(macro.name);
     Edited();

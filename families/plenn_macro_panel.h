@@ -25,7 +25,8 @@ namespace families {
 class PlennMacroPanel {
   public:
     // `tell`: shows the text of a language key to the user.
-    PlennMacroPanel(std::optional<PlennMacroSlots>& slots, std::function<void(const char* key)> tell);
+    PlennMacroPanel(std::optional<PlennMacroSlots>& slots,
+                    std::function<void(const char* key)> tell);
 
     void Bind(shell::ControlLookup& lookup);
     void AddRoutes(shell::NotifyRouter& router);

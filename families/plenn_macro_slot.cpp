@@ -32,7 +32,8 @@ std::optional<std::uint8_t> KeyboardUsage(std::uint8_t code) {
 
 bool PlennMacroSlot::IsEmpty() const {
     const auto zero = [](std::uint8_t b) { return b == 0; };
-    return std::all_of(name.begin(), name.end(), zero) && std::all_of(events.begin(), events.end(), zero);
+    return std::all_of(name.begin(), name.end(), zero) &&
+           std::all_of(events.begin(), events.end(), zero);
 }
 
 std::u16string PlennMacroSlot::Name() const {
@@ -65,7 +66,7 @@ PlennMacroFit ConvertPlennMacroEvents(std::span<const std::uint8_t> fileEvents,
         const std::uint8_t code = fileEvents[p];
         const std::size_t length = MacroEventLength(code);
         if (p + length > fileEvents.size()) return PlennMacroFit::Unplayable;  // an event cut off
-        std::array<std::uint8_t, 3> event{};  // no event is longer
+        std::array<std::uint8_t, 3> event{};                                   // no event is longer
         std::copy_n(fileEvents.begin() + static_cast<std::ptrdiff_t>(p), length, event.begin());
         switch (code) {
             case kTerminator:

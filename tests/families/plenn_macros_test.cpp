@@ -2,11 +2,10 @@
 // the program's macro files, renamed and cleared on the page, and written to
 // a simulated Plenn keyboard only after the write's confirmation.
 
-#include "plenn_page_fixture.h"
-
 #include "families/plenn_macro_slot.h"
 #include "key_macro/macro_hex_file.h"
 #include "key_macro/macro_library.h"
+#include "plenn_page_fixture.h"
 
 namespace families::test {
 namespace {
@@ -32,13 +31,15 @@ Image Slot(std::u16string_view name, const Image& events) {
 }
 
 void PutSlot(Image& image, int slot, const Image& bytes) {
-    std::copy(bytes.begin(), bytes.end(), image.begin() + static_cast<std::ptrdiff_t>(kSlots + kSlotSize * slot));
+    std::copy(bytes.begin(), bytes.end(),
+              image.begin() + static_cast<std::ptrdiff_t>(kSlots + kSlotSize * slot));
 }
 
 // Key presses and releases of `count` keys: 4 bytes each, then FC 00.
 Image Typing(int count) {
     Image events;
-    for (int k = 0; k < count; ++k) events.insert(events.end(), {0x82, uint8_t(0x04 + k % 26), 0x02, uint8_t(0x04 + k % 26)});
+    for (int k = 0; k < count; ++k)
+        events.insert(events.end(), {0x82, uint8_t(0x04 + k % 26), 0x02, uint8_t(0x04 + k % 26)});
     events.insert(events.end(), {0xFC, 0x00});
     return events;
 }
@@ -64,12 +65,24 @@ TEST(PlennMacroEvents, KeyboardEventsFitAndEverythingElseIsRefusedWhole) {
     }();
     const Case cases[] = {
         {"modifier keys become usages", kHelloFile, PlennMacroFit::Ok, kHelloKeyboard},
-        {"loop header and the last usages kept", {0xFD, 0x03, 0x82, 0x73, 0x02, 0x9C, 0xFC, 0x00}, PlennMacroFit::Ok,
+        {"loop header and the last usages kept",
+         {0xFD, 0x03, 0x82, 0x73, 0x02, 0x9C, 0xFC, 0x00},
+         PlennMacroFit::Ok,
          {0xFD, 0x03, 0x82, 0x73, 0x02, 0x9C, 0xFC, 0x00}},
         {"a terminator is added", {0x82, 0x05}, PlennMacroFit::Ok, {0x82, 0x05, 0x00}},
         {"exactly 144 bytes", fits144, PlennMacroFit::Ok, fits144},
-        {"145 bytes", [&] { Image e = fits144; e.insert(e.begin(), 0xFC); return e; }(), PlennMacroFit::TooLong, {}},
-        {"a mouse click", {0xA1, 0xFE, 0x00, 0x32, 0x21, 0xFC, 0x00}, PlennMacroFit::Unplayable, {}},
+        {"145 bytes",
+         [&] {
+             Image e = fits144;
+             e.insert(e.begin(), 0xFC);
+             return e;
+         }(),
+         PlennMacroFit::TooLong,
+         {}},
+        {"a mouse click",
+         {0xA1, 0xFE, 0x00, 0x32, 0x21, 0xFC, 0x00},
+         PlennMacroFit::Unplayable,
+         {}},
         {"a pointer movement", {0x04, 0x05, 0xFB, 0xFC, 0x00}, PlennMacroFit::Unplayable, {}},
         {"a media key", {0x82, 0xC0, 0x02, 0xC0, 0xFC, 0x00}, PlennMacroFit::Unplayable, {}},
         {"the Fn key", {0x82, 0x7E, 0xFC, 0x00}, PlennMacroFit::Unplayable, {}},
@@ -81,7 +94,8 @@ TEST(PlennMacroEvents, KeyboardEventsFitAndEverythingElseIsRefusedWhole) {
         EXPECT_EQ(ConvertPlennMacroEvents(c.file, events), c.fit) << c.what;
         Image expected = c.keyboard;
         expected.resize(kPlennMacroEventBytes, 0x00);
-        if (c.fit != PlennMacroFit::Ok) expected.assign(kPlennMacroEventBytes, 0xAA);  // left as it was
+        if (c.fit != PlennMacroFit::Ok)
+            expected.assign(kPlennMacroEventBytes, 0xAA);  // left as it was
         EXPECT_EQ(Image(events.begin(), events.end()), expected) << c.what;
     }
 }
@@ -96,10 +110,12 @@ class PlennMacrosTest : public PlennPageTest {
         library.SetRoot(macroRoot_.path());
         library.LoadMacroFolder();
         ASSERT_EQ(library.NewFile(u"Keys"), key_macro::MacroResult::Ok);
-        for (auto [name, events] : {std::pair{u"Hello", kHelloFile}, std::pair{u"Click", Image{0xA1, 0x21, 0xFC, 0x00}},
-                                    std::pair{u"Long", Typing(36)}}) {
+        for (auto [name, events] :
+             {std::pair{u"Hello", kHelloFile}, std::pair{u"Click", Image{0xA1, 0x21, 0xFC, 0x00}},
+              std::pair{u"Long", Typing(36)}}) {
             ASSERT_EQ(library.NewMacro(u"Keys", name), key_macro::MacroResult::Ok);
-            ASSERT_EQ(library.SetEvents(u"Keys", library.File(u"Keys")->size() - 1, events), key_macro::MacroResult::Ok);
+            ASSERT_EQ(library.SetEvents(u"Keys", library.File(u"Keys")->size() - 1, events),
+                      key_macro::MacroResult::Ok);
         }
         library.LoadFlatMacros();
     }
@@ -107,12 +123,16 @@ class PlennMacrosTest : public PlennPageTest {
     // The start image: slot 0 "Copy", slot 5 "Paste", the rest empty.
     static Image StartImage() {
         Image image = FactoryImage();
-        PutSlot(image, 0, Slot(u"Copy", {0x81, 0x01, 0x82, 0x06, 0x02, 0x06, 0x01, 0x01, 0xFC, 0x00}));
-        PutSlot(image, 5, Slot(u"Paste", {0x81, 0x01, 0x82, 0x19, 0x02, 0x19, 0x01, 0x01, 0xFC, 0x00}));
+        PutSlot(image, 0,
+                Slot(u"Copy", {0x81, 0x01, 0x82, 0x06, 0x02, 0x06, 0x01, 0x01, 0xFC, 0x00}));
+        PutSlot(image, 5,
+                Slot(u"Paste", {0x81, 0x01, 0x82, 0x19, 0x02, 0x19, 0x01, 0x01, 0xFC, 0x00}));
         return image;
     }
 
-    std::string SlotText(int shown) const { return Control("macro_slot_" + std::to_string(shown) + "_Plenn")->GetText(); }
+    std::string SlotText(int shown) const {
+        return Control("macro_slot_" + std::to_string(shown) + "_Plenn")->GetText();
+    }
     void ChooseLibraryMacro(const std::string& text) {
         auto* chooser = Control<kit::CComboUI>("macro_library_Plenn");
         ASSERT_NE(chooser, nullptr);
@@ -127,7 +147,9 @@ class PlennMacrosTest : public PlennPageTest {
         Control<kit::CEditUI>("macro_name_Plenn")->SetText(name);
         Click("macro_rename_Plenn");
     }
-    Image MacroArea(const Image& image) const { return Image(image.begin() + kSlots, image.begin() + kSlotsEnd); }
+    Image MacroArea(const Image& image) const {
+        return Image(image.begin() + kSlots, image.begin() + kSlotsEnd);
+    }
 
     platform::test::TempFolder macroRoot_;
 };
@@ -213,13 +235,15 @@ TEST_F(PlennMacrosTest, RefusalsSayWhyRenameAndClearWaitForAnAcceptedWrite) {
     std::fill(renamed.begin(), renamed.begin() + 32, 0);
     std::copy_n(Slot(u"Kopie", {}).begin(), 32, renamed.begin());
     const Image cleared(kSlotSize, 0);
-    const Image after =
-        ImageWhen([&](const Image& i) { return SlotBytes(i, 0) == renamed && SlotBytes(i, 5) == cleared; });
+    const Image after = ImageWhen(
+        [&](const Image& i) { return SlotBytes(i, 0) == renamed && SlotBytes(i, 5) == cleared; });
     EXPECT_EQ(SlotBytes(after, 0), renamed);  // the events stay
     EXPECT_EQ(SlotBytes(after, 5), cleared);
 }
 
-int FailingMacroRead(int, unsigned char*, unsigned char*) { return -1; }
+int FailingMacroRead(int, unsigned char*, unsigned char*) {
+    return -1;
+}
 
 TEST_F(PlennMacrosTest, SlotsNeverReadAreNeitherEditableNorWritten) {
     shell::PlennEntryPoints api = shell::DeviceApi::Instance().plenn();
