@@ -177,9 +177,10 @@ TEST_F(PlennMacrosTest, ALibraryMacroPutInASlotReachesOnlyThatSlotByteForByte) {
     AnswerWarning();
     Click("write_data_Plenn");
     const Image expected = Slot(u"Hello", kHelloKeyboard);
-    const Image after = ImageWhen([&](const Image& i) { return SlotBytes(i, 3) == expected; });
+    ImageWhen([&](const Image& i) { return SlotBytes(i, 3) == expected; });
+    ASSERT_TRUE(WaitSettled());  // the whole write is done
+    const Image after = keyboard.image();
     EXPECT_EQ(SlotBytes(after, 3), expected);
-    ASSERT_TRUE(WaitSettled());
     for (int s = 0; s < 9; ++s)
         if (s != 3) {
             EXPECT_EQ(SlotBytes(after, s), SlotBytes(start, s)) << "slot " << s;
@@ -235,8 +236,9 @@ TEST_F(PlennMacrosTest, RefusalsSayWhyRenameAndClearWaitForAnAcceptedWrite) {
     std::fill(renamed.begin(), renamed.begin() + 32, 0);
     std::copy_n(Slot(u"Kopie", {}).begin(), 32, renamed.begin());
     const Image cleared(kSlotSize, 0);
-    const Image after = ImageWhen(
-        [&](const Image& i) { return SlotBytes(i, 0) == renamed && SlotBytes(i, 5) == cleared; });
+    ImageWhen([&](const Image& i) { return SlotBytes(i, 0) == renamed; });
+    ASSERT_TRUE(WaitSettled());
+    const Image after = keyboard.image();
     EXPECT_EQ(SlotBytes(after, 0), renamed);  // the events stay
     EXPECT_EQ(SlotBytes(after, 5), cleared);
 }
@@ -261,7 +263,9 @@ TEST_F(PlennMacrosTest, SlotsNeverReadAreNeitherEditableNorWritten) {
     Assign("KB_04", 0x29);
     AnswerWarning();
     Click("write_data_Plenn");
-    const Image after = ImageWhen([](const Image& i) { return i[kTable0 + 0x04] == 0x29; });
+    ImageWhen([](const Image& i) { return i[kTable0 + 0x04] == 0x29; });
+    ASSERT_TRUE(WaitSettled());  // the whole write is done
+    const Image after = keyboard.image();
     ASSERT_EQ(after[kTable0 + 0x04], 0x29);
     EXPECT_EQ(MacroArea(after), MacroArea(start));
 }
