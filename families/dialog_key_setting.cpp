@@ -394,9 +394,9 @@ void CDialogKeySetting::TakeNews() {
     if (news.model) {
         model_ = std::move(*news.model);
         for (int t = 0; t < families::kPlennProfiles; ++t) families::DecodePlennTable(model_.tables[t], keys_[t]);
-        macroPanel_.TakeRead();
+        macroPanel_.MatchKeyboard();
         RefreshAll();
     }
-    if (news.macrosWritten) macroPanel_.TakeWritten();
+    if (news.macrosWritten) macroPanel_.MatchKeyboard();
     if (news.writeDone && body_) body_->SetEnabled(IsConnected());
 }

@@ -66,12 +66,7 @@ void PlennMacroPanel::AddRoutes(shell::NotifyRouter& router) {
     router.Add(kit::DUI_MSGTYPE_CLICK, "macro_clear_Plenn", [this](TNotifyUI&, int) { OnClear(); });
 }
 
-void PlennMacroPanel::TakeRead() {
-    edited_.fill(false);
-    Refresh();
-}
-
-void PlennMacroPanel::TakeWritten() {
+void PlennMacroPanel::MatchKeyboard() {
     edited_.fill(false);
     Refresh();
 }

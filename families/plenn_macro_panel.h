@@ -31,10 +31,8 @@ class PlennMacroPanel {
     void Bind(shell::ControlLookup& lookup);
     void AddRoutes(shell::NotifyRouter& router);
 
-    // The slots were read again: nothing is edited any more.
-    void TakeRead();
-    // The write sent the slots: they are the keyboard's now.
-    void TakeWritten();
+    // The slots were read, or written: they are the keyboard's, nothing is edited.
+    void MatchKeyboard();
     bool IsEdited(int slot) const { return edited_[static_cast<std::size_t>(slot)]; }
     int Chosen() const { return chosen_; }
 
