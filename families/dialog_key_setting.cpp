@@ -57,7 +57,10 @@ CDialogKeySetting::CDialogKeySetting(kit::WindowHandle owner)
 
 CDialogKeySetting::CDialogKeySetting(kit::WindowHandle owner, Services services,
                                      const shell::PlennEntryPoints& api)
-    : DevicePage(shell::DeviceFamily::Plenn, owner), api_(api), services_(std::move(services)) {}
+    : DevicePage(shell::DeviceFamily::Plenn, owner),
+      api_(api),
+      services_(std::move(services)),
+      macroPanel_(model_.macros, [this](const char* key) { Tell(key); }) {}
 
 CDialogKeySetting::~CDialogKeySetting() = default;
 
@@ -107,6 +110,7 @@ void CDialogKeySetting::Bind(kit::CControlUI& root) {
     direction_ = lookup.Find<kit::COptionUI>("led_direction_Plenn", "Option");
     colour_ = lookup.Find<kit::CButtonUI>("led_colour_Plenn", "Button");
     cycle_ = lookup.Find<kit::COptionUI>("led_cycle_Plenn", "Option");
+    macroPanel_.Bind(lookup);
     lookup.ReportMissing("Plenn page");
     // The keyboard is whatever key controls the layout draws.
     for (std::size_t p = 0; p < families::kPlennTableSize; ++p) {
@@ -153,6 +157,7 @@ void CDialogKeySetting::BuildRoutes() {
         if (IsConnected() && m_manager)
             m_manager->SendNotify(nullptr, shell::writeNotification(family()), 0, 0, true);
     });
+    macroPanel_.AddRoutes(router_);
     router_.Add(click, "save_data_Plenn", [this](TNotifyUI&, int) { OnSave(); });
     router_.Add(click, "import_data_Plenn", [this](TNotifyUI&, int) { OnImport(); });
     router_.Add(click, "reset_data_Plenn", [this](TNotifyUI&, int) { OnReset(); });
@@ -169,6 +174,7 @@ void CDialogKeySetting::BuildRoutes() {
     router_.Add(shell::kNotifyChangeLanguage, "", [this](TNotifyUI&, int) {
         if (chooser_ && chooser_->GetCount() > 0)
             if (kit::CControlUI* none = chooser_->GetItemAt(0)) none->SetText(shell::Localisation::LookUp(kNoFunction));
+        macroPanel_.Refresh();
     });
 }
 
@@ -219,6 +225,7 @@ void CDialogKeySetting::RefreshAll() {
     if (direction_) direction_->Selected(effect[3] != 0, false);
     if (colour_) colour_->SetBkColor(0xFF000000u | colour[0] << 16 | colour[1] << 8 | colour[2]);
     if (cycle_) cycle_->Selected(colour[3] != 0, false);
+    macroPanel_.Refresh();
 }
 
 void CDialogKeySetting::RefreshDisplay() {
@@ -338,25 +345,45 @@ int CDialogKeySetting::ReadWhole() {
     int profile = 0;
     if (shell::callEntry(api_.Device_GetProFileIndex, &profile) != 0) return -1;
     model.profile = std::clamp(profile, 0, families::kPlennProfiles - 1);
+    // The macros last: a keyboard whose macros do not read is still usable,
+    // but its macros are then neither shown nor written.
+    families::PlennMacroSlots slots{};
+    bool slotsRead = true;
+    for (int s = 0; slotsRead && s < families::kPlennMacroSlots; ++s)
+        slotsRead = shell::callEntry(api_.Device_GetMarcoData, s, slots[s].name.data(),
+                                     slots[s].events.data()) == 0;
+    if (slotsRead) model.macros = slots;
     inbox_.Hand([&](News& news) { news.model = model; });
     return 0;
 }
 
 void CDialogKeySetting::Write(int) {
     const PlennModel& m = work_;
+    bool macrosWritten = false;
     // A keyboard that does not open keeps what it has; the page shows it unchanged.
     if (Open() == 0) {
         bool good = true;
         for (int t = 0; good && t < families::kPlennProfiles; ++t)
             good = shell::callEntry(api_.Device_WriteProFileData, t, m.tables[t].data()) == 0;
         good = good && shell::callEntry(api_.Device_WriteProFileIndex, m.profile) == 0;
-        // The page edits no macros, so it has none to send; the keyboard keeps its own.
+        // Slots never read are not sent: empty ones would wipe the keyboard's macros.
+        if (good && m.macros) {
+            for (int s = 0; good && s < families::kPlennMacroSlots; ++s) {
+                const families::PlennMacroSlot& slot = (*m.macros)[s];
+                good = shell::callEntry(api_.Device_WriteMarcoData, s, slot.name.data(),
+                                        slot.events.data()) != -1;
+            }
+            macrosWritten = good;
+        }
         for (int g = 0; good && g < families::kPlennLedGroups; ++g)
             good = shell::callEntry(api_.Device_WriteLedData, g, m.led[g][0], m.led[g][1], m.led[g][2],
                                     m.led[g][3]) == 0;
         if (good) shell::callEntry(api_.Device_ReloadDevice);
     }
-    inbox_.Hand([](News& news) { news.writeDone = true; });
+    inbox_.Hand([&](News& news) {
+        news.writeDone = true;
+        news.macrosWritten = macrosWritten;
+    });
     kit::PostMessage(owner(), shell::kMsgPageRefresh, static_cast<kit::WPARAM>(family()));
 }
 
@@ -367,7 +394,9 @@ void CDialogKeySetting::TakeNews() {
     if (news.model) {
         model_ = std::move(*news.model);
         for (int t = 0; t < families::kPlennProfiles; ++t) families::DecodePlennTable(model_.tables[t], keys_[t]);
+        macroPanel_.MatchKeyboard();
         RefreshAll();
     }
+    if (news.macrosWritten) macroPanel_.MatchKeyboard();
     if (news.writeDone && body_) body_->SetEnabled(IsConnected());
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The Plenn keyboard's page: a keyboard drawn from one key control per
 // position of the keyboard's profile table ("KB_%02X"), the two profiles,
-// the Fn row, the lighting and the four buttons.
+// the Fn row, the lighting, the macro slots and the four buttons.
 //
 // The keyboard is read on the shell's worker and written there after the
 // shell's warning box; saving, importing and the factory reset move the
@@ -18,6 +18,8 @@
 
 #include "families/page_inbox.h"
 #include "families/plenn_key_map.h"
+#include "families/plenn_macro_panel.h"
+#include "families/plenn_macro_slot.h"
 #include "quoll_page/dialog_mouse_quoll_setting.h"
 #include "shell/device_api.h"
 #include "shell/device_page.h"
@@ -29,13 +31,16 @@ inline constexpr int kPlennProfiles = 2;
 inline constexpr std::size_t kPlennMemorySize = 2048;
 inline constexpr int kPlennLedGroups = 2;
 
-// What the keyboard holds besides its macros.
+// What the keyboard holds.
 struct PlennModel {
     std::array<PlennTable, kPlennProfiles> tables{};
     int profile = 0;
     // Group 0: effect, brightness 0-4, speed 0-4, direction; group 1: red,
     // green, blue, 1 = cycling colour.
     std::array<std::array<std::uint8_t, 4>, kPlennLedGroups> led{};
+    // None when they could not be read: a write then leaves the keyboard's
+    // macros as they are instead of overwriting them with empty slots.
+    std::optional<PlennMacroSlots> macros;
 };
 
 }  // namespace families
@@ -63,6 +68,7 @@ class CDialogKeySetting : public shell::DevicePage {
     // The shown profile's record of a key control.
     const families::PlennKey* Key(const std::string& name) const;
     std::string DefaultFilePath() const;
+    const families::PlennMacroPanel& MacroPanel() const { return macroPanel_; }
 
   protected:
     void BuildPage() override;
@@ -72,6 +78,7 @@ class CDialogKeySetting : public shell::DevicePage {
     struct News {
         std::optional<families::PlennModel> model;
         bool writeDone = false;
+        bool macrosWritten = false;
     };
 
     void Bind(kit::CControlUI& root);
@@ -96,6 +103,7 @@ class CDialogKeySetting : public shell::DevicePage {
     const shell::PlennEntryPoints& api_;
     Services services_;
     families::PlennModel model_;
+    families::PlennMacroPanel macroPanel_;
     // One record set per profile, keyed by control name.
     std::array<families::PlennKeyMap, families::kPlennProfiles> keys_;
     families::PlennModel work_;

@@ -303,8 +303,8 @@ void MainFrame::Notify(kit::TNotifyUI& msg) {
     for (DeviceFamily family : kDeviceFamilies) {
         if (!msg.IsType(writeNotification(family))) continue;
         if (IsWorkerRunning()) return;  // dropped, not queued
-        if (family == DeviceFamily::Plenn)
-            WarrningMessage::Show(GetHWND(), "DefaultWritePlennData!");
+        // The keyboard's write replaces its tables, lighting and macros: only after an OK.
+        if (family == DeviceFamily::Plenn && !WarrningMessage::Show(GetHWND(), "DefaultWritePlennData!")) return;
         // The request code is the notification's second parameter.
         StartWorker(WorkKind::Write, family, static_cast<int>(msg.lParam));
         return;
