@@ -312,7 +312,8 @@ TEST_P(CorvixPageTest, TheMousesButtonsShowAndUnplugReplugReconnects) {
             [&] { return Control<kit::COptionUI>(Name("result_DPI6_check_"))->IsSelected(); }));
         mouse.command("profile 1");
         EXPECT_TRUE(shell::test::PumpUntil([&] { return page_->Model().keyMode == 1; }));
-        EXPECT_FALSE(Control(Name("profile2_"))->IsEnabled());
+        auto* tab = Control<kit::CButtonUI>(Name("profile2_"));  // marked as the table in use
+        EXPECT_EQ(tab->GetNormalImage(), tab->GetPushedImage());
     }
     mouse.command("unplug");
     ASSERT_TRUE(shell::test::PumpUntil([&] { return Control(Name("connection_card_"))->IsVisible(); }));
