@@ -5,6 +5,8 @@
 
 #include "corvix_page_fixture.h"
 #include "families/corvix_key_assignment.h"
+#include "families/corvix_key_edit.h"
+#include "key_edit_driver.h"
 
 namespace families::test {
 namespace {
@@ -113,6 +115,55 @@ TEST_P(CorvixPanelsTest, SectionTabsShowTheirSectionsAndEachModeHasItsOwnControl
     for (const char* own : {"result_LED_light_all_", "result_LED_light_half_", "result_B4CPI_On_Off_",
                             "result_LCPI_On_Off_", "result_FireFn_On_Off_", "result_SaveKey_On_Off_"})
         EXPECT_EQ(Control(Name(own)) != nullptr, !Driver()) << own;
+}
+
+// The real key assignment dialog over a Corvix table.
+TEST(CorvixKeyDialogTest, OffersOnlyWhatTheCorvixCanHoldAndKeepsWhatItCannotShow) {
+    shell::test::EnsureApp();
+    kit::CPaintManagerUI::SetResourcePath(VORTELIN_SKIN_DIR);
+    quoll_page::MouseModel tables;
+    for (int key = 0; key < 9; ++key)
+        tables.keyTables[0].push_back({ActionOfCorvixKey(key == 0 ? CorvixKey{0x01, 0x01, 0} : CorvixKey{}), key});
+
+    struct Case {
+        CorvixKey held;
+        int special;  // the item of the special functions chosen; -1: none
+        KeyAction expected;
+        const char* caption;
+    };
+    const std::vector<Case> cases = {
+        {{0x07, 0x04, 0x00}, -1, {kCorvixOnlyAction, 0x07, 0x04, 0x00}, "*418"},  // the fire key stays
+        {{0x01, 0x04, 0x00}, 1, {0x04, 0x02, 0, 0}, "*056"},                      // middle button to DPI down
+        {{0x07, 0x03, 0x00}, -1, {0x04, 0x03, 0, 0}, "*121"},                     // OK alone keeps DPI cycle
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        quoll_page::KeySlot slot{ActionOfCorvixKey(c.held), 4};
+        std::vector<std::string> shown;
+        int specials = 0;
+        std::string current;
+        key_macro::test::KeyEditDriver driver([&](KeyEdit_Quoll& dialog) {
+            kit::CPaintManagerUI& pm = dialog.GetPaintManager();
+            for (const char* section : {"user_defined_setting_Quoll", "standard_mouse_keys_setting_Quoll",
+                                        "special_keys_setting_Quoll", "multimedia_setting_Quoll", "web_setting_Quoll",
+                                        "pc_setting_Quoll", "fire_macro_setting_Quoll", "base_macro_setting_Quoll",
+                                        "led_switch_setting_Quoll"})
+                if (pm.FindControl(section)->IsVisible()) shown.push_back(section);
+            auto* special = dynamic_cast<kit::CComboUI*>(pm.FindControl("result_special_keys_value_Quoll"));
+            specials = special->GetCount();
+            current = pm.FindControl("current_value")->GetText();
+            if (c.special >= 0) {
+                pm.SendNotify(pm.FindControl("special_keys_setting_Quoll"), kit::DUI_MSGTYPE_CLICK);
+                special->SelectItem(c.special);
+            }
+            key_macro::test::KeyEditDriver::Click(dialog, "btn_ok_Quoll");
+        });
+        EXPECT_TRUE(EditCorvixKey(kit::WindowHandle::None, slot, tables));
+        EXPECT_EQ(slot.action, c.expected);
+        EXPECT_EQ(shown, (std::vector<std::string>{"standard_mouse_keys_setting_Quoll", "special_keys_setting_Quoll"}));
+        EXPECT_EQ(specials, 4);  // DPI up, down, cycle and the profile switch
+        EXPECT_EQ(current, shell::Localisation::LookUp(c.caption));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CorvixPanelsTest, ::testing::Values(false, true),
