@@ -235,10 +235,20 @@ void CorvixMousePage::RefreshDisplay() {
 void CorvixMousePage::OnDeviceChanged(int profile, int level) {
     DevicePage::OnDeviceChanged(profile, level);
     if (!IsConnected()) return;
-    // The library reports the profile and the level counted from 0.
-    model_.keyMode = std::clamp(profile, 0, kCorvixKeyTables - 1);
-    model_.currentLevel = std::clamp(level, 0, kCorvixDpiLevels - 1);
-    RefreshAll();
+    // The library reports the profile and the level counted from 0. Only
+    // a new table brings the buttons section forward.
+    const int table = std::clamp(profile, 0, kCorvixKeyTables - 1);
+    const int current = std::clamp(level, 0, kCorvixDpiLevels - 1);
+    const bool newTable = table != model_.keyMode;
+    const bool newLevel = current != model_.currentLevel;
+    model_.keyMode = table;
+    model_.currentLevel = current;
+    ShowModelInView();
+    if (newTable) {
+        tabs_.ResetTabLabels();
+        RefreshKeys();
+    }
+    if (newLevel) dpi_.Refresh();
 }
 
 void CorvixMousePage::Notify(kit::TNotifyUI& msg) { router_.Dispatch(msg); }
