@@ -5,7 +5,7 @@
 // Default files, save and import replace the whole memory image.
 //
 // The key tables, DPI levels, section tabs, pointer settings and file buttons
-// are the shared mouse panels over a view of the model (`KeyView`); their
+// are the shared mouse panels over a view of the model (`PanelView`); their
 // write requests become the Corvix groups they touch. What only the Corvix
 // has is the page's own panel.
 //
@@ -23,7 +23,6 @@
 #include "families/corvix_model.h"
 #include "families/corvix_settings_panel.h"
 #include "families/page_inbox.h"
-#include "key_macro/macro_page_services.h"
 #include "quoll_page/button_panel.h"
 #include "quoll_page/dialog_mouse_quoll_setting.h"
 #include "quoll_page/dpi_panel.h"
@@ -64,6 +63,8 @@ class CorvixMousePage : public shell::DevicePage {
         // configuration folder.
         std::string dataFolder;
     };
+    // The desktop's dialogs; `editKey` left empty runs the page's own key
+    // dialog over the Corvix tables.
     static Services DesktopServices();
 
     CorvixMousePage(kit::WindowHandle owner, CorvixFamily family, std::unique_ptr<CorvixLink> link,
