@@ -62,6 +62,7 @@ bool CorvixDriverLink::Stage(Group group, const CorvixModel& m) {
         case Group::Led:
         case Group::Switches:
         case Group::PressTypes:
+        case Group::FireMacros:
             // Kept by the program and sent with the commit, or not stored at all.
             return true;
     }

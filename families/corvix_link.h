@@ -16,8 +16,9 @@ namespace families {
 
 class CorvixLink {
   public:
-    // The groups of settings the setters stage together.
-    enum class Group { KeyMode, Keys, Fire, Dpi, Led, Switches, PressTypes };
+    // The groups of settings the setters stage together; Fire is the fire
+    // key's count and time, FireMacros the fire entries' colours and buffers.
+    enum class Group { KeyMode, Keys, Fire, Dpi, Led, Switches, PressTypes, FireMacros };
 
     virtual ~CorvixLink() = default;
 

@@ -86,6 +86,15 @@ bool CorvixMouseLink::Stage(Group group, const CorvixModel& m) {
             return !callEntry(api_.Device_Set_MiddleKey_Press_Type_Corvix, m.pressTypes[0]) &&
                    !callEntry(api_.Device_Set_CPIKey_Press_Type_Corvix, m.pressTypes[1]) &&
                    !callEntry(api_.Device_Set_GunKey_Press_Type_Corvix, m.pressTypes[2]);
+        case Group::FireMacros:
+            // The library takes a fire entry as its colour and its buffer.
+            for (int e = 0; e < kCorvixFireEntries; ++e) {
+                const CorvixFireEntry& f = m.fire[e];
+                if (callEntry(api_.Device_Set_Fire_RGB_Corvix, f.colour.blue, f.colour.green, f.colour.red, e) ||
+                    callEntry(api_.Device_Set_Fire_Buffer_Corvix, e, f.buffer.data(), kCorvixFireBufferBytes))
+                    return false;
+            }
+            return true;
     }
     return false;
 }

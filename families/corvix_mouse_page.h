@@ -4,22 +4,32 @@
 // the user-interface thread, and the write button commits on the worker.
 // Default files, save and import replace the whole memory image.
 //
+// The key tables, DPI levels, section tabs, pointer settings and file buttons
+// are the shared mouse panels over a view of the model (`PanelView`); their
+// write requests become the Corvix groups they touch. What only the Corvix
+// has is the page's own panel.
+//
 // In driver mode the mouse keeps no LED settings: the page holds them with
 // the current DPI level as the LED/DPI word, hands it to the library when it
 // opens the mouse, and keeps it between runs in the user's configuration
 // folder, since the program's own folder may not be writable.
 
-#include <array>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
+#include "families/corvix_fire_section.h"
 #include "families/corvix_link.h"
 #include "families/corvix_model.h"
+#include "families/corvix_settings_panel.h"
 #include "families/page_inbox.h"
+#include "quoll_page/button_panel.h"
 #include "quoll_page/dialog_mouse_quoll_setting.h"
+#include "quoll_page/dpi_panel.h"
+#include "quoll_page/file_actions.h"
+#include "quoll_page/pointer_panel.h"
+#include "quoll_page/quoll_page_context.h"
+#include "quoll_page/section_tabs.h"
 #include "shell/control_lookup.h"
 #include "shell/device_page.h"
 #include "shell/notify_router.h"
@@ -53,6 +63,8 @@ class CorvixMousePage : public shell::DevicePage {
         // configuration folder.
         std::string dataFolder;
     };
+    // The desktop's dialogs; `editKey` left empty runs the page's own key
+    // dialog over the Corvix tables.
     static Services DesktopServices();
 
     CorvixMousePage(kit::WindowHandle owner, CorvixFamily family, std::unique_ptr<CorvixLink> link,
@@ -65,6 +77,7 @@ class CorvixMousePage : public shell::DevicePage {
     void OnDeviceChanged(int profile, int level) override;
     void RefreshDisplay() override;
     void Notify(kit::TNotifyUI& msg) override;
+    std::unique_ptr<kit::CControlUI> CreateControl(std::string_view className) override;
 
     const CorvixModel& Model() const { return model_; }
     std::string DefaultFilePath(int number) const;
@@ -80,31 +93,32 @@ class CorvixMousePage : public shell::DevicePage {
     void OnDamagedConfiguration() override;
 
   private:
-    struct News {
-        std::optional<CorvixModel> model;
-        bool writeDone = false;
-        std::vector<std::string> notices;  // language keys
-    };
+    using News = PageNews<CorvixModel>;
     struct Work {
         CorvixModel model;
         int code = 0;
         std::string filePath;
     };
+    // What the shared panels see: the two key tables, seven DPI levels.
+    struct PanelView : quoll_page::MouseModel {
+        int ProfileCount() const override { return kCorvixKeyTables; }
+    };
 
-    void Bind(shell::ControlLookup& lookup);
     void BuildRoutes();
-    std::string Name(const std::string& stem) const { return stem + family_.suffix; }
     void RefreshAll();
     void RefreshKeys();
     void SetPageEnabled(bool enabled);
+    // The model as the shared panels show it.
+    void ShowModelInView();
+    // A shared panel's edit (a Quoll write kind) into the model, staged.
+    void OnPanelEdit(int kind);
+    void OnKeyEdited(int slotIndex);
+    void OnDpiEdited(int level);
     // An edit: the group's setters now, the commit later.
     void Stage(CorvixLink::Group group);
     void RequestWrite(int code);
-    void OnFireEdit();
-    void OnDpiSlider(int level);
-    void OnDpiColour(int level);
-    void OnFileButton(bool save);
-    void OnReset(int number);
+    bool EditKey(quoll_page::KeySlot& slot);
+    std::string CaptionOf(const quoll_page::KeySlot& slot) const;
 
     void Hand(const std::function<void(News&)>& fill, bool post);
     bool TakeNews();
@@ -117,29 +131,22 @@ class CorvixMousePage : public shell::DevicePage {
     std::unique_ptr<CorvixLink> link_;
     Services services_;
     CorvixModel model_;
+    PanelView view_;
+    quoll_page::MousePageState state_;
+    quoll_page::MousePageContext context_;
+    // The file buttons raise the page's own request codes.
+    quoll_page::MousePageContext fileContext_;
+    quoll_page::SectionTabs tabs_;
+    quoll_page::ButtonPanel buttons_;
+    quoll_page::DpiPanel dpi_;
+    quoll_page::PointerPanel pointer_;
+    quoll_page::FileActions files_;
+    CorvixSettingsPanel settings_;
+    CorvixFireSection* fireSection_ = nullptr;
     shell::NotifyRouter router_;
-    std::string filePath_;
 
     kit::CControlUI* body_ = nullptr;
     kit::CControlUI* card_ = nullptr;
-    std::array<kit::CButtonUI*, kCorvixKeyTables> profiles_{};
-    std::array<kit::CLabelUI*, kCorvixKeys> keyLabels_{};
-    std::array<kit::COptionUI*, 2> ledStatus_{};  // on, off
-    std::vector<kit::COptionUI*> ledModes_;
-    std::array<kit::COptionUI*, 2> brightness_{};  // all, half
-    kit::CSliderUI* speed_ = nullptr;
-    kit::CSliderUI* light_ = nullptr;
-    kit::CLabelUI* speedDisplay_ = nullptr;
-    kit::CLabelUI* lightDisplay_ = nullptr;
-    std::array<kit::COptionUI*, kCorvixSwitches> switches_{};
-    std::array<kit::COptionUI*, kCorvixPressTypes> pressTypes_{};
-    kit::CEditUI* fireCount_ = nullptr;
-    kit::CEditUI* fireTime_ = nullptr;
-    kit::COptionUI* fireContinue_ = nullptr;
-    std::array<kit::CSliderUI*, kCorvixDpiLevels> dpiSliders_{};
-    std::array<kit::CLabelUI*, kCorvixDpiLevels> dpiValues_{};
-    std::array<kit::COptionUI*, kCorvixDpiLevels> dpiCurrent_{};
-    std::array<kit::CButtonUI*, kCorvixDpiLevels> dpiColours_{};
     bool shownConnected_ = false;
 
     Work work_;

@@ -284,26 +284,23 @@ void MirrorMousePage::Write(int code) {
 }
 
 void MirrorMousePage::Hand(const std::function<void(News&)>& fill, bool post) {
-    inbox_.Hand(fill);
-    if (post) kit::PostMessage(owner(), shell::kMsgPageRefresh, static_cast<kit::WPARAM>(family()));
+    inbox_.Hand(fill, post, owner(), family());
 }
 
 // ---- Back on the user-interface thread ----------------------------------
 
 bool MirrorMousePage::TakeNews() {
-    News news = inbox_.Take();
-    if (news.model) {
-        model_ = std::move(*news.model);
-        // New records: the fire-macro section reads its controls again when shown.
-        if (fire_) fire_->ForgetPreset();
-    }
+    const News news = inbox_.TakeInto(
+        model_, [this] { SetPageEnabled(IsConnected()); },
+        [this](const std::string& text) {
+            if (services_.inform) services_.inform(owner(), text);
+        });
+    // New records: the fire-macro section reads its controls again when shown.
+    if (news.model && fire_) fire_->ForgetPreset();
     if (news.pointerDefaults) {
         shell::PointerState::Instance().RestoreDefaults();
         panels_.pointer().Refresh();
     }
-    if (news.writeDone) SetPageEnabled(IsConnected());
-    for (const std::string& key : news.notices)
-        if (services_.inform) services_.inform(owner(), shell::Localisation::LookUp(key));
     return news.model.has_value();
 }
 

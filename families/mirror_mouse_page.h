@@ -88,11 +88,8 @@ class MirrorMousePage : public shell::DevicePage {
 
   private:
     // Results the worker hands to the user-interface thread.
-    struct News {
-        std::optional<MirrorModel> model;
-        bool writeDone = false;
+    struct News : PageNews<MirrorModel> {
         bool pointerDefaults = false;
-        std::vector<std::string> notices;  // language keys
     };
     // Taken by PrepareWork for the worker.
     struct Work {

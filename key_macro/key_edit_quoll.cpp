@@ -152,7 +152,9 @@ kit::CControlUI* KeyEdit_Quoll::Find(std::string_view name) const {
 
 void KeyEdit_Quoll::InitWindow() {
     if (kit::CControlUI* current = Find("current_value"))
-        current->SetText(key_macro::KeyActionCaption(slot_.action, env_.model));
+        current->SetText(env_.currentCaption.empty()
+                             ? key_macro::KeyActionCaption(slot_.action, env_.model)
+                             : env_.currentCaption);
 
     if (profile_ != kFireProfile) {
         for (std::string_view name : {"key_office_mode_element", "key_game_mode_element"})
@@ -175,7 +177,54 @@ void KeyEdit_Quoll::InitWindow() {
         selector->SelectItem(env_.model.ledModeData[static_cast<std::size_t>(k - 1)], false, false);
     }
 
+    KeepOffered();
     ShowSection(SelectCurrent());
+}
+
+void KeyEdit_Quoll::KeepOffered() {
+    if (!env_.offers) return;
+    // Sections without a list stand for one kind of assignment each.
+    const auto sample = [](Section section) -> std::optional<KeyAction> {
+        switch (section) {
+            case Section::Keyboard:
+                return KeyAction{kTypeKeyboard, 0, 0, 0x04};
+            case Section::Macro:
+                return KeyAction{kTypeMacro, 0, 0, 0};
+            case Section::FireMacro:
+                return KeyAction{kTypeFireMacro, 0, 1, 0};
+            default:
+                return std::nullopt;
+        }
+    };
+    for (const SectionRow& row : kSections) {
+        kit::CControlUI* option = Find(row.option);
+        if (!option) continue;
+        bool offered = false;
+        if (auto* combo = dynamic_cast<kit::CComboUI*>(Find(row.list))) {
+            for (int i = combo->GetCount() - 1; i >= 0; --i) {
+                kit::CControlUI* item = combo->GetItemAt(i);
+                const std::string data = item ? item->GetUserData() : std::string();
+                std::optional<KeyAction> action;
+                if (kit::EqualsNoCase(data, "FireKey")) {
+                    action = KeyAction{kTypeRapidFire, 0x10, 0, 0};
+                } else if (const auto value = DecimalOf(data)) {
+                    action = row.section == Section::MouseButtons
+                                 ? KeyAction{kTypeMouseButton, static_cast<std::uint8_t>(*value >> 8),
+                                             static_cast<std::uint8_t>(*value), 0}
+                                 : ActionOf(*value);
+                }
+                if (action && env_.offers(*action))
+                    offered = true;
+                else
+                    combo->Remove(item);
+            }
+        } else if (const auto action = sample(row.section)) {
+            offered = env_.offers(*action);
+        } else if (const auto value = DecimalOf(option->GetUserData())) {
+            offered = env_.offers(ActionOf(*value));
+        }
+        if (!offered) option->SetVisible(false);
+    }
 }
 
 int KeyEdit_Quoll::ItemWithUserData(std::string_view listName, std::string_view userData) const {

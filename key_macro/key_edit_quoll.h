@@ -35,6 +35,11 @@ class KeyEdit_Quoll : public kit::WindowImplBase {
         std::function<void(kit::WindowHandle owner, const std::string& text)> warn;
         // The macro files offered; nullptr: the program's own.
         const key_macro::MacroLibrary* macros = nullptr;
+        // What the mouse can hold: the dialog offers only these assignments
+        // and hides the sections left empty. Empty: everything it knows.
+        std::function<bool(const quoll_page::KeyAction&)> offers = nullptr;
+        // The caption of what the button does now; empty: the catalogue's.
+        std::string currentCaption = {};
     };
     static Environment DesktopEnvironment();
 
@@ -83,6 +88,8 @@ class KeyEdit_Quoll : public kit::WindowImplBase {
     void ShowCapturedKey(std::string text);
     void OnModifierBox(kit::CCheckBoxUI& box, std::string_view name);
     void ShowMacros();
+    // Hides what `offers` turns down.
+    void KeepOffered();
 
     // The OK procedure; false when nothing may change.
     bool Apply();

@@ -51,7 +51,7 @@ std::vector<KeySlotWrite> ApplyRapidFireChange(MouseModel& model, int entry, int
 ButtonPanel::ButtonPanel(MousePageContext& context, std::string suffix)
     : context_(context), suffix_(std::move(suffix)) {}
 
-void ButtonPanel::Bind(shell::ControlLookup& lookup, int keyCount) {
+void ButtonPanel::Bind(shell::ControlLookup& lookup, int keyCount, int rapidFireRows) {
     keys_.assign(static_cast<std::size_t>(keyCount > 0 ? keyCount : 0), Key{});
     for (int n = 1; n <= keyCount; ++n) {
         Key& key = keys_[static_cast<std::size_t>(n - 1)];
@@ -60,7 +60,7 @@ void ButtonPanel::Bind(shell::ControlLookup& lookup, int keyCount) {
         key.icon = lookup.Find<kit::CButtonUI>(
             shell::NumberedName("profile_key_icon_" + suffix_ + "_%d", n), "Button");
     }
-    for (int e = 1; e <= kRapidFireEntries; ++e) {
+    for (int e = 1; e <= rapidFireRows && e <= kRapidFireEntries; ++e) {
         RapidFireRow& row = rows_[static_cast<std::size_t>(e - 1)];
         row.count = lookup.Find<kit::CEditUI>(
             shell::NumberedName("result_fire_count%d_" + suffix_, e), "Edit");

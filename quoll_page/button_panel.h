@@ -31,7 +31,9 @@ class ButtonPanel {
 
     ButtonPanel(MousePageContext& context, std::string suffix);
 
-    void Bind(shell::ControlLookup& lookup, int keyCount);
+    // `rapidFireRows`: the rapid-fire entries the layout has (a mouse with
+    // its own fire key has none).
+    void Bind(shell::ControlLookup& lookup, int keyCount, int rapidFireRows = kRapidFireEntries);
     void AddRoutes(shell::NotifyRouter& router);
     void SetCaption(Caption caption) { caption_ = std::move(caption); }
     void SetEditKey(EditKey edit) { editKey_ = std::move(edit); }

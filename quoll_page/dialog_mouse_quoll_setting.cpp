@@ -209,9 +209,13 @@ std::unique_ptr<kit::CControlUI> CDialogMouseQuollSetting::CreateControl(
 }
 
 key_macro::MacroPageServices CDialogMouseQuollSetting::MacroServices() {
-    key_macro::MacroPageServices macro = key_macro::DesktopMacroPageServices(services_.dialogs.get());
-    if (services_.inform) macro.inform = services_.inform;
-    if (services_.askStep) macro.askStep = services_.askStep;
+    return MacroServicesOf(services_);
+}
+
+key_macro::MacroPageServices CDialogMouseQuollSetting::MacroServicesOf(const Services& services) {
+    key_macro::MacroPageServices macro = key_macro::DesktopMacroPageServices(services.dialogs.get());
+    if (services.inform) macro.inform = services.inform;
+    if (services.askStep) macro.askStep = services.askStep;
     return macro;
 }
 

@@ -50,6 +50,9 @@ class CDialogMouseQuollSetting : public shell::DevicePage {
             askStep;
     };
     static Services DesktopServices();
+    // The macro pages' services over a mouse page's own: the desktop's, with
+    // the page's message box and step editor where it has them.
+    static key_macro::MacroPageServices MacroServicesOf(const Services& services);
 
     explicit CDialogMouseQuollSetting(kit::WindowHandle owner);
     CDialogMouseQuollSetting(kit::WindowHandle owner, Services services);

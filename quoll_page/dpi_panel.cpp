@@ -32,7 +32,7 @@ std::string DpiPanel::Name(std::string_view pattern) const {
     return std::string(pattern) + suffix_;
 }
 
-void DpiPanel::Bind(shell::ControlLookup& lookup) {
+void DpiPanel::Bind(shell::ControlLookup& lookup, bool levelCount) {
     for (int n = 1; n <= kDpiLevels; ++n) {
         Row& row = rows_[static_cast<std::size_t>(n - 1)];
         row.check = lookup.Find<kit::COptionUI>(
@@ -44,7 +44,7 @@ void DpiPanel::Bind(shell::ControlLookup& lookup) {
         row.swatch = lookup.Find<kit::CButtonUI>(
             shell::NumberedName(Name("result_DPI%d_color_"), n), "Button");
     }
-    count_ = lookup.Find<kit::CComboUI>(Name("result_DPI_count_setting_"), "Combo");
+    if (levelCount) count_ = lookup.Find<kit::CComboUI>(Name("result_DPI_count_setting_"), "Combo");
     if (rows_[0].figure) context_.state.dpiValues = BuildDpiValueList(rows_[0].figure->GetUserData());
 }
 

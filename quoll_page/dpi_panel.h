@@ -24,8 +24,9 @@ class DpiPanel {
   public:
     DpiPanel(MousePageContext& context, std::string suffix);
 
-    // Looks the controls up and builds the page's DPI value list.
-    void Bind(shell::ControlLookup& lookup);
+    // Looks the controls up and builds the page's DPI value list; a mouse
+    // that always uses its seven levels has no level count.
+    void Bind(shell::ControlLookup& lookup, bool levelCount = true);
     void AddRoutes(shell::NotifyRouter& router);
     // Shows the model's levels, count and current level.
     void Refresh();

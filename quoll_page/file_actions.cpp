@@ -17,10 +17,16 @@ FileActions::FileActions(MousePageContext& context, std::string suffix, Services
 
 FileActions::FileActions(MousePageContext& context, std::string suffix, Services services,
                          ResetButtons resets)
+    : FileActions(context, std::move(suffix), std::move(services), std::move(resets),
+                  FileCodes{WRITE_SAVE_FILE, WRITE_IMPORT_FILE}) {}
+
+FileActions::FileActions(MousePageContext& context, std::string suffix, Services services,
+                         ResetButtons resets, FileCodes files)
     : context_(context),
       suffix_(std::move(suffix)),
       services_(std::move(services)),
-      resets_(std::move(resets)) {}
+      resets_(std::move(resets)),
+      files_(files) {}
 
 platform::FileDialogOptions FileActions::DialogOptions() {
     platform::FileDialogOptions options;
@@ -56,7 +62,7 @@ void FileActions::OnSave() {
     const std::optional<std::string> path = services_.dialogs->saveFile(DialogOptions());
     if (!path || path->empty()) return;
     context_.state.filePath = *path;
-    context_.requestWrite(WRITE_SAVE_FILE);
+    context_.requestWrite(files_.save);
 }
 
 void FileActions::OnImport() {
@@ -64,7 +70,7 @@ void FileActions::OnImport() {
     const std::optional<std::string> path = services_.dialogs->openFile(DialogOptions());
     if (!path || path->empty()) return;
     context_.state.filePath = *path;
-    context_.requestWrite(WRITE_IMPORT_FILE);
+    context_.requestWrite(files_.import);
 }
 
 }  // namespace quoll_page

@@ -28,11 +28,18 @@ class FileActions {
         std::string pattern;
         std::array<int, 3> codes{};
     };
+    // The requests the save and import buttons raise.
+    struct FileCodes {
+        int save;
+        int import;
+    };
 
     // The Quoll page's buttons ("reset_data_Quoll_1" raises WRITE_RESET_1, ...).
     FileActions(MousePageContext& context, std::string suffix, Services services);
     FileActions(MousePageContext& context, std::string suffix, Services services,
                 ResetButtons resets);
+    FileActions(MousePageContext& context, std::string suffix, Services services,
+                ResetButtons resets, FileCodes files);
 
     void AddRoutes(shell::NotifyRouter& router);
 
@@ -48,6 +55,7 @@ class FileActions {
     const std::string suffix_;
     Services services_;
     ResetButtons resets_;
+    FileCodes files_;
 };
 
 }  // namespace quoll_page
