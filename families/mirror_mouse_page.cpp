@@ -5,6 +5,7 @@
 #include "families/mirror_key_edit.h"
 #include "families/mirror_write_code.h"
 #include "key_macro/key_catalogue.h"
+#include "key_macro/macro_page_factory.h"
 #include "platform/app_folders.h"
 #include "platform/atomic_file.h"
 #include "shell/family_device_ids.h"
@@ -100,6 +101,15 @@ void MirrorMousePage::BuildPage() {
     lookup.ReportMissing(family_.suffix + " page");
     BuildRoutes();
     RefreshAll();
+}
+
+std::unique_ptr<kit::CControlUI> MirrorMousePage::CreateControl(std::string_view className) {
+    if (auto macros = CreateMacroSection(className)) return macros;
+    return nullptr;
+}
+
+std::unique_ptr<kit::CControlUI> MirrorMousePage::CreateMacroSection(std::string_view className) {
+    return key_macro::CreateMacroPage(className, family_.suffix, CDialogMouseQuollSetting::MacroServices(services_));
 }
 
 void MirrorMousePage::BuildRoutes() {

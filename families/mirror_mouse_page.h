@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "families/mirror_model.h"
@@ -60,6 +61,9 @@ class MirrorMousePage : public shell::DevicePage {
     void RefreshDisplay() override;
     void Notify(kit::TNotifyUI& msg) override;
 
+    // kit: the sub-pages the layout names.
+    std::unique_ptr<kit::CControlUI> CreateControl(std::string_view className) override;
+
     MirrorModel& Model() const { return model_; }
     // "<program folder><stem>N.bin", N = 1..3.
     std::string DefaultFilePath(int number) const;
@@ -100,6 +104,8 @@ class MirrorMousePage : public shell::DevicePage {
     };
 
     void BuildRoutes();
+    // The macro section's page, shared by every mouse page; nullptr for other names.
+    std::unique_ptr<kit::CControlUI> CreateMacroSection(std::string_view className);
     void RefreshAll();
     void SetPageEnabled(bool enabled);
     void Hand(const std::function<void(News&)>& fill, bool post);

@@ -13,6 +13,7 @@
 // without ".hex"); the map's keys carry the ".hex".
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -66,6 +67,16 @@ class MacroLibrary {
     void LoadMacroFolder();
     // Reads the flat file into the flat list (empty when there is none).
     void LoadFlatMacros();
+    // Reads the folder and the flat file unless they were read from this
+    // root already: every macro page's build asks, the disk is read once.
+    void EnsureLoaded();
+
+    // Every macro page shows these lists: a page is told after each change
+    // (a command that succeeded, a load) so that it can show them again.
+    // Listeners may stop listening while being told.
+    using Listener = std::function<void()>;
+    int Listen(Listener listener);
+    void StopListening(int id);
 
     // ---- Folder view ----------------------------------------------------
     MacroResult NewFile(std::u16string_view file);
@@ -118,7 +129,15 @@ class MacroLibrary {
     MacroResult ChangeEvents(MacroList& list, std::size_t index, std::vector<std::uint8_t> events);
     MacroResult ImportFirstRecord(MacroList& list, const std::string& path);
 
+    void Changed();
+    // The result passed on, the listeners told when it is Ok.
+    MacroResult Told(MacroResult result);
+
     mutable std::string root_;
+    bool folderLoaded_ = false;
+    bool flatLoaded_ = false;
+    std::map<int, Listener> listeners_;
+    int nextListener_ = 0;
     FolderMap folder_;
     MacroList flat_;
     bool folderView_ = true;

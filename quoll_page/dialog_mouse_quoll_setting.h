@@ -56,6 +56,8 @@ class CDialogMouseQuollSetting : public shell::DevicePage {
             askStep;
     };
     static Services DesktopServices();
+    // What a mouse page's macro section asks of the world, from the page's services.
+    static key_macro::MacroPageServices MacroServices(const Services& services);
 
     explicit CDialogMouseQuollSetting(kit::WindowHandle owner);
     CDialogMouseQuollSetting(kit::WindowHandle owner, Services services);
@@ -109,7 +111,6 @@ class CDialogMouseQuollSetting : public shell::DevicePage {
     };
 
     void BuildRoutes();
-    key_macro::MacroPageServices MacroServices();
     void AddConnectionCard();
     void RequestWrite(int kind);
     // Stash leaves a result for the next posted refresh; Post also posts it.
@@ -145,7 +146,6 @@ class CDialogMouseQuollSetting : public shell::DevicePage {
     FireKeyEdit_Quoll* fireKeys_ = nullptr;
     UartLedEdit_Quoll* stripEditor_ = nullptr;
     key_macro::MacroManagerPage* macroPage_ = nullptr;
-    bool macrosLoaded_ = false;
 
     Work work_;  // worker side, between PrepareWork and the posted result
     std::optional<quoll_page::ConfigImage> expectedImage_;
