@@ -1,10 +1,11 @@
 #pragma once
 // The program's macro files: the folder of macro files shown by the folder
 // view (file name with ".hex" -> its macros, ordered by file name), the one
-// flat file shown by the flat view, and which of the two views the Quoll
-// page shows. Every command of the macro pages is a method here that checks
-// the names, changes the lists and writes the file; the views only ask for
-// names and turn the result into a message.
+// flat file shown by the flat view, and which of the two views the mouse
+// pages show; one library serves every mouse page's macro section. Every
+// command of the macro pages is a method here that checks the names, changes
+// the lists and writes the file; the views only ask for names and turn the
+// result into a message.
 //
 // A command whose file write fails changes nothing in memory either, so the
 // lists always match the disk. Name comparisons are exact (case counts).
@@ -57,7 +58,7 @@ class MacroLibrary {
     // The macros of file `file` (base name); nullptr when there is none.
     const MacroList* File(std::u16string_view file) const;
 
-    // 1 folder view, 0 flat view; set by the Quoll page when it creates its
+    // 1 folder view, 0 flat view; set when a mouse page's layout creates its
     // macro page.
     bool IsFolderView() const { return folderView_; }
     void SetFolderView(bool folder) { folderView_ = folder; }

@@ -76,6 +76,43 @@ class MacroFolderFixture : public ::testing::Test {
     std::vector<std::string> messages_;
 };
 
+// ---- The shared library ---------------------------------------------------------
+
+using SharedLibraryTest = MacroFolderFixture;
+
+// Every page asks for the files when it is built: the disk is read once per
+// root, and each page hears of every change that took, never of a refusal.
+TEST_F(SharedLibraryTest, ReadsOncePerRootAndTellsEachChange) {
+    ASSERT_TRUE(key_macro::WriteMacroFile({MakeMacroEntry(u"Fire", kTap)}, FolderFile("Guns").string()));
+    key_macro::MacroLibrary library(temp_.path());
+    int told = 0, toldToo = 0;
+    const int first = library.Listen([&] { ++told; });
+    library.Listen([&] { ++toldToo; });
+    library.EnsureLoaded();
+    ASSERT_NE(library.File(u"Guns"), nullptr);
+    EXPECT_EQ(told, 2) << "folder and flat file";
+
+    ASSERT_TRUE(key_macro::WriteMacroFile({}, FolderFile("Late").string()));
+    library.EnsureLoaded();
+    EXPECT_EQ(library.File(u"Late"), nullptr) << "read once";
+    EXPECT_EQ(told, 2);
+
+    EXPECT_EQ(library.NewMacro(u"Guns", u"Fire"), key_macro::MacroResult::Duplicate);
+    EXPECT_EQ(told, 2) << "a refused command changes nothing";
+    EXPECT_EQ(library.NewMacro(u"Guns", u"Run"), key_macro::MacroResult::Ok);
+    EXPECT_EQ(library.DeleteFile(u"Guns"), key_macro::MacroResult::Ok);
+    EXPECT_EQ(told, 4);
+    library.StopListening(first);
+    EXPECT_EQ(library.NewFlatMacro(u"Walk"), key_macro::MacroResult::Ok);
+    EXPECT_EQ(told, 4);
+    EXPECT_EQ(toldToo, 5);
+
+    // A root set again is read again when next needed.
+    library.SetRoot(temp_.path());
+    library.EnsureLoaded();
+    EXPECT_NE(library.File(u"Late"), nullptr);
+}
+
 // ---- The factory -------------------------------------------------------------
 
 // A window holding every page it is given, side by side, as a main window
