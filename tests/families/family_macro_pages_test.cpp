@@ -14,6 +14,8 @@
 
 #include "families/dialog_mouse_tarsel_setting.h"
 #include "families/dialog_mouse_vimbra_setting.h"
+#include "families/mirror_key_edit.h"
+#include "key_edit_driver.h"
 #include "key_macro/macro_hex_file.h"
 #include "key_macro/macro_library.h"
 #include "key_macro/macro_page_factory.h"
@@ -229,6 +231,10 @@ class FamilyMacroSectionTest : public MacroFolderFixture {
             services.inform = [this](kit::WindowHandle, const std::string& text) { messages_.push_back(text); };
             services.confirm = [](kit::WindowHandle, const std::string&) { return true; };
             if (kit::EqualsNoCase(tag, "MousePageTarsel")) {
+                services.editKey = [](kit::WindowHandle owner, quoll_page::KeySlot& slot) {
+                    return EditMirrorKey(owner, slot, MirrorModel::Of(shell::DeviceFamily::Tarsel),
+                                         quoll_page::MouseEntriesOf(shell::DeviceApi::Instance().tarsel()));
+                };
                 auto page = std::make_unique<CDialogMouseTarselSetting>(owner, std::move(services),
                                                                         shell::DeviceApi::Instance().tarsel());
                 tarsel_ = page.get();
@@ -382,6 +388,46 @@ TEST_F(FamilyMacroSectionTest, TwoFamiliesShareTheMacroFilesAndFollowEachOthersC
     EXPECT_EQ(std::count(messages_.begin(), messages_.end(), nothingChosen), 2) << "no macro chosen, twice";
     EXPECT_FALSE(fs::exists(FolderFile("Guns")));
     EXPECT_TRUE(answers_.empty());
+}
+
+// The Tarsel page's key dialog offers the macros of the files and puts the
+// chosen one into the Tarsel mouse, its button playing it.
+TEST_F(FamilyMacroSectionTest, TheKeyDialogPutsAMacroOfTheFilesIntoTheTarselMouse) {
+    ASSERT_TRUE(key_macro::WriteMacroFile({MakeMacroEntry(u"Fire", kTap)},
+                                          (fs::path(temp_.path()) / "MacroMouseQuollData.hex").string()));
+    quollctl::test::VirtualQuoll mouse("classic", {"--family", "tarsel"});
+    Open(mouse);
+    ShowDevicePage(kTarselPage);
+    key_macro::MacroLibrary::Instance().SetFolderView(false);  // the flat list, simplest to choose from
+    key_macro::test::KeyEditDriver driver([](KeyEdit_Quoll& dialog) {
+        kit::CPaintManagerUI& pm = dialog.GetPaintManager();
+        auto* section = dynamic_cast<kit::COptionUI*>(pm.FindControl("base_macro_setting_Quoll"));
+        auto* list = dynamic_cast<kit::CListUI*>(pm.FindControl("result_marco_file_value_Quoll"));
+        if (section && list && list->GetCount() == 1) {
+            pm.SendNotify(section, kit::DUI_MSGTYPE_CLICK);
+            section->Selected(true);
+            list->SelectItem(0);
+        } else {
+            ADD_FAILURE() << "the dialog offers no macro list of one macro";
+        }
+        key_macro::test::KeyEditDriver::Click(dialog, "btn_ok_Quoll");
+    });
+    // Button 6: the first buttons keep the left click the dialog insists on.
+    kit::CControlUI* key = Control("profile_key_Tarsel_6");
+    ASSERT_NE(key, nullptr);
+    ASSERT_TRUE(key->Activate());
+    const MirrorModel& model = tarsel_->Model();
+    ASSERT_EQ(model.deviceMacros.size(), 1u);
+    const int id = model.deviceMacros[0].id;
+    const quoll_page::KeyAction plays{0x10, static_cast<std::uint8_t>(id >> 8), static_cast<std::uint8_t>(id & 0xFF), 0};
+    EXPECT_EQ(model.keyTables[0][5].action, plays) << "the button plays the macro";
+    // The name sits in the mouse's memory just before the macro's events.
+    const auto named = [&](const Bytes& image) {
+        const auto at = static_cast<std::size_t>(id - 16);
+        return image.size() > at + 8 && image[at + 1] == 'F' && image[at + 3] == 'i' && image[at + 5] == 'r' &&
+               image[at + 7] == 'e';
+    };
+    EXPECT_TRUE(shell::test::PumpUntil([&] { return named(mouse.image()); }, 20s));
 }
 
 }  // namespace
