@@ -109,7 +109,8 @@ std::unique_ptr<kit::CControlUI> MirrorMousePage::CreateControl(std::string_view
 }
 
 std::unique_ptr<kit::CControlUI> MirrorMousePage::CreateMacroSection(std::string_view className) {
-    return key_macro::CreateMacroPage(className, family_.suffix, CDialogMouseQuollSetting::MacroServices(services_));
+    return key_macro::CreateMacroPage(className, family_.suffix,
+                                      CDialogMouseQuollSetting::MacroServices(services_));
 }
 
 void MirrorMousePage::BuildRoutes() {

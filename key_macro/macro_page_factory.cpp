@@ -7,15 +7,18 @@
 
 namespace key_macro {
 
-std::unique_ptr<MacroManagerPage> CreateMacroPage(std::string_view className, std::string_view suffix,
+std::unique_ptr<MacroManagerPage> CreateMacroPage(std::string_view className,
+                                                  std::string_view suffix,
                                                   MacroPageServices services) {
     if (suffix.empty()) return nullptr;
     const std::string family(suffix);
     const bool folderView = kit::EqualsNoCase(className, "MacroSettingFolderPage_" + family);
-    if (!folderView && !kit::EqualsNoCase(className, "MacroSettingFilePage_" + family)) return nullptr;
+    if (!folderView && !kit::EqualsNoCase(className, "MacroSettingFilePage_" + family))
+        return nullptr;
     MacroLibrary& library = MacroLibrary::Instance();
     library.SetFolderView(folderView);
-    if (folderView) return std::make_unique<MarcoMangerFolder_Quoll>(std::move(services), library, suffix);
+    if (folderView)
+        return std::make_unique<MarcoMangerFolder_Quoll>(std::move(services), library, suffix);
     return std::make_unique<MarcoMangerFile_Quoll>(std::move(services), library, suffix);
 }
 

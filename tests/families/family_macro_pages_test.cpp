@@ -50,7 +50,9 @@ class MacroFolderFixture : public ::testing::Test {
     }
 
     fs::path Folder() const { return fs::path(temp_.path()) / "MacroMouseQuollData"; }
-    fs::path FolderFile(std::string_view base) const { return Folder() / (std::string(base) + ".hex"); }
+    fs::path FolderFile(std::string_view base) const {
+        return Folder() / (std::string(base) + ".hex");
+    }
     std::optional<MacroList> OnDisk(std::string_view base) const {
         return key_macro::ReadMacroFile(FolderFile(base).string());
     }
@@ -85,7 +87,8 @@ using SharedLibraryTest = MacroFolderFixture;
 // Every page asks for the files when it is built: the disk is read once per
 // root, and each page hears of every change that took, never of a refusal.
 TEST_F(SharedLibraryTest, ReadsOncePerRootAndTellsEachChange) {
-    ASSERT_TRUE(key_macro::WriteMacroFile({MakeMacroEntry(u"Fire", kTap)}, FolderFile("Guns").string()));
+    ASSERT_TRUE(
+        key_macro::WriteMacroFile({MakeMacroEntry(u"Fire", kTap)}, FolderFile("Guns").string()));
     key_macro::MacroLibrary library(temp_.path());
     int told = 0, toldToo = 0;
     const int first = library.Listen([&] { ++told; });
@@ -141,7 +144,8 @@ class PagesWindow : public kit::WindowImplBase {
 using FactoryTest = MacroFolderFixture;
 
 TEST_F(FactoryTest, EachFamilysPagesCarryItsSuffixAndOtherNamesGiveNothing) {
-    ASSERT_TRUE(key_macro::WriteMacroFile({MakeMacroEntry(u"Fire", kTap)}, FolderFile("Guns").string()));
+    ASSERT_TRUE(
+        key_macro::WriteMacroFile({MakeMacroEntry(u"Fire", kTap)}, FolderFile("Guns").string()));
     const std::vector<std::string> suffixes = {"Quoll", "Tarsel", "Vimbra", "Corvix_Driver"};
     std::vector<std::unique_ptr<key_macro::MacroManagerPage>> pages;
     for (const std::string& suffix : suffixes) {
@@ -152,13 +156,15 @@ TEST_F(FactoryTest, EachFamilysPagesCarryItsSuffixAndOtherNamesGiveNothing) {
             auto page = key_macro::CreateMacroPage(kind + suffix, suffix, std::move(services));
             ASSERT_NE(page, nullptr) << kind;
             EXPECT_EQ(page->GetClass(), kind + suffix);
-            EXPECT_EQ(key_macro::MacroLibrary::Instance().IsFolderView(), kind == "MacroSettingFolderPage_")
+            EXPECT_EQ(key_macro::MacroLibrary::Instance().IsFolderView(),
+                      kind == "MacroSettingFolderPage_")
                 << "the library follows the view last made";
             pages.push_back(std::move(page));
         }
         const std::string other = suffix == "Quoll" ? "Tarsel" : "Quoll";
-        for (const std::string& name : {"MacroSettingFolderPage_" + other, "FireMacroSettingPage_" + suffix,
-                                        std::string("MacroSettingFolderPage"), "MacroSettingFilePage_" + suffix + "x"})
+        for (const std::string& name :
+             {"MacroSettingFolderPage_" + other, "FireMacroSettingPage_" + suffix,
+              std::string("MacroSettingFolderPage"), "MacroSettingFilePage_" + suffix + "x"})
             EXPECT_EQ(key_macro::CreateMacroPage(name, suffix, {}), nullptr) << name;
     }
     EXPECT_NE(key_macro::CreateMacroPage("macrosettingfolderpage_tarsel", "Tarsel", {}), nullptr)
@@ -168,15 +174,17 @@ TEST_F(FactoryTest, EachFamilysPagesCarryItsSuffixAndOtherNamesGiveNothing) {
     std::vector<key_macro::MacroManagerPage*> shown;
     for (auto& page : pages) shown.push_back(page.get());
     auto* window = new PagesWindow(std::move(pages));
-    ASSERT_NE(window->Create(kit::WindowHandle::None, "MacroPagesHost", kit::WS_POPUP, 0), kit::WindowHandle::None);
+    ASSERT_NE(window->Create(kit::WindowHandle::None, "MacroPagesHost", kit::WS_POPUP, 0),
+              kit::WindowHandle::None);
     kit::CPaintManagerUI& pm = window->GetPaintManager();
     for (std::size_t i = 0; i < shown.size(); ++i) {
         const std::string& suffix = suffixes[i / 2];
         SCOPED_TRACE(std::string(shown[i]->GetClass()));
         // The page's own controls: found inside it under the family's names.
         auto* page = shown[i];
-        for (const std::string stem : {"Marco_Info_list_", "Marco_Content_list_", "recordButton_",
-                                       "AddMarcoButton_", "circle_edit_", "marco_edit_container_"}) {
+        for (const std::string stem :
+             {"Marco_Info_list_", "Marco_Content_list_", "recordButton_", "AddMarcoButton_",
+              "circle_edit_", "marco_edit_container_"}) {
             kit::CControlUI* control = page->FindSubControl(stem + suffix);
             EXPECT_NE(control, nullptr) << stem + suffix;
             if (suffix != "Quoll") {
@@ -185,10 +193,12 @@ TEST_F(FactoryTest, EachFamilysPagesCarryItsSuffixAndOtherNamesGiveNothing) {
         }
         // The folder, read once for all pages, shows on each of them.
         if (i % 2 == 0) {
-            auto* tree = dynamic_cast<kit::CTreeViewUI*>(page->FindSubControl("Marco_Info_list_" + suffix));
+            auto* tree =
+                dynamic_cast<kit::CTreeViewUI*>(page->FindSubControl("Marco_Info_list_" + suffix));
             ASSERT_NE(tree, nullptr);
             bool guns = false;
-            for (int n = 0; n < tree->GetCount(); ++n) guns = guns || tree->GetNode(n)->GetItemText() == "Guns";
+            for (int n = 0; n < tree->GetCount(); ++n)
+                guns = guns || tree->GetNode(n)->GetItemText() == "Guns";
             EXPECT_TRUE(guns);
         }
     }
@@ -196,7 +206,8 @@ TEST_F(FactoryTest, EachFamilysPagesCarryItsSuffixAndOtherNamesGiveNothing) {
     Answer("Walk");
     pm.SendNotify(shown[3]->FindSubControl("AddMarcoButton_Tarsel"), kit::DUI_MSGTYPE_CLICK);
     EXPECT_TRUE(answers_.empty());
-    EXPECT_EQ(Names(key_macro::MacroLibrary::Instance().Flat()), std::vector<std::u16string>{u"Walk"});
+    EXPECT_EQ(Names(key_macro::MacroLibrary::Instance().Flat()),
+              std::vector<std::u16string>{u"Walk"});
 
     const kit::WindowHandle handle = window->GetHWND();
     window->Close();
@@ -224,25 +235,28 @@ class FamilyMacroSectionTest : public MacroFolderFixture {
         watch.virtualBusDir = mouse.dir();
         options.notifier = watch;
         setenv("VORTELIN_VHID_DIR", mouse.dir().c_str(), 1);
-        options.createPage = [this](std::string_view tag, kit::WindowHandle owner)
-            -> std::unique_ptr<shell::DevicePage> {
+        options.createPage = [this](std::string_view tag,
+                                    kit::WindowHandle owner) -> std::unique_ptr<shell::DevicePage> {
             MirrorMousePage::Services services;
             services.askStep = AskStep();
-            services.inform = [this](kit::WindowHandle, const std::string& text) { messages_.push_back(text); };
+            services.inform = [this](kit::WindowHandle, const std::string& text) {
+                messages_.push_back(text);
+            };
             services.confirm = [](kit::WindowHandle, const std::string&) { return true; };
             if (kit::EqualsNoCase(tag, "MousePageTarsel")) {
                 services.editKey = [](kit::WindowHandle owner, quoll_page::KeySlot& slot) {
-                    return EditMirrorKey(owner, slot, MirrorModel::Of(shell::DeviceFamily::Tarsel),
-                                         quoll_page::MouseEntriesOf(shell::DeviceApi::Instance().tarsel()));
+                    return EditMirrorKey(
+                        owner, slot, MirrorModel::Of(shell::DeviceFamily::Tarsel),
+                        quoll_page::MouseEntriesOf(shell::DeviceApi::Instance().tarsel()));
                 };
-                auto page = std::make_unique<CDialogMouseTarselSetting>(owner, std::move(services),
-                                                                        shell::DeviceApi::Instance().tarsel());
+                auto page = std::make_unique<CDialogMouseTarselSetting>(
+                    owner, std::move(services), shell::DeviceApi::Instance().tarsel());
                 tarsel_ = page.get();
                 return page;
             }
             if (kit::EqualsNoCase(tag, "MousePageVimbra"))
-                return std::make_unique<CDialogMouseVimbraSetting>(owner, std::move(services),
-                                                                   shell::DeviceApi::Instance().vimbra());
+                return std::make_unique<CDialogMouseVimbraSetting>(
+                    owner, std::move(services), shell::DeviceApi::Instance().vimbra());
             return std::make_unique<AbsentDevice>(shell::DeviceFamily::Quoll, owner);
         };
         frame_ = new shell::MainFrame(std::move(options));
@@ -252,7 +266,8 @@ class FamilyMacroSectionTest : public MacroFolderFixture {
         ASSERT_TRUE(shell::test::PumpUntil(
             [&] {
                 kit::CControlUI* body = Pm().FindControl("device_Mouse_Tarsel_page");
-                return tarsel_->IsConnected() && !frame_->IsWorkerRunning() && body && body->IsEnabled();
+                return tarsel_->IsConnected() && !frame_->IsWorkerRunning() && body &&
+                       body->IsEnabled();
             },
             30s));
     }
@@ -296,7 +311,8 @@ class FamilyMacroSectionTest : public MacroFolderFixture {
             if (!node->GetName().empty()) continue;  // the layout's sample
             node->MakeChildren();
             kit::CTreeNodeUI* file = node->GetParentNode();
-            texts.push_back(file ? file->GetItemText() + "/" + node->GetItemText() : node->GetItemText());
+            texts.push_back(file ? file->GetItemText() + "/" + node->GetItemText()
+                                 : node->GetItemText());
         }
         return texts;
     }
@@ -305,13 +321,15 @@ class FamilyMacroSectionTest : public MacroFolderFixture {
         ASSERT_NE(tree, nullptr);
         for (int i = 0; i < tree->GetCount(); ++i) {
             kit::CTreeNodeUI* node = tree->GetNode(i);
-            if (!node->GetName().empty() || node->GetParentNode() || node->GetItemText() != file) continue;
+            if (!node->GetName().empty() || node->GetParentNode() || node->GetItemText() != file)
+                continue;
             kit::CTreeNodeUI* chosen = node;
             if (!macro.empty()) {
                 node->SetExpanded(true);
                 chosen = nullptr;
                 for (int k = 0; k < node->GetCountChild(); ++k)
-                    if (node->GetChildNode(k)->GetItemText() == macro) chosen = node->GetChildNode(k);
+                    if (node->GetChildNode(k)->GetItemText() == macro)
+                        chosen = node->GetChildNode(k);
                 ASSERT_NE(chosen, nullptr) << macro;
             }
             tree->SelectItem(tree->GetRowIndex(chosen), false, true);
@@ -325,9 +343,10 @@ class FamilyMacroSectionTest : public MacroFolderFixture {
 };
 
 TEST_F(FamilyMacroSectionTest, TwoFamiliesShareTheMacroFilesAndFollowEachOthersChanges) {
-    ASSERT_TRUE(key_macro::WriteMacroFile(
-        {MakeMacroEntry(u"Fire", kTap), MakeMacroEntry(u"Run", kTap), MakeMacroEntry(u"Copy", kTap)},
-        FolderFile("Guns").string()));
+    ASSERT_TRUE(
+        key_macro::WriteMacroFile({MakeMacroEntry(u"Fire", kTap), MakeMacroEntry(u"Run", kTap),
+                                   MakeMacroEntry(u"Copy", kTap)},
+                                  FolderFile("Guns").string()));
     quollctl::test::VirtualQuoll mouse("classic", {"--family", "tarsel"});
     Open(mouse);
     ShowDevicePage(kTarselPage);
@@ -340,17 +359,20 @@ TEST_F(FamilyMacroSectionTest, TwoFamiliesShareTheMacroFilesAndFollowEachOthersC
     EXPECT_EQ(dynamic_cast<kit::CTabLayoutUI*>(Control("Setting_switch_Tarsel"))->GetCurSel(), 1);
     EXPECT_TRUE(ShownInTree(Tree("Tarsel")));
     EXPECT_TRUE(ShownInTree(Control("recordButton_Tarsel")));
-    EXPECT_EQ(Shown("Tarsel"), (std::vector<std::string>{"Guns", "Guns/Fire", "Guns/Run", "Guns/Copy"}));
+    EXPECT_EQ(Shown("Tarsel"),
+              (std::vector<std::string>{"Guns", "Guns/Fire", "Guns/Run", "Guns/Copy"}));
 
     // A new macro made there is in the file on disk and on the Vimbra page.
     Choose("Tarsel", "Guns");
     Answer("Walk");
     Send("AddMarcoButton_Tarsel", kit::DUI_MSGTYPE_CLICK);
     ASSERT_TRUE(OnDisk("Guns"));
-    EXPECT_EQ(Names(*OnDisk("Guns")), (std::vector<std::u16string>{u"Fire", u"Run", u"Copy", u"Walk"}));
+    EXPECT_EQ(Names(*OnDisk("Guns")),
+              (std::vector<std::u16string>{u"Fire", u"Run", u"Copy", u"Walk"}));
     ShowDevicePage(kVimbraPage);
     Send("marco_manager_Vimbra", kit::DUI_MSGTYPE_CLICK);
-    EXPECT_EQ(Shown("Vimbra"), (std::vector<std::string>{"Guns", "Guns/Fire", "Guns/Run", "Guns/Copy", "Guns/Walk"}));
+    EXPECT_EQ(Shown("Vimbra"), (std::vector<std::string>{"Guns", "Guns/Fire", "Guns/Run",
+                                                         "Guns/Copy", "Guns/Walk"}));
 
     // Run is open on the Tarsel page while the Vimbra page deletes the macro
     // before it: a step edit on the Tarsel page still changes Run, not the
@@ -363,7 +385,8 @@ TEST_F(FamilyMacroSectionTest, TwoFamiliesShareTheMacroFilesAndFollowEachOthersC
     Send("Marco_Info_list_Vimbra", "menu_Name_Delete");
     ASSERT_EQ(Names(*OnDisk("Guns")), (std::vector<std::u16string>{u"Run", u"Copy", u"Walk"}));
     ShowDevicePage(kTarselPage);
-    EXPECT_EQ(Shown("Tarsel"), (std::vector<std::string>{"Guns", "Guns/Run", "Guns/Copy", "Guns/Walk"}));
+    EXPECT_EQ(Shown("Tarsel"),
+              (std::vector<std::string>{"Guns", "Guns/Run", "Guns/Copy", "Guns/Walk"}));
     Send("circle_all_Tarsel", kit::DUI_MSGTYPE_SELECTCHANGED);
     const MacroList afterEdit = *OnDisk("Guns");
     EXPECT_NE(afterEdit[0]->events, kTap) << "Run repeats while held";
@@ -385,7 +408,8 @@ TEST_F(FamilyMacroSectionTest, TwoFamiliesShareTheMacroFilesAndFollowEachOthersC
     Send("circle_all_Vimbra", kit::DUI_MSGTYPE_SELECTCHANGED);
     Send("Marco_Info_list_Vimbra", "menu_Name_Delete");
     const std::string nothingChosen = shell::Localisation::LookUp("*829");
-    EXPECT_EQ(std::count(messages_.begin(), messages_.end(), nothingChosen), 2) << "no macro chosen, twice";
+    EXPECT_EQ(std::count(messages_.begin(), messages_.end(), nothingChosen), 2)
+        << "no macro chosen, twice";
     EXPECT_FALSE(fs::exists(FolderFile("Guns")));
     EXPECT_TRUE(answers_.empty());
 }
@@ -393,12 +417,14 @@ TEST_F(FamilyMacroSectionTest, TwoFamiliesShareTheMacroFilesAndFollowEachOthersC
 // The Tarsel page's key dialog offers the macros of the files and puts the
 // chosen one into the Tarsel mouse, its button playing it.
 TEST_F(FamilyMacroSectionTest, TheKeyDialogPutsAMacroOfTheFilesIntoTheTarselMouse) {
-    ASSERT_TRUE(key_macro::WriteMacroFile({MakeMacroEntry(u"Fire", kTap)},
-                                          (fs::path(temp_.path()) / "MacroMouseQuollData.hex").string()));
+    ASSERT_TRUE(
+        key_macro::WriteMacroFile({MakeMacroEntry(u"Fire", kTap)},
+                                  (fs::path(temp_.path()) / "MacroMouseQuollData.hex").string()));
     quollctl::test::VirtualQuoll mouse("classic", {"--family", "tarsel"});
     Open(mouse);
     ShowDevicePage(kTarselPage);
-    key_macro::MacroLibrary::Instance().SetFolderView(false);  // the flat list, simplest to choose from
+    key_macro::MacroLibrary::Instance().SetFolderView(
+        false);  // the flat list, simplest to choose from
     key_macro::test::KeyEditDriver driver([](KeyEdit_Quoll& dialog) {
         kit::CPaintManagerUI& pm = dialog.GetPaintManager();
         auto* section = dynamic_cast<kit::COptionUI*>(pm.FindControl("base_macro_setting_Quoll"));
@@ -419,13 +445,14 @@ TEST_F(FamilyMacroSectionTest, TheKeyDialogPutsAMacroOfTheFilesIntoTheTarselMous
     const MirrorModel& model = tarsel_->Model();
     ASSERT_EQ(model.deviceMacros.size(), 1u);
     const int id = model.deviceMacros[0].id;
-    const quoll_page::KeyAction plays{0x10, static_cast<std::uint8_t>(id >> 8), static_cast<std::uint8_t>(id & 0xFF), 0};
+    const quoll_page::KeyAction plays{0x10, static_cast<std::uint8_t>(id >> 8),
+                                      static_cast<std::uint8_t>(id & 0xFF), 0};
     EXPECT_EQ(model.keyTables[0][5].action, plays) << "the button plays the macro";
     // The name sits in the mouse's memory just before the macro's events.
     const auto named = [&](const Bytes& image) {
         const auto at = static_cast<std::size_t>(id - 16);
-        return image.size() > at + 8 && image[at + 1] == 'F' && image[at + 3] == 'i' && image[at + 5] == 'r' &&
-               image[at + 7] == 'e';
+        return image.size() > at + 8 && image[at + 1] == 'F' && image[at + 3] == 'i' &&
+               image[at + 5] == 'r' && image[at + 7] == 'e';
     };
     EXPECT_TRUE(shell::test::PumpUntil([&] { return named(mouse.image()); }, 20s));
 }
