@@ -27,9 +27,9 @@ class MacroManagerPage : public kit::CContainerUI,
     MacroManagerPage(const MacroManagerPage&) = delete;
     MacroManagerPage& operator=(const MacroManagerPage&) = delete;
 
-    // Lists the library's macros again (after a load or a change elsewhere),
-    // keeping the chosen one.
-    void Refresh() { Show(Selected()); }
+    // Lists the library's macros again, keeping the chosen one by its name
+    // (a change the library makes does this by itself).
+    void Refresh() { Show(Recall()); }
 
     MacroStepPanel& StepPanel() { return steps_; }
     MacroLibrary& Library() { return library_; }
