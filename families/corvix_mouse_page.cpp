@@ -152,7 +152,7 @@ void CorvixMousePage::BuildPage() {
 
 std::unique_ptr<kit::CControlUI> CorvixMousePage::CreateControl(std::string_view className) {
     if (auto macros = key_macro::CreateMacroPage(className, family_.suffix,
-                                                 CDialogMouseQuollSetting::MacroServicesOf(services_)))
+                                                 CDialogMouseQuollSetting::MacroServices(services_)))
         return macros;
     auto fire = CreateCorvixFireSection(
         className, CorvixFireHooks{&model_, [this] { Stage(Group::FireMacros); }, [this](kit::ARGB& colour) {

@@ -7,6 +7,7 @@
 #include "families/mirror_key_edit.h"
 #include "families/mirror_write_code.h"
 #include "key_macro/key_catalogue.h"
+#include "key_macro/macro_page_factory.h"
 #include "platform/app_folders.h"
 #include "platform/atomic_file.h"
 #include "shell/family_device_ids.h"
@@ -108,11 +109,17 @@ void MirrorMousePage::BuildPage() {
 }
 
 std::unique_ptr<kit::CControlUI> MirrorMousePage::CreateControl(std::string_view className) {
+    if (auto macros = CreateMacroSection(className)) return macros;
     if (auto fire = CreateMirrorFireSection(className, FireHooks())) {
         fire_ = fire.get();
         return fire;
     }
     return nullptr;
+}
+
+std::unique_ptr<kit::CControlUI> MirrorMousePage::CreateMacroSection(std::string_view className) {
+    return key_macro::CreateMacroPage(className, family_.suffix,
+                                      CDialogMouseQuollSetting::MacroServices(services_));
 }
 
 MirrorFireHooks MirrorMousePage::FireHooks() {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "families/mirror_fire_section.h"
@@ -60,6 +61,8 @@ class MirrorMousePage : public shell::DevicePage {
     void OnDeviceChanged(int profile, int level) override;
     void RefreshDisplay() override;
     void Notify(kit::TNotifyUI& msg) override;
+
+    // kit: the sub-pages the layout names.
     std::unique_ptr<kit::CControlUI> CreateControl(std::string_view className) override;
 
     MirrorModel& Model() const { return model_; }
@@ -100,6 +103,8 @@ class MirrorMousePage : public shell::DevicePage {
 
     void BuildRoutes();
     MirrorFireHooks FireHooks();
+    // The macro section's page, shared by every mouse page; nullptr for other names.
+    std::unique_ptr<kit::CControlUI> CreateMacroSection(std::string_view className);
     void RefreshAll();
     void SetPageEnabled(bool enabled);
     void Hand(const std::function<void(News&)>& fill, bool post);

@@ -81,10 +81,7 @@ void PlennMacroPanel::ShowPanel(bool shown) {
 void PlennMacroPanel::FillLibrary() {
     if (!libraryChooser_) return;
     auto& library = key_macro::MacroLibrary::Instance();
-    if (library.Folder().empty() && library.Flat().empty()) {
-        library.LoadMacroFolder();
-        library.LoadFlatMacros();
-    }
+    library.EnsureLoaded();
     const key_macro::MacroEntry* kept = nullptr;
     if (const int at = libraryChooser_->GetCurSel();
         at >= 0 && at < static_cast<int>(library_.size()))

@@ -40,7 +40,34 @@ MacroLibrary& MacroLibrary::Instance() {
 
 MacroLibrary::MacroLibrary(std::string root) : root_(std::move(root)) {}
 
-void MacroLibrary::SetRoot(std::string root) { root_ = std::move(root); }
+void MacroLibrary::SetRoot(std::string root) {
+    root_ = std::move(root);
+    folderLoaded_ = flatLoaded_ = false;
+}
+
+int MacroLibrary::Listen(Listener listener) {
+    listeners_[nextListener_] = std::move(listener);
+    return nextListener_++;
+}
+
+void MacroLibrary::StopListening(int id) { listeners_.erase(id); }
+
+void MacroLibrary::Changed() {
+    std::vector<int> ids;
+    for (const auto& [id, listener] : listeners_) ids.push_back(id);
+    for (int id : ids) {
+        // One told before may have made this one stop.
+        const auto it = listeners_.find(id);
+        if (it == listeners_.end()) continue;
+        const Listener listener = it->second;
+        listener();
+    }
+}
+
+MacroResult MacroLibrary::Told(MacroResult result) {
+    if (result == MacroResult::Ok) Changed();
+    return result;
+}
 
 const std::string& MacroLibrary::Root() const {
     if (root_.empty()) root_ = platform::AppFolders::macroFolder();
@@ -105,11 +132,20 @@ void MacroLibrary::LoadMacroFolder() {
         if (std::optional<MacroList> macros = ReadMacroFile(it->path().string(), buffer))
             folder_[key] = std::move(*macros);
     }
+    folderLoaded_ = true;
+    Changed();
 }
 
 void MacroLibrary::LoadFlatMacros() {
     flat_.clear();
     if (std::optional<MacroList> macros = ReadMacroFile(FlatFilePath())) flat_ = std::move(*macros);
+    flatLoaded_ = true;
+    Changed();
+}
+
+void MacroLibrary::EnsureLoaded() {
+    if (!folderLoaded_) LoadMacroFolder();
+    if (!flatLoaded_) LoadFlatMacros();
 }
 
 // ---- Shared steps ---------------------------------------------------------------
@@ -117,7 +153,7 @@ void MacroLibrary::LoadFlatMacros() {
 MacroResult MacroLibrary::Replace(MacroList& list, MacroList changed) {
     if (!WriteMacroFile(changed, Path(list))) return MacroResult::WriteFailed;
     list = std::move(changed);
-    return MacroResult::Ok;
+    return Told(MacroResult::Ok);
 }
 
 MacroResult MacroLibrary::Rename(MacroList& list, std::size_t index, std::u16string_view name) {
@@ -130,7 +166,7 @@ MacroResult MacroLibrary::Rename(MacroList& list, std::size_t index, std::u16str
     changed[index]->name = name;
     if (!WriteMacroFile(changed, Path(list))) return MacroResult::WriteFailed;
     list[index]->name = name;
-    return MacroResult::Ok;
+    return Told(MacroResult::Ok);
 }
 
 MacroResult MacroLibrary::ChangeEvents(MacroList& list, std::size_t index,
@@ -142,7 +178,7 @@ MacroResult MacroLibrary::ChangeEvents(MacroList& list, std::size_t index,
     changed[index]->events = events;
     if (!WriteMacroFile(changed, Path(list))) return MacroResult::WriteFailed;
     list[index]->events = std::move(events);
-    return MacroResult::Ok;
+    return Told(MacroResult::Ok);
 }
 
 MacroResult MacroLibrary::ImportFirstRecord(MacroList& list, const std::string& path) {
@@ -168,7 +204,7 @@ MacroResult MacroLibrary::NewFile(std::u16string_view file) {
     fs::create_directories(FolderPath(), error);
     if (!WriteMacroFile({}, path)) return MacroResult::WriteFailed;
     folder_[KeyOf(file)] = {};
-    return MacroResult::Ok;
+    return Told(MacroResult::Ok);
 }
 
 MacroResult MacroLibrary::NewMacro(std::u16string_view file, std::u16string_view name) {
@@ -200,7 +236,7 @@ MacroResult MacroLibrary::RenameFile(std::u16string_view file, std::u16string_vi
     MacroList macros = std::move(it->second);
     folder_.erase(it);
     folder_[KeyOf(name)] = std::move(macros);
-    return MacroResult::Ok;
+    return Told(MacroResult::Ok);
 }
 
 MacroResult MacroLibrary::DeleteMacro(std::u16string_view file, std::size_t index) {
@@ -218,7 +254,7 @@ MacroResult MacroLibrary::DeleteFile(std::u16string_view file) {
     fs::remove(FilePath(file), error);
     if (error) return MacroResult::WriteFailed;
     folder_.erase(it);
-    return MacroResult::Ok;
+    return Told(MacroResult::Ok);
 }
 
 MacroResult MacroLibrary::SetEvents(std::u16string_view file, std::size_t index,
@@ -246,7 +282,7 @@ MacroResult MacroLibrary::ImportFile(const std::string& path) {
     fs::create_directories(FolderPath(), error);
     if (!WriteMacroFile(*macros, FilePath(name))) return MacroResult::WriteFailed;
     folder_[KeyOf(name)] = std::move(*macros);
-    return MacroResult::Ok;
+    return Told(MacroResult::Ok);
 }
 
 MacroResult MacroLibrary::ExportSingle(std::u16string_view file, std::size_t index,

@@ -1,10 +1,11 @@
 #pragma once
 // The program's macro files: the folder of macro files shown by the folder
 // view (file name with ".hex" -> its macros, ordered by file name), the one
-// flat file shown by the flat view, and which of the two views the Quoll
-// page shows. Every command of the macro pages is a method here that checks
-// the names, changes the lists and writes the file; the views only ask for
-// names and turn the result into a message.
+// flat file shown by the flat view, and which of the two views the mouse
+// pages show; one library serves every mouse page's macro section. Every
+// command of the macro pages is a method here that checks the names, changes
+// the lists and writes the file; the views only ask for names and turn the
+// result into a message.
 //
 // A command whose file write fails changes nothing in memory either, so the
 // lists always match the disk. Name comparisons are exact (case counts).
@@ -13,6 +14,7 @@
 // without ".hex"); the map's keys carry the ".hex".
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -56,7 +58,7 @@ class MacroLibrary {
     // The macros of file `file` (base name); nullptr when there is none.
     const MacroList* File(std::u16string_view file) const;
 
-    // 1 folder view, 0 flat view; set by the Quoll page when it creates its
+    // 1 folder view, 0 flat view; set when a mouse page's layout creates its
     // macro page.
     bool IsFolderView() const { return folderView_; }
     void SetFolderView(bool folder) { folderView_ = folder; }
@@ -66,6 +68,16 @@ class MacroLibrary {
     void LoadMacroFolder();
     // Reads the flat file into the flat list (empty when there is none).
     void LoadFlatMacros();
+    // Reads the folder and the flat file unless they were read from this
+    // root already: every macro page's build asks, the disk is read once.
+    void EnsureLoaded();
+
+    // Every macro page shows these lists: a page is told after each change
+    // (a command that succeeded, a load) so that it can show them again.
+    // Listeners may stop listening while being told.
+    using Listener = std::function<void()>;
+    int Listen(Listener listener);
+    void StopListening(int id);
 
     // ---- Folder view ----------------------------------------------------
     MacroResult NewFile(std::u16string_view file);
@@ -118,7 +130,15 @@ class MacroLibrary {
     MacroResult ChangeEvents(MacroList& list, std::size_t index, std::vector<std::uint8_t> events);
     MacroResult ImportFirstRecord(MacroList& list, const std::string& path);
 
+    void Changed();
+    // The result passed on, the listeners told when it is Ok.
+    MacroResult Told(MacroResult result);
+
     mutable std::string root_;
+    bool folderLoaded_ = false;
+    bool flatLoaded_ = false;
+    std::map<int, Listener> listeners_;
+    int nextListener_ = 0;
     FolderMap folder_;
     MacroList flat_;
     bool folderView_ = true;

@@ -1,6 +1,7 @@
 #include "key_macro/macro_manager_page.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "key_macro/step_editor_rules.h"
 #include "shell/control_lookup.h"
@@ -11,30 +12,44 @@ namespace key_macro {
 
 namespace {
 
-constexpr std::string_view kMacroList = "Marco_Info_list_Quoll";
-constexpr std::string_view kStepList = "Marco_Content_list_Quoll";
+// The layouts are the Quoll page's; a family's page renames their controls.
+constexpr std::string_view kLayoutSuffix = "_Quoll";
 constexpr std::string_view kFileFilterName = "*830";
 
 }  // namespace
 
 MacroManagerPage::MacroManagerPage(MacroLibrary& library, MacroPageServices services,
-                                   std::string_view layoutFile, std::string_view pageName, bool folderView)
+                                   std::string_view layoutFile, std::string_view pageName, bool folderView,
+                                   std::string_view suffix)
     : library_(library),
+      suffix_(suffix),
       services_(std::move(services)),
       folderView_(folderView),
       layoutFile_(layoutFile),
-      pageName_(pageName),
+      pageName_(std::string(pageName) + " " + suffix_),
+      macroList_(Named("Marco_Info_list")),
+      stepList_(Named("Marco_Content_list")),
       steps_(MacroStepPanel::Page{[this] { return SelectedMacro(); },
                                   [this](std::vector<std::uint8_t> events) {
                                       const auto at = Selected();
-                                      return at ? SetEvents(*at, std::move(events)) : MacroResult::NotFound;
+                                      const bool wasBusy = std::exchange(busy_, true);
+                                      const MacroResult result =
+                                          at ? SetEvents(*at, std::move(events)) : MacroResult::NotFound;
+                                      busy_ = wasBusy;
+                                      return result;
                                   },
                                   [this](int mode, StepEditorAnswer& answer) { return Ask(mode, answer); },
                                   [this](MacroResult result) { Report(result); }},
-             services_.clock) {}
+             services_.clock, suffix_),
+      listener_(library_.Listen([this] { OnLibraryChanged(); })) {}
 
 MacroManagerPage::~MacroManagerPage() {
+    library_.StopListening(listener_);
     if (listening_ && m_manager) m_manager->RemoveNotifier(this);
+}
+
+std::string MacroManagerPage::Named(std::string_view stem) const {
+    return std::string(stem) + "_" + suffix_;
 }
 
 std::unique_ptr<kit::CControlUI> MacroManagerPage::CreateControl(std::string_view className) {
@@ -45,7 +60,9 @@ std::unique_ptr<kit::CControlUI> MacroManagerPage::CreateControl(std::string_vie
 void MacroManagerPage::DoInit() {
     if (root_ || !m_manager) return;
     listening_ = m_manager->AddNotifier(this);
+    library_.EnsureLoaded();
     kit::CDialogBuilder builder;
+    builder.SetNameSuffix(std::string(kLayoutSuffix), "_" + suffix_);
     std::unique_ptr<kit::CControlUI> content = builder.Create(layoutFile_, this, m_manager);
     if (!content) {
         std::fprintf(stderr, "%s: %s\n", pageName_.c_str(), builder.GetLastError().c_str());
@@ -53,10 +70,10 @@ void MacroManagerPage::DoInit() {
     }
     root_ = Add(std::move(content));
     shell::ControlLookup lookup(*root_);
-    BindList(lookup.Find<kit::CControlUI>(kMacroList, "Control"));
+    BindList(lookup.Find<kit::CControlUI>(macroList_, "Control"));
     steps_.Bind(lookup);
-    editContainer_ = lookup.Find<kit::CControlUI>("marco_edit_container_Quoll", "Control");
-    stepsHint_ = lookup.FindOptional<kit::CControlUI>("macro_steps_hint_Quoll", "Control");
+    editContainer_ = lookup.Find<kit::CControlUI>(Named("marco_edit_container"), "Control");
+    stepsHint_ = lookup.FindOptional<kit::CControlUI>(Named("macro_steps_hint"), "Control");
     lookup.ReportMissing(pageName_);
     AddRoutes();
     Show(std::nullopt);
@@ -67,20 +84,20 @@ void MacroManagerPage::AddRoutes() {
     auto on = [this](std::string_view type, std::string_view sender, void (MacroManagerPage::*handler)()) {
         router_.Add(type, sender, [this, handler](TNotifyUI&, int) { (this->*handler)(); });
     };
-    on("menu_Name_New_File", kMacroList, &MacroManagerPage::OnNewFile);
-    on("menu_Name_New", kMacroList, &MacroManagerPage::OnNewMacro);
-    on(kit::DUI_MSGTYPE_CLICK, "AddMarcoButton_Quoll", &MacroManagerPage::OnNewMacro);
-    on("menu_Name_ChangeName", kMacroList, &MacroManagerPage::OnRename);
-    on("menu_Name_Delete", kMacroList, &MacroManagerPage::OnDelete);
-    on(kit::DUI_MSGTYPE_CLICK, "DeleteMarcoButton_Quoll", &MacroManagerPage::OnDelete);
-    on("menu_Name_Export", kMacroList, &MacroManagerPage::OnExport);
-    on("menu_Name_Import", kMacroList, &MacroManagerPage::OnImport);
-    on("menu_Name_Export_Single", kMacroList, &MacroManagerPage::OnExportSingle);
-    on("menu_Name_Import_Single", kMacroList, &MacroManagerPage::OnImportSingle);
-    on(kit::DUI_MSGTYPE_ITEMSELECT, kMacroList, &MacroManagerPage::OnSelected);
+    on("menu_Name_New_File", macroList_, &MacroManagerPage::OnNewFile);
+    on("menu_Name_New", macroList_, &MacroManagerPage::OnNewMacro);
+    on(kit::DUI_MSGTYPE_CLICK, Named("AddMarcoButton"), &MacroManagerPage::OnNewMacro);
+    on("menu_Name_ChangeName", macroList_, &MacroManagerPage::OnRename);
+    on("menu_Name_Delete", macroList_, &MacroManagerPage::OnDelete);
+    on(kit::DUI_MSGTYPE_CLICK, Named("DeleteMarcoButton"), &MacroManagerPage::OnDelete);
+    on("menu_Name_Export", macroList_, &MacroManagerPage::OnExport);
+    on("menu_Name_Import", macroList_, &MacroManagerPage::OnImport);
+    on("menu_Name_Export_Single", macroList_, &MacroManagerPage::OnExportSingle);
+    on("menu_Name_Import_Single", macroList_, &MacroManagerPage::OnImportSingle);
+    on(kit::DUI_MSGTYPE_ITEMSELECT, macroList_, &MacroManagerPage::OnSelected);
     router_.Add("Update_Macro_Name", "", [this](TNotifyUI&, int) { Refresh(); });
-    router_.Add(kit::DUI_MSGTYPE_MENU, kMacroList, [this](TNotifyUI& msg, int) { ShowMenu(msg.pSender); });
-    router_.Add(kit::DUI_MSGTYPE_MENU, kStepList, [this](TNotifyUI& msg, int) { ShowMenu(msg.pSender); });
+    router_.Add(kit::DUI_MSGTYPE_MENU, macroList_, [this](TNotifyUI& msg, int) { ShowMenu(msg.pSender); });
+    router_.Add(kit::DUI_MSGTYPE_MENU, stepList_, [this](TNotifyUI& msg, int) { ShowMenu(msg.pSender); });
     steps_.AddRoutes(router_);
 }
 
@@ -91,7 +108,32 @@ void MacroManagerPage::Notify(kit::TNotifyUI& msg) {
         for (kit::CControlUI* c = msg.pSender; c && !ours; c = c->GetParent()) ours = c == root_;
         if (!ours) return;
     }
+    // What our own commands change is shown by the command itself.
+    const bool wasBusy = std::exchange(busy_, true);
     router_.Dispatch(msg);
+    busy_ = wasBusy;
+}
+
+void MacroManagerPage::OnLibraryChanged() {
+    // Another page changed the lists: ours may name files and places that
+    // are gone or moved, so they are shown again with the same macro chosen.
+    if (busy_ || !root_) return;
+    Show(Recall());
+}
+
+void MacroManagerPage::Remember() {
+    chosen_ = {};
+    const auto at = Selected();
+    if (!at) return;
+    chosen_.file = at->file;
+    if (const MacroEntry* macro = at->macro >= 0 ? MacroAt(*at) : nullptr) chosen_.macro = macro->name;
+}
+
+std::optional<MacroManagerPage::Selection> MacroManagerPage::Recall() const {
+    if (!chosen_.macro.empty())
+        if (auto at = FindMacro(chosen_.macro)) return at;
+    if (HasFiles() && !chosen_.file.empty() && library_.File(chosen_.file)) return Selection{chosen_.file, -1};
+    return std::nullopt;
 }
 
 kit::WindowHandle MacroManagerPage::Owner() const {
@@ -141,6 +183,7 @@ void MacroManagerPage::Show(const std::optional<Selection>& selection) {
 }
 
 void MacroManagerPage::OnSelected() {
+    Remember();
     steps_.LoadSteps();
     if (stepsHint_) stepsHint_->SetVisible(SelectedMacro() == nullptr);
 }

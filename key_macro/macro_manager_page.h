@@ -27,9 +27,9 @@ class MacroManagerPage : public kit::CContainerUI,
     MacroManagerPage(const MacroManagerPage&) = delete;
     MacroManagerPage& operator=(const MacroManagerPage&) = delete;
 
-    // Lists the library's macros again (after a load or a change elsewhere),
-    // keeping the chosen one.
-    void Refresh() { Show(Selected()); }
+    // Lists the library's macros again, keeping the chosen one by its name
+    // (a change the library makes does this by itself).
+    void Refresh() { Show(Recall()); }
 
     MacroStepPanel& StepPanel() { return steps_; }
     MacroLibrary& Library() { return library_; }
@@ -48,9 +48,14 @@ class MacroManagerPage : public kit::CContainerUI,
         bool operator==(const Selection&) const = default;
     };
 
-    // `folderView`: the macros live in the folder's files, else in the flat file.
+    // `folderView`: the macros live in the folder's files, else in the flat
+    // file. The Quoll layout's controls are named "..._<suffix>" on this page.
     MacroManagerPage(MacroLibrary& library, MacroPageServices services, std::string_view layoutFile,
-                     std::string_view pageName, bool folderView);
+                     std::string_view pageName, bool folderView, std::string_view suffix);
+
+    const std::string& Suffix() const { return suffix_; }
+    // A control's name on this page: `stem` with the family's suffix.
+    std::string Named(std::string_view stem) const;
 
     // The list the layout gave, bound once built.
     virtual void BindList(kit::CControlUI* list) = 0;
@@ -71,6 +76,16 @@ class MacroManagerPage : public kit::CContainerUI,
     MacroLibrary& library_;
 
   private:
+    // Where the chosen item is, by name, so it is found again after a
+    // change made elsewhere has moved it.
+    struct Chosen {
+        std::u16string file;
+        std::u16string macro;
+    };
+    void OnLibraryChanged();
+    void Remember();
+    std::optional<Selection> Recall() const;
+
     void AddRoutes();
     void ShowMenu(kit::CControlUI* owner);
     // The step editor with the editing controls hidden; false when cancelled.
@@ -99,16 +114,23 @@ class MacroManagerPage : public kit::CContainerUI,
     MacroResult ExportSingle(const Selection& at, const std::string& path);
     MacroResult ImportSingle(const std::optional<Selection>& at, const std::string& path);
 
+    const std::string suffix_;
     MacroPageServices services_;
     bool folderView_;
     std::string layoutFile_;
     std::string pageName_;
+    const std::string macroList_;
+    const std::string stepList_;
     shell::NotifyRouter router_;
     MacroStepPanel steps_;
     kit::CControlUI* root_ = nullptr;
     kit::CControlUI* editContainer_ = nullptr;
     kit::CControlUI* stepsHint_ = nullptr;
     bool listening_ = false;
+    // Set while one of our own commands runs.
+    bool busy_ = false;
+    Chosen chosen_;
+    int listener_;
 };
 
 }  // namespace key_macro

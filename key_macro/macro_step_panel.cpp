@@ -9,11 +9,12 @@ namespace key_macro {
 
 namespace {
 
-constexpr std::string_view kStepList = "Marco_Content_list_Quoll";
-constexpr std::string_view kRecordButton = "recordButton_Quoll";
-constexpr std::string_view kInsertList = "macro_insert_combo_Quoll";
-constexpr std::string_view kDelayEdit = "delay_edit_Quoll";
-constexpr std::string_view kLoopEdit = "circle_edit_Quoll";
+// Control names without the family's suffix.
+constexpr std::string_view kStepList = "Marco_Content_list";
+constexpr std::string_view kRecordButton = "recordButton";
+constexpr std::string_view kInsertList = "macro_insert_combo";
+constexpr std::string_view kDelayEdit = "delay_edit";
+constexpr std::string_view kLoopEdit = "circle_edit";
 
 // The record button's faces: the mark sits in the part that does not stretch.
 constexpr std::string_view kIdleFace = "file='Image/recbtn_nr.png' corner='40,10,10,10'";
@@ -80,29 +81,34 @@ int ModeOf(StepEditKind kind) {
 
 }  // namespace
 
-MacroStepPanel::MacroStepPanel(Page page, Clock clock)
+MacroStepPanel::MacroStepPanel(Page page, Clock clock, std::string_view suffix)
     : page_(std::move(page)),
+      suffix_(suffix),
       recorder_(std::move(clock)),
       hooks_(recorder_),
       keyWatch_(kit::CInputHook::InstallKeyboard([this](const kit::KeyboardHookEvent&) { FollowRecording(); })),
       mouseWatch_(kit::CInputHook::InstallMouse([this](const kit::MouseHookEvent&) { FollowRecording(); })) {}
 
+std::string MacroStepPanel::Name(std::string_view stem) const {
+    return std::string(stem) + "_" + suffix_;
+}
+
 void MacroStepPanel::Bind(shell::ControlLookup& lookup) {
-    list_ = lookup.Find<MarcoListUI>(kStepList, "MarcoList");
-    record_ = lookup.Find<kit::CButtonUI>(kRecordButton, "Button");
-    delayRecorded_ = lookup.Find<kit::COptionUI>("delay_record_Quoll", "Option");
-    delayFixed_ = lookup.Find<kit::COptionUI>("delay_setting_Quoll", "Option");
-    delayNone_ = lookup.Find<kit::COptionUI>("delay_no_Quoll", "Option");
-    delayEdit_ = lookup.Find<kit::CEditUI>(kDelayEdit, "Edit");
-    loopCount_ = lookup.Find<kit::COptionUI>("circle_setting_Quoll", "Option");
-    loopHeld_ = lookup.Find<kit::COptionUI>("circle_all_Quoll", "Option");
-    loopEdit_ = lookup.Find<kit::CEditUI>(kLoopEdit, "Edit");
-    insertList_ = lookup.Find<kit::CComboUI>(kInsertList, "Combo");
-    editLayout_ = lookup.Find<kit::CControlUI>("macro_edit_layout_Quoll", "Control");
-    addButton_ = lookup.Find<kit::CControlUI>("AddMarcoButton_Quoll", "Control");
-    deleteButton_ = lookup.Find<kit::CControlUI>("DeleteMarcoButton_Quoll", "Control");
-    tree_ = lookup.Find<kit::CControlUI>("Marco_Info_list_Quoll", "Control");
-    recordingNote_ = lookup.Find<kit::CControlUI>("macro_record_note_Quoll", "Control");
+    list_ = lookup.Find<MarcoListUI>(Name(kStepList), "MarcoList");
+    record_ = lookup.Find<kit::CButtonUI>(Name(kRecordButton), "Button");
+    delayRecorded_ = lookup.Find<kit::COptionUI>(Name("delay_record"), "Option");
+    delayFixed_ = lookup.Find<kit::COptionUI>(Name("delay_setting"), "Option");
+    delayNone_ = lookup.Find<kit::COptionUI>(Name("delay_no"), "Option");
+    delayEdit_ = lookup.Find<kit::CEditUI>(Name(kDelayEdit), "Edit");
+    loopCount_ = lookup.Find<kit::COptionUI>(Name("circle_setting"), "Option");
+    loopHeld_ = lookup.Find<kit::COptionUI>(Name("circle_all"), "Option");
+    loopEdit_ = lookup.Find<kit::CEditUI>(Name(kLoopEdit), "Edit");
+    insertList_ = lookup.Find<kit::CComboUI>(Name(kInsertList), "Combo");
+    editLayout_ = lookup.Find<kit::CControlUI>(Name("macro_edit_layout"), "Control");
+    addButton_ = lookup.Find<kit::CControlUI>(Name("AddMarcoButton"), "Control");
+    deleteButton_ = lookup.Find<kit::CControlUI>(Name("DeleteMarcoButton"), "Control");
+    tree_ = lookup.Find<kit::CControlUI>(Name("Marco_Info_list"), "Control");
+    recordingNote_ = lookup.Find<kit::CControlUI>(Name("macro_record_note"), "Control");
 
     if (recordingNote_) recordingNote_->SetVisible(false);
     if (delayEdit_) delayEdit_->SetEnabled(false);
@@ -116,22 +122,22 @@ void MacroStepPanel::Bind(shell::ControlLookup& lookup) {
 
 void MacroStepPanel::AddRoutes(shell::NotifyRouter& router) {
     using kit::TNotifyUI;
-    router.Add(kit::DUI_MSGTYPE_CLICK, kRecordButton, [this](TNotifyUI&, int) { OnRecordClicked(); });
+    router.Add(kit::DUI_MSGTYPE_CLICK, Name(kRecordButton), [this](TNotifyUI&, int) { OnRecordClicked(); });
     // The pointer on the record button: its clicks are not part of the macro.
-    router.Add(kit::DUI_MSGTYPE_MOUSEENTER, kRecordButton, [this](TNotifyUI&, int) { recorder_.SetIgnoreMouse(true); });
-    router.Add(kit::DUI_MSGTYPE_MOUSELEAVE, kRecordButton, [this](TNotifyUI&, int) { recorder_.SetIgnoreMouse(false); });
-    router.Add(kit::DUI_MSGTYPE_SELECTCHANGED, "delay_record_Quoll", [this](TNotifyUI&, int) { SetDelayMode(kDelayRecorded); });
-    router.Add(kit::DUI_MSGTYPE_SELECTCHANGED, "delay_setting_Quoll", [this](TNotifyUI&, int) { SetDelayMode(kDelayFixed); });
-    router.Add(kit::DUI_MSGTYPE_SELECTCHANGED, "delay_no_Quoll", [this](TNotifyUI&, int) { SetDelayMode(kDelayNone); });
-    router.Add(kit::DUI_MSGTYPE_SELECTCHANGED, "circle_setting_Quoll", [this](TNotifyUI&, int) { SetLoopMode(0); });
-    router.Add(kit::DUI_MSGTYPE_SELECTCHANGED, "circle_all_Quoll", [this](TNotifyUI&, int) { SetLoopMode(1); });
-    router.Add(kit::DUI_MSGTYPE_TEXTCHANGED, kDelayEdit, [this](TNotifyUI&, int) { OnDelayTyped(); });
-    router.Add(kit::DUI_MSGTYPE_TEXTCHANGED, kLoopEdit, [this](TNotifyUI&, int) { OnLoopTyped(); });
-    router.Add({kit::DUI_MSGTYPE_ITEMSELECT, "inset_content_data"}, kInsertList, [this](TNotifyUI&, int) {
+    router.Add(kit::DUI_MSGTYPE_MOUSEENTER, Name(kRecordButton), [this](TNotifyUI&, int) { recorder_.SetIgnoreMouse(true); });
+    router.Add(kit::DUI_MSGTYPE_MOUSELEAVE, Name(kRecordButton), [this](TNotifyUI&, int) { recorder_.SetIgnoreMouse(false); });
+    router.Add(kit::DUI_MSGTYPE_SELECTCHANGED, Name("delay_record"), [this](TNotifyUI&, int) { SetDelayMode(kDelayRecorded); });
+    router.Add(kit::DUI_MSGTYPE_SELECTCHANGED, Name("delay_setting"), [this](TNotifyUI&, int) { SetDelayMode(kDelayFixed); });
+    router.Add(kit::DUI_MSGTYPE_SELECTCHANGED, Name("delay_no"), [this](TNotifyUI&, int) { SetDelayMode(kDelayNone); });
+    router.Add(kit::DUI_MSGTYPE_SELECTCHANGED, Name("circle_setting"), [this](TNotifyUI&, int) { SetLoopMode(0); });
+    router.Add(kit::DUI_MSGTYPE_SELECTCHANGED, Name("circle_all"), [this](TNotifyUI&, int) { SetLoopMode(1); });
+    router.Add(kit::DUI_MSGTYPE_TEXTCHANGED, Name(kDelayEdit), [this](TNotifyUI&, int) { OnDelayTyped(); });
+    router.Add(kit::DUI_MSGTYPE_TEXTCHANGED, Name(kLoopEdit), [this](TNotifyUI&, int) { OnLoopTyped(); });
+    router.Add({kit::DUI_MSGTYPE_ITEMSELECT, "inset_content_data"}, Name(kInsertList), [this](TNotifyUI&, int) {
         if (insertList_ && insertList_->GetCurSel() >= 0) Insert(insertList_->GetCurSel());
     });
-    router.Add("menu_Content_Edit", kStepList, [this](TNotifyUI&, int) { EditSelected(); });
-    router.Add("menu_Content_Delete", kStepList, [this](TNotifyUI&, int) { DeleteSelected(); });
+    router.Add("menu_Content_Edit", Name(kStepList), [this](TNotifyUI&, int) { EditSelected(); });
+    router.Add("menu_Content_Delete", Name(kStepList), [this](TNotifyUI&, int) { DeleteSelected(); });
     router.Add(kit::DUI_MSGTYPE_ITEMACTIVATE, "", [this](TNotifyUI& msg, int) {
         if (msg.pSender && msg.pSender->GetParent() == list_) EditSelected();
     });

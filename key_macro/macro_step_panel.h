@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "key_macro/macro_entry.h"
@@ -35,7 +37,8 @@ class MacroStepPanel {
         std::function<void(MacroResult result)> report;
     };
 
-    MacroStepPanel(Page page, Clock clock);
+    // The controls are the layout's names with "_<suffix>".
+    MacroStepPanel(Page page, Clock clock, std::string_view suffix);
     MacroStepPanel(const MacroStepPanel&) = delete;
     MacroStepPanel& operator=(const MacroStepPanel&) = delete;
 
@@ -54,6 +57,7 @@ class MacroStepPanel {
     MacroLoop Loop() const;
 
   private:
+    std::string Name(std::string_view stem) const;
     void ShowSteps();
     void ShowLoop(MacroLoop loop);
     void OnRecordClicked();
@@ -73,6 +77,7 @@ class MacroStepPanel {
     void Save();
 
     Page page_;
+    const std::string suffix_;
     MacroRecorder recorder_;
     MacroRecordingHooks hooks_;
     // After the recorder's hooks, so the list shows what they just added.

@@ -8,8 +8,10 @@ constexpr std::string_view kLayoutFile = "XML\\MarcoManagerFile_Quoll.xml";
 
 }  // namespace
 
-MarcoMangerFile_Quoll::MarcoMangerFile_Quoll(MacroPageServices services, MacroLibrary& library)
-    : MacroManagerPage(library, std::move(services), kLayoutFile, "Macro file page", false) {}
+MarcoMangerFile_Quoll::MarcoMangerFile_Quoll(MacroPageServices services, MacroLibrary& library,
+                                             std::string_view suffix)
+    : MacroManagerPage(library, std::move(services), kLayoutFile, "Macro file page", false, suffix),
+      className_("MacroSettingFilePage_" + std::string(suffix)) {}
 
 void MarcoMangerFile_Quoll::BindList(kit::CControlUI* list) {
     list_ = list ? static_cast<kit::CListUI*>(list->GetInterface("List")) : nullptr;

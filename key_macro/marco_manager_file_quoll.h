@@ -1,15 +1,17 @@
 #pragma once
-// MarcoMangerFile_Quoll: the Quoll page's macro section in the flat view:
+// MarcoMangerFile_Quoll: a mouse page's macro section in the flat view:
 // one list of macros, all kept in the single flat macro file.
 
 #include "key_macro/macro_manager_page.h"
 
 class MarcoMangerFile_Quoll : public key_macro::MacroManagerPage {
   public:
+    // `suffix` names the family whose page holds this one ("Quoll", "Tarsel", ...).
     explicit MarcoMangerFile_Quoll(key_macro::MacroPageServices services,
-                                   key_macro::MacroLibrary& library = key_macro::MacroLibrary::Instance());
+                                   key_macro::MacroLibrary& library = key_macro::MacroLibrary::Instance(),
+                                   std::string_view suffix = "Quoll");
 
-    std::string_view GetClass() const override { return "MacroSettingFilePage_Quoll"; }
+    std::string_view GetClass() const override { return className_; }
 
   protected:
     void BindList(kit::CControlUI* list) override;
@@ -17,5 +19,6 @@ class MarcoMangerFile_Quoll : public key_macro::MacroManagerPage {
     void ShowMacros(const std::optional<Selection>& selection) override;
 
   private:
+    const std::string className_;
     kit::CListUI* list_ = nullptr;
 };

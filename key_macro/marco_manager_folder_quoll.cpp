@@ -5,7 +5,6 @@ using namespace key_macro;
 namespace {
 
 constexpr std::string_view kLayoutFile = "XML\\MarcoManagerFolder_Quoll.xml";
-constexpr std::string_view kTemplateNode = "Marco_Info_list_sample_Quoll";
 constexpr std::u16string_view kHex = u".hex";
 
 std::u16string BaseName(const std::u16string& key) {
@@ -14,14 +13,17 @@ std::u16string BaseName(const std::u16string& key) {
 
 }  // namespace
 
-MarcoMangerFolder_Quoll::MarcoMangerFolder_Quoll(MacroPageServices services, MacroLibrary& library)
-    : MacroManagerPage(library, std::move(services), kLayoutFile, "Macro folder page", true) {}
+MarcoMangerFolder_Quoll::MarcoMangerFolder_Quoll(MacroPageServices services, MacroLibrary& library,
+                                                 std::string_view suffix)
+    : MacroManagerPage(library, std::move(services), kLayoutFile, "Macro folder page", true, suffix),
+      className_("MacroSettingFolderPage_" + std::string(suffix)) {}
 
 void MarcoMangerFolder_Quoll::BindList(kit::CControlUI* list) {
     tree_ = list ? static_cast<kit::CTreeViewUI*>(list->GetInterface("TreeView")) : nullptr;
     if (!tree_) return;
+    const std::string sample = Named("Marco_Info_list_sample");
     for (int i = 0; i < tree_->GetCount(); ++i)
-        if (kit::CTreeNodeUI* node = tree_->GetNode(i); node && node->GetName() == kTemplateNode)
+        if (kit::CTreeNodeUI* node = tree_->GetNode(i); node && node->GetName() == sample)
             template_ = node;
 }
 

@@ -5,8 +5,7 @@
 #include "key_macro/key_catalogue.h"
 #include "key_macro/key_edit_quoll.h"
 #include "key_macro/macro_library.h"
-#include "key_macro/marco_manager_file_quoll.h"
-#include "key_macro/marco_manager_folder_quoll.h"
+#include "key_macro/macro_page_factory.h"
 #include "platform/link_opener.h"
 #include "quoll_page/color_picker.h"
 #include "quoll_page/fire_key_edit_quoll.h"
@@ -100,15 +99,6 @@ CDialogMouseQuollSetting::~CDialogMouseQuollSetting() = default;
 // ---- Building ----------------------------------------------------------
 
 void CDialogMouseQuollSetting::BuildPage() {
-    // The macro folder and the flat macro file are read once, before the
-    // layout builds the macro page that shows them.
-    if (!macrosLoaded_) {
-        key_macro::MacroLibrary& macros = key_macro::MacroLibrary::Instance();
-        macros.LoadMacroFolder();
-        macros.LoadFlatMacros();
-        macrosLoaded_ = true;
-    }
-
     kit::CDialogBuilder builder;
     std::unique_ptr<kit::CControlUI> content = builder.Create(kLayoutFile, this, m_manager);
     if (!content) {
@@ -182,15 +172,8 @@ std::unique_ptr<kit::CControlUI> CDialogMouseQuollSetting::CreateControl(
     std::string_view className) {
     // Class names compare without regard to case. The layout chooses the
     // macro view by the macro page it names.
-    const bool folderView = kit::EqualsNoCase(className, "MacroSettingFolderPage_Quoll");
-    if (folderView || kit::EqualsNoCase(className, "MacroSettingFilePage_Quoll")) {
-        QuollModel::Instance().macroViewMode = folderView ? 1 : 0;
-        key_macro::MacroLibrary::Instance().SetFolderView(folderView);
-        std::unique_ptr<key_macro::MacroManagerPage> page;
-        if (folderView)
-            page = std::make_unique<MarcoMangerFolder_Quoll>(MacroServices());
-        else
-            page = std::make_unique<MarcoMangerFile_Quoll>(MacroServices());
+    if (auto page = key_macro::CreateMacroPage(className, kFamily, MacroServices(services_))) {
+        QuollModel::Instance().macroViewMode = key_macro::MacroLibrary::Instance().IsFolderView() ? 1 : 0;
         macroPage_ = page.get();
         return page;
     }
@@ -208,11 +191,7 @@ std::unique_ptr<kit::CControlUI> CDialogMouseQuollSetting::CreateControl(
     return nullptr;
 }
 
-key_macro::MacroPageServices CDialogMouseQuollSetting::MacroServices() {
-    return MacroServicesOf(services_);
-}
-
-key_macro::MacroPageServices CDialogMouseQuollSetting::MacroServicesOf(const Services& services) {
+key_macro::MacroPageServices CDialogMouseQuollSetting::MacroServices(const Services& services) {
     key_macro::MacroPageServices macro = key_macro::DesktopMacroPageServices(services.dialogs.get());
     if (services.inform) macro.inform = services.inform;
     if (services.askStep) macro.askStep = services.askStep;

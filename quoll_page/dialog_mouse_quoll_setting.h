@@ -50,9 +50,8 @@ class CDialogMouseQuollSetting : public shell::DevicePage {
             askStep;
     };
     static Services DesktopServices();
-    // The macro pages' services over a mouse page's own: the desktop's, with
-    // the page's message box and step editor where it has them.
-    static key_macro::MacroPageServices MacroServicesOf(const Services& services);
+    // What a mouse page's macro section asks of the world, from the page's services.
+    static key_macro::MacroPageServices MacroServices(const Services& services);
 
     explicit CDialogMouseQuollSetting(kit::WindowHandle owner);
     CDialogMouseQuollSetting(kit::WindowHandle owner, Services services);
@@ -106,7 +105,6 @@ class CDialogMouseQuollSetting : public shell::DevicePage {
     };
 
     void BuildRoutes();
-    key_macro::MacroPageServices MacroServices();
     void AddConnectionCard();
     void RequestWrite(int kind);
     // Stash leaves a result for the next posted refresh; Post also posts it.
@@ -136,7 +134,6 @@ class CDialogMouseQuollSetting : public shell::DevicePage {
     FireKeyEdit_Quoll* fireKeys_ = nullptr;
     UartLedEdit_Quoll* stripEditor_ = nullptr;
     key_macro::MacroManagerPage* macroPage_ = nullptr;
-    bool macrosLoaded_ = false;
 
     Work work_;  // worker side, between PrepareWork and the posted result
     std::optional<quoll_page::ConfigImage> expectedImage_;
