@@ -1,5 +1,6 @@
 #include "corvix_default_image.h"
 
+#include "default_image.h"
 #include "image/block_checksum.h"
 
 namespace quoll::sim {
@@ -41,6 +42,12 @@ CorvixDefaults corvix_defaults(const corvix::FamilyLayout& layout, int variant) 
     d.keys[0] = {kLeft, kRight, kMiddle, kBack, kForward, kDpiUp, kDpiDown, kFire, kProfile};
     // The second table swaps the side buttons and cycles DPI on one button.
     d.keys[1] = {kLeft, kRight, kMiddle, kForward, kBack, kDpiCycle, kDpiDown, kFire, kProfile};
+    for (size_t e = 0; e < d.fire.size(); ++e) {
+        const auto n = static_cast<int>(e);
+        const auto& colour = d.cpi_colours[e % d.cpi_colours.size()];
+        d.fire[e] = {static_cast<uint8_t>(30 + 5 * n), 0, static_cast<int8_t>(2 + n),
+                     static_cast<uint16_t>(90 + 5 * n), colour.red, colour.green, colour.blue};
+    }
     if (layout.family_code == corvix::kCorvixDriverLayout.family_code) d.led_switches = {};
     switch (variant) {
         case 2:
@@ -111,6 +118,17 @@ std::vector<uint8_t> build_corvix_image(const corvix::FamilyLayout& layout,
             m[at + 1] = d.keys[table][key].p1;
             m[at + 2] = d.keys[table][key].p2;
         }
+    for (int e = 0; e < layout.fire_entries && e < static_cast<int>(d.fire.size()); ++e) {
+        const CorvixDefaults::FireEntry& f = d.fire[static_cast<size_t>(e)];
+        const size_t at = map::kFireEntries + static_cast<size_t>(e) * map::kFireEntrySize;
+        m[at + map::kFireEntryColour] = f.red;
+        m[at + map::kFireEntryColour + 1] = f.green;
+        m[at + map::kFireEntryColour + 2] = f.blue;
+        m[at + map::kFireEntryYAxis] = static_cast<uint8_t>(f.dy);
+        m[at + map::kFireEntryYAxis + 1] = f.dy < 0 ? 0xFF : 0x00;
+        const auto record = fire_record({0, 0, f.gun_count, f.dx, f.dy, f.shoot_time});
+        std::copy(record.begin(), record.end(), m.begin() + static_cast<std::ptrdiff_t>(at + map::kFireEntryBuffer));
+    }
     for (const corvix::CheckedBlock& block : map::kCheckedBlocks)
         seal_block(std::span(m).subspan(block.address, block.size));
     return m;

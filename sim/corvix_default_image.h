@@ -42,6 +42,15 @@ struct CorvixDefaults {
     int fire_count = 3;
     int fire_time = 50;
     std::array<std::array<Key, 9>, 2> keys{};
+    // The fire entries of a controller that keeps them: a weapon preset each,
+    // the same events as the Quoll mice's fire macros, with its colour.
+    struct FireEntry {
+        uint8_t gun_count = 0;
+        int8_t dx = 0, dy = 0;
+        uint16_t shoot_time = 0;
+        uint8_t red = 0, green = 0, blue = 0;
+    };
+    std::array<FireEntry, 10> fire{};
 };
 
 // Configuration 1, 2 or 3 of the family (other numbers: 1).

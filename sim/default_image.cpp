@@ -70,26 +70,6 @@ uint8_t sensor_angle_bits(int degrees) {
     }
 }
 
-// A fire macro's events: loop header with the gun count, left button down,
-// the correcting movement, the shoot time, left button up, end mark.
-std::array<uint8_t, kFireRecordSize> fire_record(const FireMacroEntry& e) {
-    std::array<uint8_t, kFireRecordSize> r{};
-    const uint8_t events[] = {0xFD,
-                              e.gun_count,
-                              0xA1,
-                              0x04,
-                              static_cast<uint8_t>(e.dx),
-                              static_cast<uint8_t>(e.dy),
-                              0xFE,
-                              static_cast<uint8_t>(e.shoot_time >> 8),
-                              static_cast<uint8_t>(e.shoot_time & 0xFF),
-                              0x21,
-                              0xFC,
-                              0x00};
-    std::copy(std::begin(events), std::end(events), r.begin());
-    return r;
-}
-
 void write_settings_block(ConfigMemory& m, const DefaultImageSettings& s) {
     put_u16(m, kVendorId, s.vendor_id);
     put_u16(m, kProductId, s.product_id);
@@ -184,6 +164,26 @@ std::array<std::array<KeyBytes, 12>, 3> default_key_tables() {
 }
 
 }  // namespace
+
+// A fire macro's events: loop header with the gun count, left button down,
+// the correcting movement, the shoot time, left button up, end mark.
+std::array<uint8_t, 24> fire_record(const FireMacroEntry& e) {
+    std::array<uint8_t, 24> r{};
+    const uint8_t events[] = {0xFD,
+                              e.gun_count,
+                              0xA1,
+                              0x04,
+                              static_cast<uint8_t>(e.dx),
+                              static_cast<uint8_t>(e.dy),
+                              0xFE,
+                              static_cast<uint8_t>(e.shoot_time >> 8),
+                              static_cast<uint8_t>(e.shoot_time & 0xFF),
+                              0x21,
+                              0xFC,
+                              0x00};
+    std::copy(std::begin(events), std::end(events), r.begin());
+    return r;
+}
 
 DefaultImageSettings default_image_settings(Layout layout, int variant) {
     if (variant < 1 || variant > kDefaultImageVariants) variant = 1;

@@ -74,6 +74,9 @@ struct DefaultImageSettings {
 constexpr int kDefaultImageVariants = 3;
 
 // The factory settings of variant 1..3 (other values read as 1).
+// A fire macro's 24-byte record: loop header with the gun count, left
+// button down, the correcting movement, the shoot time, left button up, end mark.
+std::array<uint8_t, 24> fire_record(const FireMacroEntry& entry);
 DefaultImageSettings default_image_settings(Layout layout, int variant);
 ConfigMemory build_image(const DefaultImageSettings& settings, Layout layout);
 ConfigMemory default_image(Layout layout, int variant = 1);

@@ -117,6 +117,40 @@ TEST_P(CorvixPanelsTest, SectionTabsShowTheirSectionsAndEachModeHasItsOwnControl
         EXPECT_EQ(Control(Name(own)) != nullptr, !Driver()) << own;
 }
 
+// The Corvix's fire entries: the section edits one, the write button sends it.
+class CorvixFireTest : public CorvixPanelsTest {};
+
+TEST_P(CorvixFireTest, AFireEditIsStagedAndTheWriteSendsItsEntryOnly) {
+    VirtualCorvix mouse(Driver());
+    Open(mouse);
+    const Image before = mouse.image();
+    constexpr std::size_t kEntry = 0x200 + 32 * 2;  // the third preset
+    Click(Name("fire_macro_Settings_"));
+    Click(Name("gun_M4_"));
+    auto* count = Control<kit::CEditUI>(Name("result_fire_gun_count1_"));
+    ASSERT_NE(count, nullptr);
+    // The factory settings give every preset its shots.
+    EXPECT_EQ(count->GetText(), std::to_string(before[kEntry + 8 + 1]));
+    count->SetText("12");
+    Pm().SendNotify(count, kit::DUI_MSGTYPE_TEXTCHANGED);
+    Click(Name("result_fire_color1_"));
+    EXPECT_EQ(mouse.image(), before);  // staged only
+
+    Click(Name("write_data_"));
+    const Image after = ImageWhen([&](const Image& i) { return i[kEntry + 8 + 1] == 12; });
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(after[kEntry + 8 + 1], 12);
+    EXPECT_EQ(Image(after.begin() + kEntry + 3, after.begin() + kEntry + 6), (Image{0x0A, 0x80, 0xF0}));
+    // Nothing else of the fire entries moved.
+    for (std::size_t at = 0x200; at < 0x340; ++at) {
+        if (at < kEntry || at >= kEntry + 32) {
+            EXPECT_EQ(after[at], before[at]) << at;
+        }
+    }
+    ASSERT_TRUE(WaitSettled());
+    EXPECT_TRUE(messages_.empty()) << messages_.front();
+}
+
 // The real key assignment dialog over a Corvix table.
 TEST(CorvixKeyDialogTest, OffersOnlyWhatTheCorvixCanHoldAndKeepsWhatItCannotShow) {
     shell::test::EnsureApp();
@@ -168,6 +202,9 @@ TEST(CorvixKeyDialogTest, OffersOnlyWhatTheCorvixCanHoldAndKeepsWhatItCannotShow
 
 INSTANTIATE_TEST_SUITE_P(Modes, CorvixPanelsTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Driver" : "Corvix"; });
+// Only the Corvix itself keeps fire entries.
+INSTANTIATE_TEST_SUITE_P(Modes, CorvixFireTest, ::testing::Values(false),
+                         [](const auto&) { return "Corvix"; });
 
 }  // namespace
 }  // namespace families::test

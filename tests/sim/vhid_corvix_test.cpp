@@ -147,6 +147,9 @@ TEST(VhidCorvix, ButtonsReportOnlyOnTheFamilyThatHasReports) {
         auto listener = connect(dir.path() / "m.1.sock");
         ASSERT_TRUE(listener);
         ASSERT_TRUE(listener->send(FrameKind::Listen, {}));
+        // A request on a second connection answered: the listen is in.
+        auto host = connect(dir.path() / "m.1.sock");
+        ASSERT_TRUE(host && block_read(*host, map::kIdentityAddress, map::kIdentitySize));
         mouse->write_line("profile 1");
         mouse->write_line("dpi 5");
         if (reports) {
