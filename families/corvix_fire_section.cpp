@@ -23,6 +23,8 @@ class CorvixFireStore : public quoll_page::FireMacroStore {
     explicit CorvixFireStore(CorvixFireHooks hooks) : hooks_(std::move(hooks)) {}
 
     int PresetCount() const override { return kCorvixFireEntries; }
+    // Staged: the page's write button sends it.
+    const char* SendingNote() const override { return "*943"; }
     std::vector<int> RecordsOf(int preset) const override {
         if (preset < 0 || preset >= kCorvixFireEntries) return {};
         return {preset};

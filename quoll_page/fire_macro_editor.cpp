@@ -76,6 +76,7 @@ void FireMacroEditor::DoInit() {
     FitPresetButtons();
     if (!store_->KeepLeft() && keepLeft_) keepLeft_->SetVisible(false);
     if (!store_->HasAdjustments() && sumHint_) sumHint_->SetVisible(false);
+    if (kit::CControlUI* note = lookup.FindAny(Named("fire_send_note_Quoll"))) note->SetText(store_->SendingNote());
 }
 
 void FireMacroEditor::Bind(shell::ControlLookup& lookup) {

@@ -28,6 +28,8 @@ class FireMacroStore {
     virtual void Accept(const std::vector<int>& indices, const std::vector<FireMacro>& records) = 0;
     // Whether the records carry X and Y adjustments (parameters 1 and 2).
     virtual bool HasAdjustments() const { return true; }
+    // The language key of the line that says when an edit reaches the mouse.
+    virtual const char* SendingNote() const { return "*702"; }  // at once
     // The keep-left flag, nullptr for families without one.
     virtual bool* KeepLeft() { return nullptr; }
 };

@@ -60,7 +60,7 @@ const std::set<std::string>& RequiredKeys() {
         for (int n = 850; n <= 873; ++n) add(n);  // the Tarsel and Vimbra pages
         for (int n = 874; n <= 891; ++n) add(n);  // the Corvix pages
         for (int n = 900; n <= 927; ++n) add(n);  // the keyboard page
-        for (int n = 940; n <= 942; ++n) add(n);  // the fire-macro presets beyond seven
+        for (int n = 940; n <= 943; ++n) add(n);  // the fire-macro presets beyond seven, staged edits
         for (int n = 500; n <= 504; ++n) add(n);  // colour picker
         for (int n = 800; n <= 830; ++n) add(n);  // the macro pages and the step editor
         for (int n = 970; n <= 986; ++n) add(n);  // the keyboard page's macro slots
@@ -87,7 +87,7 @@ const std::set<std::string> kSentences = {"*081", "*083", "*183", "*305", "*311"
                                           "*825", "*826", "*827", "*828", "*829",
                                           "*872", "*873", "*890",
                                           "*901", "*922", "*923", "*924", "*927",
-                                          "*974", "*980", "*981", "*982", "*983", "*984", "*985"};
+                                          "*943", "*974", "*980", "*981", "*982", "*983", "*984", "*985"};
 constexpr size_t kMaxCaptionLength = 30;
 
 // Names the parameter in CTest output by its file instead of its bytes.
