@@ -90,9 +90,9 @@ function(vortelin_use_test_pch name)
       target_precompile_headers(${host} PRIVATE <gtest/gtest.h>)
     endif()
   endif()
+  # CMake adds -Winvalid-pch: a header built with other flags is reported,
+  # not skipped in silence.
   target_precompile_headers(${name} REUSE_FROM ${host})
-  # A header built with other flags would be skipped in silence.
-  target_compile_options(${name} PRIVATE -Winvalid-pch)
 endfunction()
 
 # vortelin_add_test(NAME SOURCES a.cpp b.cpp LIBS x y [LABELS device] [TIMEOUT s]
