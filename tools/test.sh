@@ -9,10 +9,15 @@ tools/install-deps.sh
 jobs=$(nproc)
 start=$SECONDS
 stamp() { echo "== $1 ($((SECONDS - start)) s)"; }
+# Line tables are all the test command's builds need debug information for
+# (the sanitizers' stacks; the crash report names symbols from the symbol
+# table): -g1 builds in a third less time than full -g.
 configure() {  # folder, extra flags...
   local dir=$1
   shift
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" "$@" >/dev/null
 }
 
 stamp "main build"
