@@ -15,9 +15,10 @@ else()
 endif()
 option(VORTELIN_TEST_PCH "Precompile the headers every test includes" ${vortelin_test_pch_default})
 
-# Which Qt flags a target compiles with: "Widgets" when it links Qt Widgets,
-# "Qt" for other Qt modules only, "" for none - through itself or a library
-# that passes Qt on to those that link it (not one that links Qt privately).
+# Which flags a target compiles with: "Widgets" when it links Qt Widgets,
+# "Qt" for other Qt modules only, "Other" for a pkg-config package (its
+# -pthread defines _REENTRANT), "" for none - through itself or a library
+# that passes them on to those that link it (not one that links privately).
 function(vortelin_qt_flags_of target result)
   get_target_property(pending ${target} LINK_LIBRARIES)
   set(seen "")
@@ -30,6 +31,9 @@ function(vortelin_qt_flags_of target result)
     list(APPEND seen ${item})
     if(item MATCHES "Qt6?::Widgets")
       set(${result} Widgets PARENT_SCOPE)
+      return()
+    elseif(item MATCHES "^PkgConfig::")
+      set(${result} Other PARENT_SCOPE)
       return()
     elseif(item MATCHES "Qt6?::")
       set(found Qt)
@@ -72,8 +76,9 @@ function(vortelin_use_test_pch name)
     endif()
   endforeach()
   vortelin_qt_flags_of(${name} qt)
-  if(qt STREQUAL "Qt")
-    # Qt without Widgets fits neither header (-fPIC, no Widgets headers).
+  if(qt STREQUAL "Qt" OR qt STREQUAL "Other")
+    # Qt without Widgets (-fPIC, no Widgets headers) or a package's own
+    # flags fit neither header.
     return()
   elseif(qt STREQUAL "Widgets")
     set(host vortelin_test_pch_qt)
