@@ -6,6 +6,7 @@
 
 #include "families/corvix_key_assignment.h"
 #include "families/corvix_key_edit.h"
+#include "families/page_notices.h"
 #include "key_macro/macro_page_factory.h"
 #include "platform/app_folders.h"
 #include "platform/atomic_file.h"
@@ -21,14 +22,7 @@ using quoll_page::KeySlot;
 
 namespace {
 
-constexpr const char* kNotOpened = "*081";
-constexpr const char* kFileWrongSize = "*482";
-constexpr const char* kFileUnreadable = "*483";
-constexpr const char* kImageRefused = "*484";
-constexpr const char* kFileNotWritten = "*486";
-constexpr const char* kDamagedRepaired = "*488";
-constexpr const char* kWriteFailed = "*490";
-constexpr const char* kSaveReadFailed = "*491";
+using namespace notice;
 
 constexpr const char* kLedDpiFileName = "DriverTempCPIAndLedData.bin";
 

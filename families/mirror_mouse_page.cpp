@@ -6,6 +6,7 @@
 
 #include "families/mirror_key_edit.h"
 #include "families/mirror_write_code.h"
+#include "families/page_notices.h"
 #include "key_macro/key_catalogue.h"
 #include "key_macro/macro_page_factory.h"
 #include "platform/app_folders.h"
@@ -21,15 +22,7 @@ using quoll_page::KeySlot;
 
 namespace {
 
-// Language keys of what the page tells the user.
-constexpr const char* kNotOpened = "*081";
-constexpr const char* kFileWrongSize = "*482";
-constexpr const char* kFileUnreadable = "*483";
-constexpr const char* kImageRefused = "*484";
-constexpr const char* kFileNotWritten = "*486";
-constexpr const char* kDamagedRepaired = "*488";
-constexpr const char* kWriteFailed = "*490";
-constexpr const char* kSaveReadFailed = "*491";
+using namespace notice;
 
 
 }  // namespace
