@@ -55,12 +55,7 @@ class MirrorFirePageTest : public ::testing::TestWithParam<MirrorCase> {
         shell::test::EnsureApp();
         kit::CPaintManagerUI::SetResourcePath(VORTELIN_SKIN_DIR);
     }
-    void TearDown() override {
-        if (!frame_) return;
-        const kit::WindowHandle handle = frame_->GetHWND();
-        frame_->Close();
-        shell::test::PumpUntil([&] { return !kit::IsWindow(handle); });
-    }
+    void TearDown() override { CloseMainWindow(frame_); }
 
     bool IsVimbra() const { return GetParam().family == shell::DeviceFamily::Vimbra; }
     std::string Name(const std::string& stem) const { return stem + GetParam().suffix; }
@@ -72,15 +67,7 @@ class MirrorFirePageTest : public ::testing::TestWithParam<MirrorCase> {
 
     void Open(VirtualQuoll& mouse) {
         mouse_ = &mouse;
-        shell::MainFrame::Options options;
-        options.skinFolder = VORTELIN_SKIN_DIR;
-        options.quitOnDestroy = false;
-        platform::DeviceInterfaceNotifier::Options watch;
-        watch.watchSystem = false;
-        watch.virtualBusDir = mouse.dir();
-        options.notifier = watch;
-        setenv("VORTELIN_VHID_DIR", mouse.dir().c_str(), 1);
-        options.createPage = [this](std::string_view tag,
+        const auto createPage = [this](std::string_view tag,
                                     kit::WindowHandle owner) -> std::unique_ptr<shell::DevicePage> {
             MirrorMousePage::Services services;
             services.chooseColour = [](kit::WindowHandle, kit::ARGB& colour) {
@@ -103,8 +90,7 @@ class MirrorFirePageTest : public ::testing::TestWithParam<MirrorCase> {
             page_ = page.get();
             return page;
         };
-        frame_ = new shell::MainFrame(std::move(options));
-        ASSERT_NE(frame_->CreateMainWindow(), kit::WindowHandle::None);
+        ASSERT_NE(OpenMainWindow(frame_, mouse.dir(), createPage), kit::WindowHandle::None);
         ASSERT_NE(page_, nullptr);
         ASSERT_TRUE(WaitSettled());
     }

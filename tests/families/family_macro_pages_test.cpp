@@ -218,24 +218,11 @@ TEST_F(FactoryTest, EachFamilysPagesCarryItsSuffixAndOtherNamesGiveNothing) {
 
 class FamilyMacroSectionTest : public MacroFolderFixture {
   protected:
-    void TearDown() override {
-        if (!frame_) return;
-        const kit::WindowHandle handle = frame_->GetHWND();
-        frame_->Close();
-        shell::test::PumpUntil([&] { return !kit::IsWindow(handle); });
-    }
+    void TearDown() override { CloseMainWindow(frame_); }
 
     // The Tarsel page on the simulated mouse and a Vimbra page without one.
     void Open(quollctl::test::VirtualQuoll& mouse) {
-        shell::MainFrame::Options options;
-        options.skinFolder = VORTELIN_SKIN_DIR;
-        options.quitOnDestroy = false;
-        platform::DeviceInterfaceNotifier::Options watch;
-        watch.watchSystem = false;
-        watch.virtualBusDir = mouse.dir();
-        options.notifier = watch;
-        setenv("VORTELIN_VHID_DIR", mouse.dir().c_str(), 1);
-        options.createPage = [this](std::string_view tag,
+        const auto createPage = [this](std::string_view tag,
                                     kit::WindowHandle owner) -> std::unique_ptr<shell::DevicePage> {
             MirrorMousePage::Services services;
             services.askStep = AskStep();
@@ -259,8 +246,7 @@ class FamilyMacroSectionTest : public MacroFolderFixture {
                     owner, std::move(services), shell::DeviceApi::Instance().vimbra());
             return std::make_unique<AbsentDevice>(shell::DeviceFamily::Quoll, owner);
         };
-        frame_ = new shell::MainFrame(std::move(options));
-        ASSERT_NE(frame_->CreateMainWindow(), kit::WindowHandle::None);
+        ASSERT_NE(OpenMainWindow(frame_, mouse.dir(), createPage), kit::WindowHandle::None);
         ASSERT_NE(tarsel_, nullptr);
         // Read and shown: the page's body is enabled once the read is shown.
         ASSERT_TRUE(shell::test::PumpUntil(
