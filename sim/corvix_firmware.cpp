@@ -34,6 +34,11 @@ void CorvixFirmware::set_faults(const FaultPlan& faults) {
     faults_.set_plan(faults);
 }
 
+FaultInjector::Counts CorvixFirmware::fault_counts() const {
+    std::lock_guard lock(mutex_);
+    return faults_.counts();
+}
+
 void CorvixFirmware::rejoin() {
     std::lock_guard lock(mutex_);
     faults_.rejoin();

@@ -32,6 +32,8 @@ class CorvixFirmware {
     void set_faults(const FaultPlan& faults);
     // Back on the bus after the plan's unplug: answering again.
     void rejoin();
+    // Reports seen since the plan was set.
+    FaultInjector::Counts fault_counts() const;
     // Block writes the host has completed, and reads it has started.
     int completed_writes() const;
     int started_reads() const;

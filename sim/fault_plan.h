@@ -34,6 +34,13 @@ struct FaultPlan {
 class FaultInjector {
 public:
     enum class Verdict { Answer, Refuse, Unplug };
+    // What arrived since the plan was set, so that a test can place faults
+    // within a transaction it has seen once without them.
+    struct Counts {
+        long reports = 0;
+        long commands = 0;
+        long data_reports = 0;
+    };
 
     // Starts the counts afresh; a device that left is answering again.
     void set_plan(const FaultPlan& plan);
@@ -45,6 +52,7 @@ public:
     bool drop_data_report();
     // The device is on the bus again.
     void rejoin() { gone_ = false; }
+    Counts counts() const { return {reports_, commands_, data_reports_}; }
 
 private:
     FaultPlan plan_;

@@ -219,6 +219,11 @@ void QuollFirmware::set_faults(const FaultPlan& faults) {
     faults_.set_plan(faults);
 }
 
+FaultInjector::Counts QuollFirmware::fault_counts() const {
+    std::lock_guard lock(mutex_);
+    return faults_.counts();
+}
+
 void QuollFirmware::rejoin() {
     std::lock_guard lock(mutex_);
     faults_.rejoin();

@@ -56,6 +56,8 @@ class QuollFirmware {
     void set_faults(const FaultPlan& faults);
     // Back on the bus after the plan's unplug: answering again.
     void rejoin();
+    // Reports seen since the plan was set.
+    FaultInjector::Counts fault_counts() const;
 
     std::vector<RegisterWrite> register_writes() const;
     std::vector<ReportRecord> report_log() const;

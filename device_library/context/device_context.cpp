@@ -77,6 +77,8 @@ HResult DeviceContext::init(int vid, int pid, int option_flag) {
     // Stored before the search: a later reopen searches for these.
     image_.derived.vendor_id = vid;
     image_.derived.product_id = pid;
+    // Perhaps another device: nothing is written from the old one's copy.
+    synchronised_ = false;
     return open_and_identify(option_flag);
 }
 
@@ -84,34 +86,35 @@ HResult DeviceContext::read(int* layout_out) {
 #if defined(_WIN32)
     if (HResult com = windows::initialise_com_for_this_thread(); failed(com)) return com;
 #endif
-    // Both reads under one hold, so that a second look sees the same memory.
-    CommandProtocol::Hold hold(protocol_);
-    BlockReadResult read = protocol_.block_read(0, raw_image_);
+    DeviceTransaction tx = transaction();
+    // A checksum that holds is believed at once; a block that does not match
+    // is only called damaged when a second read, cut into data reports
+    // differently, shows the very same bytes: the caller answers a damaged
+    // configuration by overwriting the mouse with defaults, and a lost data
+    // report (read as zeros) would look the same once.
+    const bool extension = family_.extension_block;
+    const Layout layout = layout_;
+    const ReadRegion whole{0, map::kMemorySize,
+                           [layout, extension](std::span<const uint8_t> bytes) {
+                               return first_bad_block(bytes.first<map::kMemorySize>(), layout,
+                                                      extension) < 0;
+                           },
+                           true};
+    MemoryImage read{};
+    const HResult hr = tx.read(whole, read);
     // An image that was not read must not be judged: stale or zero bytes
     // would look like a damaged configuration and invite a reset to defaults.
-    if (failed(read.result)) return read.result;
+    if (failed(hr) && hr != kEUnexpected) return hr;
     if (layout_out) *layout_out = static_cast<int>(layout_);
-    if (read.refused_chunks) return kEFail;
+    raw_image_ = read;
 
-    // The caller answers a damaged configuration by overwriting the mouse
-    // with defaults, so a checksum mismatch is only believed when a second
-    // whole read shows the very same bytes; a lost data report reads as
-    // zeros and would look the same once.
-    const bool extension = family_.extension_block;
-    if (first_bad_block(raw_image_, layout_, extension) >= 0) {
-        MemoryImage again{};
-        BlockReadResult second = protocol_.block_read(0, again);
-        if (failed(second.result) || second.refused_chunks) return kEFail;
-        if (first_bad_block(again, layout_, extension) >= 0 && again != raw_image_) return kEFail;
-        raw_image_ = again;
-    }
-
-    HResult hr = image_.load(raw_image_, layout_, extension);
-    if (failed(hr)) return hr;
+    HResult loaded = image_.load(raw_image_, layout_, extension);
+    if (failed(loaded)) return loaded;
     image_.unpack();
     macros_ = parse_macro_area(image_.macro_area(layout_), map::macro_area_address(layout_));
+    synchronised_ = true;
     notifier_.start();
-    return read.result;
+    return kOk;
 }
 
 HResult DeviceContext::get_change_data(int* out) {
@@ -126,13 +129,16 @@ HResult DeviceContext::get_change_data(int* out) {
 }
 
 HResult DeviceContext::get_data_by_address(int* out, int address) {
+    if (!out || address < 0 || address > 0xFFFF) return kEFail;
     if (!protocol_.is_open()) return kEHandle;
     raw_image_.fill(0);
-    BlockReadResult read =
-        protocol_.block_read(static_cast<uint16_t>(address), std::span(raw_image_).first(6));
-    if (failed(read.result)) return read.result;
-    if (read.refused_chunks) return kEFail;  // the byte would read as a plain 0
-    if (out) *out = raw_image_[0];
+    // Memory without a checksum of its own: two reads must agree, or a lost
+    // data report would hand out a plain 0.
+    DeviceTransaction tx = transaction();
+    const HResult hr = tx.read(ReadRegion{static_cast<size_t>(address), 6},
+                               std::span(raw_image_).first(6));
+    if (failed(hr)) return hr;
+    *out = raw_image_[0];
     return kOk;
 }
 

@@ -13,6 +13,7 @@
 #include "image/macro_area.h"
 #include "protocol/command_protocol.h"
 #include "protocol/sleeper.h"
+#include "transaction/device_transaction.h"
 
 namespace quoll {
 
@@ -43,6 +44,14 @@ public:
     HResult set_reset_callback_and_reconnect(QuollResetCallback fn, void* user);
     // Asks the controller to restart and reopens it.
     HResult restart();
+
+    // A run of reads and writes of one export, under the device's lock.
+    DeviceTransaction transaction() { return DeviceTransaction(protocol_, sleeper_, policy_); }
+    // Whether a whole read succeeded since the device was opened: the
+    // setters need the library's copy of the memory, so they wait for it.
+    bool synchronised() const { return synchronised_; }
+    // For the benchmarks that measure what verification costs.
+    void set_write_policy(WritePolicy policy) { policy_ = policy; }
 
     // The pieces the accessors work on.
     CommandProtocol& protocol() { return protocol_; }
@@ -78,6 +87,8 @@ private:
     std::vector<AreaMacro> macros_;
     Layout layout_ = Layout::Classic;
     int option_flag_ = 0;
+    bool synchronised_ = false;
+    WritePolicy policy_;
 };
 
 // The context of this loaded library.
