@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "context/cached_region.h"
 #include "hid/hid_device_finder.h"
 
 #if defined(_WIN32)
@@ -87,21 +88,37 @@ HResult DeviceContext::read(int* layout_out) {
     if (HResult com = windows::initialise_com_for_this_thread(); failed(com)) return com;
 #endif
     DeviceTransaction tx = transaction();
-    // A checksum that holds is believed at once; a block that does not match
-    // is only called damaged when a second read, cut into data reports
-    // differently, shows the very same bytes: the caller answers a damaged
+    // A block whose checksum holds is believed at once; one that does not
+    // match is only called damaged when further reads, cut into data reports
+    // differently, show the very same bytes: the caller answers a damaged
     // configuration by overwriting the mouse with defaults, and a lost data
-    // report (read as zeros) would look the same once.
+    // report (read as zeros) would look the same once. Memory without a
+    // checksum is taken as read: nothing is written from it that is not
+    // read fresh again first.
     const bool extension = family_.extension_block;
-    const Layout layout = layout_;
-    const ReadRegion whole{0, map::kMemorySize,
-                           [layout, extension](std::span<const uint8_t> bytes) {
-                               return first_bad_block(bytes.first<map::kMemorySize>(), layout,
-                                                      extension) < 0;
-                           },
-                           true};
+    const auto checked = [](size_t address, size_t size, RegionCheck check) {
+        return ReadRegion{address, size,
+                          [check](std::span<const uint8_t> b) { return region_sound(b, check); },
+                          true};
+    };
+    const auto as_read = [](size_t address, size_t size) {
+        return ReadRegion{address, size, [](std::span<const uint8_t>) { return true; }, true};
+    };
+    const size_t keys_end = map::kKeyTable1 + map::key_table_count(layout_) * map::kKeyTableSize;
+    std::vector<ReadRegion> regions{
+        checked(map::kSettings, map::kSettingsSize, RegionCheck::Checksum),
+        checked(map::kState, map::kStateSize, RegionCheck::Checksum),
+        checked(map::kKeyTable1, keys_end - map::kKeyTable1, RegionCheck::KeyTables)};
+    if (extension) {
+        regions.push_back(as_read(keys_end, map::kExtensionBlock - keys_end));
+        regions.push_back(checked(map::kExtensionBlock, map::kExtensionBlockSize, RegionCheck::Checksum));
+        const size_t after = map::kExtensionBlock + map::kExtensionBlockSize;
+        regions.push_back(as_read(after, map::kMemorySize - after));
+    } else {
+        regions.push_back(as_read(keys_end, map::kMemorySize - keys_end));
+    }
     MemoryImage read{};
-    const HResult hr = tx.read(whole, read);
+    const HResult hr = tx.read(regions, read);
     // An image that was not read must not be judged: stale or zero bytes
     // would look like a damaged configuration and invite a reset to defaults.
     if (failed(hr) && hr != kEUnexpected) return hr;

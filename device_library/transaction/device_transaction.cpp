@@ -91,6 +91,30 @@ bool DeviceTransaction::read_split(size_t address, std::span<uint8_t> out, size_
     return read(address, out.first(offset)) && read(address + offset, out.subspan(offset));
 }
 
+bool DeviceTransaction::read_slowly(size_t address, std::span<uint8_t> out, Command code,
+                                    HResult& error) {
+    // One data report per read, each piece read again at once until two
+    // reads agree: a loss that comes now and then cannot take two reports
+    // in a row.
+    for (size_t at = 0; at < out.size(); at += kDataBytesPerReport) {
+        const size_t size = std::min(kDataBytesPerReport, out.size() - at);
+        std::vector<std::vector<uint8_t>> seen;
+        bool agreed = false;
+        for (int attempt = 0; attempt < kSlowReadAttempts && !agreed; ++attempt) {
+            std::vector<uint8_t> piece(size);
+            if (!read_once(address + at, piece, code, error)) {
+                if (error == kEHandle) return false;
+                continue;
+            }
+            agreed = std::find(seen.begin(), seen.end(), piece) != seen.end();
+            if (agreed) std::copy(piece.begin(), piece.end(), out.begin() + static_cast<long>(at));
+            seen.push_back(std::move(piece));
+        }
+        if (!agreed) return false;
+    }
+    return true;
+}
+
 HResult DeviceTransaction::read(const ReadRegion& region, std::span<uint8_t> out, Command code) {
     return read(std::span(&region, 1), out, code);
 }
@@ -152,8 +176,24 @@ HResult DeviceTransaction::read(std::span<const ReadRegion> regions, std::span<u
                 if (!settles && earlier.covers(offset, r.size) &&
                     same(earlier.at(offset, r.size), bytes))
                     settles = true;
-            if (settles) {
-                settled[i] = !sound && !same(bytes, r.known);
+            if (settles && !sound && !same(bytes, r.known)) {
+                // Two reads agree on a block that fails its check. Losses
+                // that hit the same few bytes of both reads (a checksum byte
+                // amid zeros) would look the same, and the caller answers
+                // damage by overwriting the device: the block is read once
+                // more, report by report, before it is called damaged.
+                std::vector<uint8_t> slow(r.size);
+                HResult error = kEFail;
+                if (!read_slowly(r.address, slow, code, error)) {
+                    if (error == kEHandle) return error;
+                    pause_first = true;
+                    continue;
+                }
+                const bool damaged = !r.sound(slow);
+                settled[i] = damaged;
+                std::copy(slow.begin(), slow.end(), out.begin() + static_cast<long>(offset));
+            } else if (settles) {
+                settled[i] = false;
                 std::copy(bytes.begin(), bytes.end(), out.begin() + static_cast<long>(offset));
             } else if (!samples.empty() || !r.known.empty() || r.sound) {
                 // A disagreement, not just a first look: give a burst of

@@ -87,6 +87,9 @@ private:
     // One stretch in one read, or in short pieces when a report was refused.
     bool read_stretch(size_t address, std::span<uint8_t> out, Command code, HResult& error);
     bool read_once(size_t address, std::span<uint8_t> out, Command code, HResult& error);
+    // The stretch data report by data report, each read until two reads
+    // agree: the proof a damaged block needs.
+    bool read_slowly(size_t address, std::span<uint8_t> out, Command code, HResult& error);
     void pause();
 
     CommandProtocol& protocol_;
@@ -101,6 +104,8 @@ constexpr int kWriteAttempts = 3;
 constexpr int kReadAttempts = 5;
 // The pieces a read falls back to after a refused report: eight data reports.
 constexpr size_t kPieceSize = 56;
+// How often a single data report is read when proving a damaged block.
+constexpr int kSlowReadAttempts = 5;
 // The pause before a read made to settle a disagreement: losses that come in
 // bursts are over by then.
 constexpr std::chrono::milliseconds kDisagreementPause{2};

@@ -129,11 +129,17 @@ TEST_F(DeviceContextTest, DamageIsConfirmedByASecondWholeRead) {
     firmware->clear_logs();
     int layout = -1;
     EXPECT_EQ(context->read(&layout), kEUnexpected);
-    // The second read is cut differently (two pieces), so that a report lost
-    // at the same place of both reads cannot look like the same damage.
-    EXPECT_EQ(commands(), (std::vector<Bytes>{command_report(0x09, 0, 2048),
-                                              command_report(0x09, 0, 3),
-                                              command_report(0x09, 3, 2045)}));
+    // The damaged block is read again cut differently (two pieces), then
+    // data report by data report, each twice, so that reports lost at the
+    // same place of several reads cannot look like the same damage.
+    const auto cmds = commands();
+    ASSERT_EQ(cmds.size(), 3u + 2 * 24);
+    EXPECT_EQ(cmds[0], command_report(0x09, 0, 2048));
+    EXPECT_EQ(cmds[1], command_report(0x09, 0, 3));
+    EXPECT_EQ(cmds[2], command_report(0x09, 3, 161));
+    EXPECT_EQ(cmds[3], command_report(0x09, 0, 7));
+    EXPECT_EQ(cmds[4], command_report(0x09, 0, 7));
+    EXPECT_EQ(cmds.back(), command_report(0x09, 161, 3));
 }
 
 // An identify whose answer was refused or never came says nothing about the

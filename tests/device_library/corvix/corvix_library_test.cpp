@@ -129,7 +129,8 @@ protected:
 
     // Stages every row, checks that the device saw none of it, commits, and
     // checks that the device then holds exactly the start plus every row,
-    // sealed, after one write; a fresh read gives every value back.
+    // sealed, after one write per block or macro record the rows touch; a
+    // fresh read gives every value back.
     void stage_then_commit(SimulatedCorvix& mouse, const std::vector<StagedSetting>& rows,
                            const std::function<int()>& commit, const std::function<int()>& reread) {
         const Bytes before = mouse.firmware().memory();
@@ -143,7 +144,15 @@ protected:
         EXPECT_EQ(mouse.firmware().completed_writes(), writes);
 
         ASSERT_EQ(commit(), 0);
-        EXPECT_EQ(mouse.firmware().completed_writes(), writes + 1);
+        const FamilyLayout& layout = mouse.firmware().layout();
+        auto region_of = [&](size_t address) -> size_t {
+            if (address < layout.macro_area)
+                return std::min<size_t>(address / map::kSettingsBlock.size, 2);
+            return 3 + (address - layout.macro_area) / layout.macro_record_size();
+        };
+        std::set<size_t> regions;
+        for (const StagedSetting& row : rows) regions.insert(region_of(row.address));
+        EXPECT_EQ(mouse.firmware().completed_writes(), writes + static_cast<int>(regions.size()));
         const Bytes after = mouse.firmware().memory();
         for (const StagedSetting& row : rows)
             EXPECT_TRUE(std::equal(row.bytes.begin(), row.bytes.end(), after.begin() + row.address))
@@ -186,7 +195,7 @@ TEST_F(CorvixLibraries, ExportExactlyTheNamesTheProgramBinds) {
     EXPECT_EQ(exported_names(CORVIX_DRIVER_LIBRARY_FILE), driver_names);
 }
 
-TEST_F(CorvixLibraries, CorvixStagesEverySetterAndCommitsInOneTransfer) {
+TEST_F(CorvixLibraries, CorvixStagesEverySetterAndCommitsEachBlockInOneTransfer) {
     open_corvix();
     const Bytes name = pattern(32, 0x30);
     const Bytes macro = pattern(224, 0x51);
@@ -252,7 +261,7 @@ TEST_F(CorvixLibraries, CorvixStagesEverySetterAndCommitsInOneTransfer) {
     EXPECT_EQ(std::vector<int>(k, k + 4), (std::vector<int>{1, 0, 1, 1}));
 }
 
-TEST_F(CorvixLibraries, DriverStagesEverySetterAndCommitsInOneTransfer) {
+TEST_F(CorvixLibraries, DriverStagesEverySetterAndCommitsEachBlockInOneTransfer) {
     open_driver();
     const Bytes name = pattern(32, 0x41);
     const Bytes macro = pattern(2016, 0x17);
