@@ -233,7 +233,18 @@ void CorvixDevice::stage_word_locked(const std::array<uint8_t, 4>& word) {
     for (size_t i = 0; i < word.size(); ++i) image_.stage(map::kLedCpiWord + i, word[i]);
 }
 
+bool CorvixDevice::word_valid(const std::array<uint8_t, 4>& word) {
+    const Field fields[] = {Field::CurrentCpi, Field::LedOnOff, Field::McuLedCurrentMode,
+                            Field::McuLedCurrentStep};
+    for (size_t i = 0; i < word.size(); ++i)
+        if (word[i] > field_spec(fields[i]).max) return false;
+    return true;
+}
+
 HResult CorvixDevice::stage_led_cpi_word(const std::array<uint8_t, 4>& word) {
+    // A word from a damaged file (a level past the last, LEDs neither on nor
+    // off) is not the device's business.
+    if (!word_valid(word)) return kEFail;
     std::lock_guard lock(state_mutex_);
     // Kept for the read that follows an open, which would otherwise replace
     // the host's word with the device's.
@@ -243,6 +254,7 @@ HResult CorvixDevice::stage_led_cpi_word(const std::array<uint8_t, 4>& word) {
 }
 
 HResult CorvixDevice::write_led_cpi_word(const std::array<uint8_t, 4>& word) {
+    if (!word_valid(word)) return kEFail;
     std::lock_guard lock(state_mutex_);
     // From here on the word is an edit like any other: a write that fails
     // leaves it for the next commit.

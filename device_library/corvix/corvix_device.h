@@ -52,8 +52,9 @@ public:
     HResult set(Field field, int value);
     // The LED/DPI word as four bytes, lowest (the current DPI level) first.
     // The host keeps this word: it is staged now and again over the memory
-    // the next read brings.
+    // the next read brings. A word outside the fields' ranges is refused.
     HResult stage_led_cpi_word(const std::array<uint8_t, 4>& word);
+    static bool word_valid(const std::array<uint8_t, 4>& word);
     // Stages the word and sends it at once, alone: the other edits wait for
     // the commit.
     HResult write_led_cpi_word(const std::array<uint8_t, 4>& word);

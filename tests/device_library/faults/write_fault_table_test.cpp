@@ -31,6 +31,9 @@ struct Variant {
     std::string name;
     sim::FaultPlan plan;
     bool foreign = false;  // another program's change first, no fault
+    // A refusal the device reports: even a call that fails leaves no block
+    // half written (a block and its checksum travel in one transfer).
+    bool refusal = false;
 };
 
 // A path of thousands of reports (the driver family's 40 KB memory) gets a
@@ -53,11 +56,11 @@ std::vector<Variant> variants_for(const sim::FaultInjector::Counts& c, bool has_
     }
     if (!long_path && c.reports >= 2)
         out.push_back({"refuse report " + std::to_string(c.reports / 2),
-                       {.refuse_reports = {c.reports / 2}}});
+                       {.refuse_reports = {c.reports / 2}}, false, true});
     std::set<long> commands{1};
     if (!long_path) commands.insert(c.commands);
     for (long k : commands)
-        out.push_back({"refuse command " + std::to_string(k), {.refuse_commands = {k}}});
+        out.push_back({"refuse command " + std::to_string(k), {.refuse_commands = {k}}, false, true});
     if (c.reports >= 2)
         out.push_back({"unplug at report " + std::to_string(c.reports / 2),
                        {.unplug_at_report = c.reports / 2}});
@@ -131,6 +134,8 @@ protected:
                     if (result == 0) {
                         EXPECT_EQ(after, want) << "success reported, first difference at "
                                                << first_difference(after, want);
+                    } else if (variant.refusal) {
+                        EXPECT_TRUE(rig.healthy(after)) << "a refused report left a damaged block";
                     }
                 } else {
                     EXPECT_NE(result, kDamaged) << "a healthy device called damaged";
