@@ -114,7 +114,7 @@ public:
         if (!mouse_->plug()) throw std::runtime_error("cannot plug the simulated mouse");
         start_.assign(image.begin(), image.end());
 
-        void* lib = open_library(library_file);
+        void* lib = library_ = open_library(library_file);
         const std::string s = std::string("_") + suffix;
         api_.init = bind_export<int(int, int, int)>(lib, "InitMCUDevice" + s);
         if (family == sim::SimFamily::Quoll) {
@@ -167,6 +167,7 @@ public:
             return api_.read();
         });
     }
+    int open_only() override { return api_.init(kVid, kMousePid, 0); }
     bool healthy(const Bytes& memory) const override {
         sim::ConfigMemory m{};
         std::copy_n(memory.begin(), m.size(), m.begin());
@@ -298,7 +299,7 @@ public:
         if (!mouse_->plug()) throw std::runtime_error("cannot plug the simulated mouse");
         start_ = mouse_->firmware().memory();
 
-        void* lib = open_library(file);
+        void* lib = library_ = open_library(file);
         const std::string s = driver() ? "_Corvix_Driver" : "_Corvix";
         if (driver())
             api_.init_driver = bind_export<int(int, int, unsigned char, unsigned char, unsigned char,
@@ -348,6 +349,11 @@ public:
             if (opened != 0) return -1;
             return api_.read();
         });
+    }
+    int open_only() override {
+        const Bytes m = memory();
+        return driver() ? api_.init_driver(kVid, kCorvixPid, m[0xA0], m[0xA1], m[0xA2], m[0xA3])
+                        : api_.init(kVid, kCorvixPid);
     }
     bool healthy(const Bytes& memory) const override {
         for (const corvix::CheckedBlock& block : corvix::map::kCheckedBlocks)
@@ -470,7 +476,7 @@ public:
         if (!keyboard_->plug()) throw std::runtime_error("cannot plug the simulated keyboard");
         start_.assign(memory.begin(), memory.end());
 
-        void* lib = open_library(PLENN_LIBRARY_FILE);
+        void* lib = library_ = open_library(PLENN_LIBRARY_FILE);
         api_.init = bind_export<int(int, int)>(lib, "InitMCUDevice");
         api_.get_table = bind_export<int(int, unsigned char*)>(lib, "Device_GetProFileData");
         api_.write_table = bind_export<int(int, const unsigned char*)>(lib, "Device_WriteProFileData");
@@ -501,6 +507,7 @@ public:
     int open_and_read() override {
         return until_open([this] { return api_.init(kVid, kPlennPid); });
     }
+    int open_only() override { return api_.init(kVid, kPlennPid); }
     bool healthy(const Bytes&) const override { return true; }
     void reseal(Bytes&) const override {}
 

@@ -51,6 +51,10 @@ public:
 
     // Opens the device and reads it whole, without faults: 0 on success.
     virtual int open_and_read() = 0;
+    // Opens the device only (no whole read): 0 on success.
+    virtual int open_only() = 0;
+    // The family's library as loaded (dlopen), for calls beyond the paths.
+    void* library() const { return library_; }
     // Every checksummed block of the memory matches (always true for a
     // memory without checksums).
     virtual bool healthy(const Bytes& memory) const = 0;
@@ -63,6 +67,7 @@ public:
 protected:
     std::vector<Path> paths_;
     Bytes start_;
+    void* library_ = nullptr;
 };
 
 // The names of the six families' rigs.
