@@ -591,6 +591,16 @@ std::unique_ptr<FamilyRig> make_family_rig(const std::string& dir, const std::st
     return nullptr;
 }
 
+std::string family_library_file(const std::string& family) {
+    if (family == "Plenn") return PLENN_LIBRARY_FILE;
+    if (family == "Corvix") return CORVIX_LIBRARY_FILE;
+    if (family == "CorvixDriver") return CORVIX_DRIVER_LIBRARY_FILE;
+    if (family == "Quoll") return QUOLL_LIBRARY_FILE;
+    if (family == "Tarsel") return TARSEL_LIBRARY_FILE;
+    if (family == "Vimbra") return VIMBRA_LIBRARY_FILE;
+    return {};
+}
+
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!condition()) {

@@ -76,6 +76,9 @@ const std::vector<std::string>& family_rig_names();
 // becomes VORTELIN_VHID_DIR).
 std::unique_ptr<FamilyRig> make_family_rig(const std::string& dir, const std::string& family);
 
+// The shipped library file of a family's rig.
+std::string family_library_file(const std::string& family);
+
 // Polls until the condition holds or the time is up.
 bool eventually(const std::function<bool()>& condition,
                 std::chrono::milliseconds timeout = std::chrono::seconds(5));
