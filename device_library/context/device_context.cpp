@@ -88,18 +88,46 @@ HResult DeviceContext::read(int* layout_out) {
     if (HResult com = windows::initialise_com_for_this_thread(); failed(com)) return com;
 #endif
     DeviceTransaction tx = transaction();
+    std::vector<ReadRegion> regions = whole_image_regions();
+    MemoryImage read{};
+    const HResult hr = tx.read(regions, read);
+    // An image that was not read must not be judged: stale or zero bytes
+    // would look like a damaged configuration and invite a reset to defaults.
+    if (failed(hr) && hr != kEUnexpected) return hr;
+    if (layout_out) *layout_out = static_cast<int>(layout_);
+    raw_image_ = read;
+    raw_image_proven_ = !failed(hr);
+    raw_image_whole_ = false;
+
+    HResult loaded = image_.load(raw_image_, layout_, family_.extension_block);
+    if (failed(loaded)) return loaded;
+    image_.unpack();
+    macros_ = parse_macro_area(image_.macro_area(layout_), map::macro_area_address(layout_));
+    synchronised_ = true;
+    notifier_.start();
+    return kOk;
+}
+
+std::vector<ReadRegion> DeviceContext::whole_image_regions() const {
     // A block whose checksum holds is believed at once; one that does not
     // match is only called damaged when further reads, cut into data reports
     // differently, show the very same bytes: the caller answers a damaged
     // configuration by overwriting the mouse with defaults, and a lost data
     // report (read as zeros) would look the same once. Memory without a
-    // checksum is taken as read: nothing is written from it that is not
-    // read fresh again first.
-    const bool extension = family_.extension_block;
-    const auto checked = [](size_t address, size_t size, RegionCheck check) {
+    // checksum that the caches take (macros, fire data, the strip) is
+    // believed when it shows the image read last or when two reads agree;
+    // the patch code, which no cache takes, as it is read.
+    const auto known = [this](size_t address, size_t size) {
+        return raw_image_proven_ ? std::span<const uint8_t>(raw_image_).subspan(address, size)
+                                 : std::span<const uint8_t>();
+    };
+    const auto checked = [&](size_t address, size_t size, RegionCheck check) {
         return ReadRegion{address, size,
                           [check](std::span<const uint8_t> b) { return region_sound(b, check); },
-                          true};
+                          true, known(address, size)};
+    };
+    const auto proven = [&](size_t address, size_t size) {
+        return ReadRegion{address, size, {}, false, known(address, size)};
     };
     const auto as_read = [](size_t address, size_t size) {
         return ReadRegion{address, size, [](std::span<const uint8_t>) { return true; }, true};
@@ -109,29 +137,21 @@ HResult DeviceContext::read(int* layout_out) {
         checked(map::kSettings, map::kSettingsSize, RegionCheck::Checksum),
         checked(map::kState, map::kStateSize, RegionCheck::Checksum),
         checked(map::kKeyTable1, keys_end - map::kKeyTable1, RegionCheck::KeyTables)};
-    if (extension) {
-        regions.push_back(as_read(keys_end, map::kExtensionBlock - keys_end));
-        regions.push_back(checked(map::kExtensionBlock, map::kExtensionBlockSize, RegionCheck::Checksum));
+    if (family_.extension_block) {
         const size_t after = map::kExtensionBlock + map::kExtensionBlockSize;
-        regions.push_back(as_read(after, map::kMemorySize - after));
+        regions.push_back(proven(keys_end, map::kExtensionBlock - keys_end));
+        regions.push_back(checked(map::kExtensionBlock, map::kExtensionBlockSize, RegionCheck::Checksum));
+        regions.push_back(proven(after, map::kPatchCode - after));
     } else {
-        regions.push_back(as_read(keys_end, map::kMemorySize - keys_end));
+        regions.push_back(proven(keys_end, map::kPatchCode - keys_end));
     }
-    MemoryImage read{};
-    const HResult hr = tx.read(regions, read);
-    // An image that was not read must not be judged: stale or zero bytes
-    // would look like a damaged configuration and invite a reset to defaults.
-    if (failed(hr) && hr != kEUnexpected) return hr;
-    if (layout_out) *layout_out = static_cast<int>(layout_);
-    raw_image_ = read;
-
-    HResult loaded = image_.load(raw_image_, layout_, extension);
-    if (failed(loaded)) return loaded;
-    image_.unpack();
-    macros_ = parse_macro_area(image_.macro_area(layout_), map::macro_area_address(layout_));
-    synchronised_ = true;
-    notifier_.start();
-    return kOk;
+    if (layout_ == Layout::Classic) {
+        regions.push_back(as_read(map::kPatchCode, map::kClassicFireRecords - map::kPatchCode));
+        regions.push_back(proven(map::kClassicFireRecords, map::kMemorySize - map::kClassicFireRecords));
+    } else {
+        regions.push_back(as_read(map::kPatchCode, map::kMemorySize - map::kPatchCode));
+    }
+    return regions;
 }
 
 HResult DeviceContext::get_change_data(int* out) {
@@ -149,6 +169,7 @@ HResult DeviceContext::get_data_by_address(int* out, int address) {
     if (!out || address < 0 || address > 0xFFFF) return kEFail;
     if (!protocol_.is_open()) return kEHandle;
     raw_image_.fill(0);
+    raw_image_proven_ = raw_image_whole_ = false;
     // Memory without a checksum of its own: two reads must agree, or a lost
     // data report would hand out a plain 0.
     DeviceTransaction tx = transaction();

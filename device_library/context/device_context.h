@@ -57,6 +57,13 @@ public:
     CommandProtocol& protocol() { return protocol_; }
     ConfigImage& image() { return image_; }
     MemoryImage& raw_image() { return raw_image_; }
+    // Whether every byte of the raw image was proven by the read that
+    // brought it (a whole read leaves the patch code as it came).
+    bool raw_image_proven() const { return raw_image_proven_ && raw_image_whole_; }
+    void set_raw_image(const MemoryImage& proven) {
+        raw_image_ = proven;
+        raw_image_proven_ = raw_image_whole_ = true;
+    }
     std::vector<AreaMacro>& macros() { return macros_; }
     Layout layout() const { return layout_; }
     int option_flag() const { return option_flag_; }
@@ -73,6 +80,8 @@ private:
     // Identify the attached controller; fails for another family's, and then
     // sets *other_family.
     HResult identify(bool* other_family = nullptr);
+    // How a whole read proves each stretch of the memory.
+    std::vector<ReadRegion> whole_image_regions() const;
 
     const ControllerFamily family_;
     BackendFactory backends_;
@@ -84,6 +93,8 @@ private:
 
     ConfigImage image_;
     MemoryImage raw_image_{};
+    bool raw_image_proven_ = false;  // the stretches a whole read proves
+    bool raw_image_whole_ = false;   // and the rest
     std::vector<AreaMacro> macros_;
     Layout layout_ = Layout::Classic;
     int option_flag_ = 0;

@@ -19,7 +19,7 @@ HResult Transfers::save_configuration(uint8_t* out) {
     MemoryImage image{};
     HResult hr = read_whole(image);
     if (failed(hr)) return hr;
-    ctx_.raw_image() = image;
+    ctx_.set_raw_image(image);
     std::copy(image.begin(), image.end(), out);
     return kOk;
 }
@@ -29,9 +29,8 @@ HResult Transfers::read_whole(MemoryImage& image) {
     // reads made differently agree, or when they show the image the library
     // read last. A damaged image is handed out as the device holds it.
     DeviceTransaction tx = ctx_.transaction();
-    const MemoryImage& last = ctx_.raw_image();
     ReadRegion whole{0, map::kMemorySize};
-    if (ctx_.synchronised()) whole.known = last;
+    if (ctx_.raw_image_proven()) whole.known = ctx_.raw_image();
     return tx.read(whole, image);
 }
 

@@ -145,63 +145,68 @@ HResult DeviceTransaction::read(std::span<const ReadRegion> regions, std::span<u
     bool any_read = false;
     bool pause_first = false;
     for (size_t attempt = 0; attempt < kReadOffsets.size(); ++attempt) {
-        // The stretch still to prove, from its first unsettled region to its last.
-        size_t first = regions.size(), last = 0;
-        for (size_t i = 0; i < regions.size(); ++i)
-            if (!settled[i]) first = std::min(first, i), last = i;
-        if (first == regions.size()) break;
-        const size_t begin = regions[first].address - base;
-        const size_t end = regions[last].address + regions[last].size - base;
-
+        // The stretches still to prove: runs of unsettled regions that lie
+        // one after the other, each read on its own.
+        std::vector<std::pair<size_t, size_t>> runs;
+        for (size_t i = 0; i < regions.size(); ++i) {
+            if (settled[i]) continue;
+            if (!runs.empty() && runs.back().second == i - 1 &&
+                regions[i - 1].address + regions[i - 1].size == regions[i].address)
+                runs.back().second = i;
+            else
+                runs.push_back({i, i});
+        }
+        if (runs.empty()) break;
         if (pause_first) pause();
         pause_first = false;
-        Sample sample{begin, std::vector<uint8_t>(end - begin)};
-        HResult error = kEFail;
-        if (!read_split(base + begin, sample.bytes, kReadOffsets[attempt], code, error)) {
-            last_error = error;
-            if (error == kEHandle) return error;
-            pause_first = true;
-            continue;
-        }
-        any_read = true;
-        for (size_t i = first; i <= last; ++i) {
-            if (settled[i]) continue;
-            const ReadRegion& r = regions[i];
-            const size_t offset = r.address - base;
-            const std::span<const uint8_t> bytes = sample.at(offset, r.size);
-            const bool sound = !r.sound || r.sound(bytes);
-            bool settles = (!r.known.empty() && same(bytes, r.known)) ||
-                           (r.sound && r.sound_suffices && sound);
-            for (const Sample& earlier : samples)
-                if (!settles && earlier.covers(offset, r.size) &&
-                    same(earlier.at(offset, r.size), bytes))
-                    settles = true;
-            if (settles && !sound && !same(bytes, r.known)) {
-                // Two reads agree on a block that fails its check. Losses
-                // that hit the same few bytes of both reads (a checksum byte
-                // amid zeros) would look the same, and the caller answers
-                // damage by overwriting the device: the block is read once
-                // more, report by report, before it is called damaged.
-                std::vector<uint8_t> slow(r.size);
-                HResult error = kEFail;
-                if (!read_slowly(r.address, slow, code, error)) {
-                    if (error == kEHandle) return error;
-                    pause_first = true;
-                    continue;
-                }
-                const bool damaged = !r.sound(slow);
-                settled[i] = damaged;
-                std::copy(slow.begin(), slow.end(), out.begin() + static_cast<long>(offset));
-            } else if (settles) {
-                settled[i] = false;
-                std::copy(bytes.begin(), bytes.end(), out.begin() + static_cast<long>(offset));
-            } else if (!samples.empty() || !r.known.empty() || r.sound) {
-                // A disagreement, not just a first look: give a burst of
-                // losses time to pass before the next read.
+        for (const auto& [first, last] : runs) {
+            const size_t begin = regions[first].address - base;
+            const size_t end = regions[last].address + regions[last].size - base;
+            Sample sample{begin, std::vector<uint8_t>(end - begin)};
+            HResult error = kEFail;
+            if (!read_split(base + begin, sample.bytes, kReadOffsets[attempt], code, error)) {
+                last_error = error;
+                if (error == kEHandle) return error;
                 pause_first = true;
+                continue;
             }
+            any_read = true;
+            for (size_t i = first; i <= last; ++i) {
+                const ReadRegion& r = regions[i];
+                const size_t offset = r.address - base;
+                const std::span<const uint8_t> bytes = sample.at(offset, r.size);
+                const bool sound = !r.sound || r.sound(bytes);
+                bool settles = (!r.known.empty() && same(bytes, r.known)) ||
+                               (r.sound && r.sound_suffices && sound);
+                for (const Sample& earlier : samples)
+                    if (!settles && earlier.covers(offset, r.size) &&
+                        same(earlier.at(offset, r.size), bytes))
+                        settles = true;
+                if (settles && !sound && !same(bytes, r.known)) {
+                    // Two reads agree on a block that fails its check. Losses
+                    // that hit the same few bytes of both reads (a checksum
+                    // byte amid zeros) would look the same, and the caller
+                    // answers damage by overwriting the device: the block is
+                    // judged once more, read report by report. Damaged there,
+                    // it is damaged; sound there, the reads were spoilt by
+                    // losses, and a link that loses that much is a transfer
+                    // failure.
+                    std::vector<uint8_t> slow(r.size);
+                    if (!read_slowly(r.address, slow, code, error)) return error;
+                    if (r.sound(slow)) return kEFail;
+                    settled[i] = true;
+                    std::copy(slow.begin(), slow.end(), out.begin() + static_cast<long>(offset));
+                } else if (settles) {
+                    settled[i] = false;
+                    std::copy(bytes.begin(), bytes.end(), out.begin() + static_cast<long>(offset));
+                } else if (!samples.empty() || !r.known.empty() || r.sound) {
+                    // A disagreement, not just a first look: give a burst of
+                    // losses time to pass before the next read.
+                    pause_first = true;
+                }
+            }
+            samples.push_back(std::move(sample));
         }
-        samples.push_back(std::move(sample));
     }
     if (!std::all_of(settled.begin(), settled.end(), [](const auto& s) { return s.has_value(); }))
         return any_read ? kEFail : last_error;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -133,13 +135,12 @@ TEST_F(DeviceContextTest, DamageIsConfirmedByASecondWholeRead) {
     // data report by data report, each twice, so that reports lost at the
     // same place of several reads cannot look like the same damage.
     const auto cmds = commands();
-    ASSERT_EQ(cmds.size(), 3u + 2 * 24);
-    EXPECT_EQ(cmds[0], command_report(0x09, 0, 2048));
-    EXPECT_EQ(cmds[1], command_report(0x09, 0, 3));
-    EXPECT_EQ(cmds[2], command_report(0x09, 3, 161));
-    EXPECT_EQ(cmds[3], command_report(0x09, 0, 7));
-    EXPECT_EQ(cmds[4], command_report(0x09, 0, 7));
-    EXPECT_EQ(cmds.back(), command_report(0x09, 161, 3));
+    EXPECT_EQ(cmds.front(), command_report(0x09, 0, 2048));
+    const auto count = [&](const Bytes& c) { return std::count(cmds.begin(), cmds.end(), c); };
+    EXPECT_EQ(count(command_report(0x09, 0, 3)), 1);
+    EXPECT_EQ(count(command_report(0x09, 3, 161)), 1);
+    for (uint16_t at = 0; at < 161; at += 7) EXPECT_EQ(count(command_report(0x09, at, 7)), 2) << at;
+    EXPECT_EQ(count(command_report(0x09, 161, 3)), 2);
 }
 
 // An identify whose answer was refused or never came says nothing about the
