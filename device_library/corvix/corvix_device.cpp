@@ -543,14 +543,18 @@ void CorvixDevice::set_change_callback(QuollChangeCallback fn, void* user) {
 }
 
 bool CorvixDevice::read_change(int& profile, int& level) {
-    std::array<uint8_t, 1> byte{};
-    // A refused data report would read as profile 0: report nothing then.
-    BlockReadResult read = protocol_.block_read(map::kKeyMode, byte);
-    if (failed(read.result) || read.refused_chunks) return false;
-    profile = byte[0];
-    read = protocol_.block_read(map::kLedCpiWord, byte);
-    if (failed(read.result) || read.refused_chunks) return false;
-    level = byte[0];
+    // A lost data report would read as profile 0: both bytes are proven
+    // (two reads cut differently agree), and nothing is reported otherwise.
+    {
+        // Let go of the device before the state: a commit takes them the
+        // other way round.
+        DeviceTransaction tx(protocol_, sleeper_, policy_);
+        std::array<uint8_t, 1> byte{};
+        if (failed(tx.read(ReadRegion{map::kKeyMode, 1}, byte))) return false;
+        profile = byte[0];
+        if (failed(tx.read(ReadRegion{map::kLedCpiWord, 1}, byte))) return false;
+        level = byte[0];
+    }
     std::lock_guard lock(state_mutex_);
     if (image_.loaded()) {
         // An edit of either stays the host's; the device's copy follows.

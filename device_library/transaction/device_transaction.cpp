@@ -127,8 +127,10 @@ HResult DeviceTransaction::read(std::span<const ReadRegion> regions, std::span<u
 
     if (!policy_.verify) {
         // As writes were made before: from the caller's copy where it has
-        // one, else from one plain read.
-        if (std::all_of(regions.begin(), regions.end(), [](const ReadRegion& r) {
+        // one (block reads are the fresh reads added for writes), else from
+        // one plain read.
+        if (code == Command::BlockRead &&
+            std::all_of(regions.begin(), regions.end(), [](const ReadRegion& r) {
                 return r.known.size() == r.size;
             })) {
             for (const ReadRegion& r : regions)

@@ -12,8 +12,9 @@ namespace quoll {
 
 // How a library proves what it reads and writes. Verification is always on
 // in the shipped libraries; the benchmarks turn it off to measure its cost
-// against writes as they were made before (from the library's own copy,
-// unchecked).
+// against writes as they were made before: from the library's own copy
+// (fresh block reads skipped where the caller has a copy), unchecked, sent
+// once.
 struct WritePolicy {
     bool verify = true;
 };
