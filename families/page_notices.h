@@ -10,8 +10,9 @@ inline constexpr const char* kFileWrongSize = "*482";
 inline constexpr const char* kFileUnreadable = "*483";
 inline constexpr const char* kImageRefused = "*484";
 inline constexpr const char* kFileNotWritten = "*486";
-inline constexpr const char* kDamagedRepaired = "*488";
 inline constexpr const char* kWriteFailed = "*490";
 inline constexpr const char* kSaveReadFailed = "*491";
+inline constexpr const char* kCommitKept = "*492";
+inline constexpr const char* kDefaultFileDamaged = "*493";
 
 }  // namespace families::notice
