@@ -354,12 +354,7 @@ void CorvixMousePage::RegisterCallbacks() {
 }
 
 shell::ConfigurationRepair::Outcome CorvixMousePage::RepairConfiguration() {
-    using Outcome = shell::ConfigurationRepair::Outcome;
-    const char* failed = WriteFileToMouse(DefaultFilePath(1), true);
-    if (!failed) return Outcome::Written;
-    return failed == kFileWrongSize || failed == kFileUnreadable || failed == kDefaultFileDamaged
-               ? Outcome::FileDamaged
-               : Outcome::Failed;
+    return RepairOutcome(WriteFileToMouse(DefaultFilePath(1), true));
 }
 
 void CorvixMousePage::TellUser(const char* key) {

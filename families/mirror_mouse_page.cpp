@@ -259,17 +259,11 @@ void MirrorMousePage::RegisterCallbacks() {
 }
 
 shell::ConfigurationRepair::Outcome MirrorMousePage::RepairConfiguration() {
-    using Outcome = shell::ConfigurationRepair::Outcome;
     // The mouse cannot work from what it stores: it gets default settings 1
     // and is read again when it comes back.
     const char* failed = WriteFileToMouse(DefaultFilePath(1), true);
-    if (!failed) {
-        Hand([](News& news) { news.pointerDefaults = true; }, false);
-        return Outcome::Written;
-    }
-    return failed == kFileWrongSize || failed == kFileUnreadable || failed == kDefaultFileDamaged
-               ? Outcome::FileDamaged
-               : Outcome::Failed;
+    if (!failed) Hand([](News& news) { news.pointerDefaults = true; }, false);
+    return RepairOutcome(failed);
 }
 
 void MirrorMousePage::TellUser(const char* key) {

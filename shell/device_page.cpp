@@ -30,8 +30,9 @@ void DevicePage::DoInit() {
 }
 
 void DevicePage::RaiseWrite(int requestCode) {
+    if (!m_manager) return;  // no window, nobody to run it
     raised_.push_back(TakeWrite(requestCode));
-    if (m_manager) m_manager->SendNotify(nullptr, writeNotification(family_), 0, requestCode, true);
+    m_manager->SendNotify(nullptr, writeNotification(family_), 0, requestCode, true);
 }
 
 PendingWrite DevicePage::TakeRaisedWrite(int requestCode) {
