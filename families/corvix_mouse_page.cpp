@@ -325,10 +325,7 @@ shell::PendingWrite CorvixMousePage::TakeWrite(int code) {
 
 void CorvixMousePage::BeginWrite(shell::PendingWrite& write) {
     SetPageEnabled(false);
-    if (Work* work = std::any_cast<Work>(&write.work))
-        work_ = std::move(*work);
-    else
-        work_ = std::any_cast<Work>(TakeWrite(write.code).work);
+    work_ = WorkOf<Work>(write);
 }
 
 void CorvixMousePage::PrepareRead() { work_.model = model_; }

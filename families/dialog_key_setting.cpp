@@ -328,10 +328,7 @@ shell::PendingWrite CDialogKeySetting::TakeWrite(int code) {
 
 void CDialogKeySetting::BeginWrite(shell::PendingWrite& write) {
     if (body_) body_->SetEnabled(false);
-    if (PlennModel* model = std::any_cast<PlennModel>(&write.work))
-        work_ = std::move(*model);
-    else
-        work_ = model_;
+    work_ = WorkOf<PlennModel>(write);
 }
 
 // ---- Worker side -------------------------------------------------------

@@ -229,10 +229,7 @@ shell::PendingWrite MirrorMousePage::TakeWrite(int code) {
 void MirrorMousePage::BeginWrite(shell::PendingWrite& write) {
     // Fire-macro edits are sent as they are typed: the section keeps the focus.
     if (write.code != kWriteFireMacro) SetPageEnabled(false);
-    if (Work* work = std::any_cast<Work>(&write.work))
-        work_ = std::move(*work);
-    else
-        work_ = std::any_cast<Work>(TakeWrite(write.code).work);
+    work_ = WorkOf<Work>(write);
 }
 
 void MirrorMousePage::PrepareRead() { work_.model = model_; }

@@ -296,10 +296,7 @@ shell::PendingWrite CDialogMouseQuollSetting::TakeWrite(int kind) {
 
 void CDialogMouseQuollSetting::BeginWrite(shell::PendingWrite& write) {
     SetPageEnabled(false);
-    if (Work* work = std::any_cast<Work>(&write.work))
-        work_ = std::move(*work);
-    else
-        work_ = std::any_cast<Work>(TakeWrite(write.code).work);
+    work_ = WorkOf<Work>(write);
 }
 
 void CDialogMouseQuollSetting::PrepareRead() {

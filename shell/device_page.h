@@ -8,6 +8,7 @@
 // controls. They post to the main window instead, and the page updates its
 // controls when the resulting notification or message reaches the UI thread.
 
+#include <any>
 #include <atomic>
 #include <deque>
 #include <string>
@@ -91,6 +92,14 @@ class DevicePage : public kit::CContainerUI,
     // What the worker will need for that write, from the model and controls
     // as they are now.
     virtual PendingWrite TakeWrite(int requestCode);
+    // The page's own record of a write (its type `Work`): the one taken with
+    // it, or one taken now when the write came without.
+    template <class Work>
+    Work WorkOf(PendingWrite& write) {
+        if (Work* work = std::any_cast<Work>(&write.work)) return std::move(*work);
+        PendingWrite now = TakeWrite(write.code);
+        return std::any_cast<Work>(std::move(now.work));
+    }
 
     // The whole-device read; 0 = read, kDamagedConfiguration = the stored
     // configuration is damaged, anything else = failure.

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "corvix_page_fixture.h"
+#include "entry_point_override.h"
 
 namespace families::test {
 namespace {
@@ -25,20 +26,12 @@ int DriverWrite() { return shell::DeviceApi::Instance().corvixDriver().WriteMCUD
 int DriverRead() { return shell::DeviceApi::Instance().corvixDriver().ReadMCUDevice_Corvix_Driver(); }
 
 const shell::CorvixEntryPoints& CorvixFailingOnce() {
-    static const shell::CorvixEntryPoints table = [] {
-        shell::CorvixEntryPoints t = shell::DeviceApi::Instance().corvix();
-        t.WriteMCUDevice_Corvix = &CommitFailingOnce<&CorvixWrite, &CorvixRead>;
-        return t;
-    }();
-    return table;
+    return WithEntry<&shell::CorvixEntryPoints::WriteMCUDevice_Corvix, &CommitFailingOnce<&CorvixWrite, &CorvixRead>>(
+        shell::DeviceApi::Instance().corvix());
 }
 const shell::CorvixDriverEntryPoints& DriverFailingOnce() {
-    static const shell::CorvixDriverEntryPoints table = [] {
-        shell::CorvixDriverEntryPoints t = shell::DeviceApi::Instance().corvixDriver();
-        t.WriteMCUDevice_Corvix_Driver = &CommitFailingOnce<&DriverWrite, &DriverRead>;
-        return t;
-    }();
-    return table;
+    return WithEntry<&shell::CorvixDriverEntryPoints::WriteMCUDevice_Corvix_Driver,
+                     &CommitFailingOnce<&DriverWrite, &DriverRead>>(shell::DeviceApi::Instance().corvixDriver());
 }
 
 using CorvixCommitTest = CorvixPageTest;

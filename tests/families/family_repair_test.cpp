@@ -17,6 +17,7 @@
 #include "families/dialog_mouse_corvix_setting.h"
 #include "families/dialog_mouse_tarsel_setting.h"
 #include "families/dialog_mouse_vimbra_setting.h"
+#include "entry_point_override.h"
 #include "page_test_doubles.h"
 #include "platform/app_folders.h"
 #include "quoll_page/dialog_mouse_quoll_setting.h"
@@ -38,20 +39,12 @@ int RefuseImage(const unsigned char*, int, int) {
     return -1;
 }
 const shell::CorvixEntryPoints& CorvixRefusingImages() {
-    static const shell::CorvixEntryPoints table = [] {
-        shell::CorvixEntryPoints t = shell::DeviceApi::Instance().corvix();
-        t.Device_Set_Device_Data_Corvix = &RefuseImage;
-        return t;
-    }();
-    return table;
+    return WithEntry<&shell::CorvixEntryPoints::Device_Set_Device_Data_Corvix, &RefuseImage>(
+        shell::DeviceApi::Instance().corvix());
 }
 const shell::CorvixDriverEntryPoints& CorvixDriverRefusingImages() {
-    static const shell::CorvixDriverEntryPoints table = [] {
-        shell::CorvixDriverEntryPoints t = shell::DeviceApi::Instance().corvixDriver();
-        t.Device_Set_Device_Data_Corvix_Driver = &RefuseImage;
-        return t;
-    }();
-    return table;
+    return WithEntry<&shell::CorvixDriverEntryPoints::Device_Set_Device_Data_Corvix_Driver, &RefuseImage>(
+        shell::DeviceApi::Instance().corvixDriver());
 }
 
 struct RepairFamily {

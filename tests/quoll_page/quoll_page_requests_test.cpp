@@ -13,11 +13,6 @@ namespace {
 
 constexpr int kFireKeyBlockClassic = 484;
 
-int DpiStep(const Image& image, int level) {  // 1-based level
-    const uint8_t pair = image[static_cast<std::size_t>(kDpiStepBytes + (level - 1) / 2)];
-    return (level - 1) % 2 == 0 ? pair & 0x0F : pair >> 4;
-}
-
 // The first byte of a DPI level's colour.
 std::size_t ColourOf(int level) { return static_cast<std::size_t>(kDpiColours + 3 * (level - 1)); }
 
