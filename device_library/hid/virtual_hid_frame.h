@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -41,7 +42,30 @@ std::optional<DescriptorInfo> decode_descriptor(std::span<const uint8_t> payload
 
 // Writes a whole frame to a stream socket; false on any error.
 bool write_frame(int fd, FrameKind kind, std::span<const uint8_t> payload);
-// Reads one whole frame; nullopt on end of file or error.
+// Reads one whole frame; nullopt on end of file or error. Blocks for as long
+// as the peer takes.
 std::optional<Frame> read_frame(int fd);
+
+using FrameDeadline = std::chrono::steady_clock::time_point;
+
+// The same, given up when `deadline` passes: a peer that stops answering (or
+// trickles a frame) cannot hold the caller longer. After a timeout the stream
+// may be cut inside a frame, so the connection is no use any more.
+bool write_frame(int fd, FrameKind kind, std::span<const uint8_t> payload, FrameDeadline deadline);
+std::optional<Frame> read_frame(int fd, FrameDeadline deadline);
+
+// Collects one frame from a socket without blocking, for a caller that
+// waits on many sockets at once. Reads no byte past the frame.
+class FrameReader {
+public:
+    enum class Step { Incomplete, Done, Failed };
+    // Takes what the socket has now; Failed on end of file or error.
+    Step read_available(int fd);
+    Frame take();
+
+private:
+    std::vector<uint8_t> bytes_;
+    size_t wanted_ = kFrameHeaderSize;
+};
 
 }  // namespace quoll::hid
