@@ -111,7 +111,7 @@ TEST_F(VirtualBusHostileTest, EveryCallOnAHostilePeerReturnsInTimeAndTheMouseIsS
 
 // Only hostile peers: the library reports no device, in time.
 TEST_F(VirtualBusHostileTest, WithOnlyHostilePeersNoDeviceIsFoundInTime) {
-    const auto peers = every_hostile_peer(dir.path());
+    const auto peers = hostile_peers(dir.path(), every_hostility());
     DeviceContext context(backends(), real_sleeper());
     Clock::duration took{};
     EXPECT_NE(timed(took, [&] { return context.init(sim::kDefaultVendorId, sim::kDefaultProductId, 0); }),

@@ -187,12 +187,13 @@ HostileBusPeer::~HostileBusPeer() {
     ::unlink(path_.c_str());
 }
 
-std::vector<std::unique_ptr<HostileBusPeer>> every_hostile_peer(const std::string& directory) {
+std::vector<std::unique_ptr<HostileBusPeer>> hostile_peers(const std::string& directory,
+                                                           const std::vector<Hostility>& kinds,
+                                                           const std::string& prefix) {
     std::vector<std::unique_ptr<HostileBusPeer>> peers;
-    int number = 0;
-    for (Hostility hostility : every_hostility())
+    for (Hostility hostility : kinds)
         peers.push_back(std::make_unique<HostileBusPeer>(
-            directory, "0hostile" + std::to_string(number++), hostility));
+            directory, prefix + std::to_string(peers.size()), hostility));
     return peers;
 }
 

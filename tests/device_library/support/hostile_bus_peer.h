@@ -47,7 +47,10 @@ private:
     std::unique_ptr<Server> server_;
 };
 
-// Every kind of hostile peer at once, named to sort before any device.
-std::vector<std::unique_ptr<HostileBusPeer>> every_hostile_peer(const std::string& directory);
+// Hostile peers of the given kinds, named `prefix` and a number: "0..." sorts
+// before any device, "z..." after the simulators'.
+std::vector<std::unique_ptr<HostileBusPeer>> hostile_peers(const std::string& directory,
+                                                           const std::vector<Hostility>& kinds,
+                                                           const std::string& prefix = "0hostile");
 
 }  // namespace quoll::test
