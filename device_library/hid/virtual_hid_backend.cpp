@@ -31,7 +31,6 @@ using Clock = std::chrono::steady_clock;
 constexpr size_t kProbeWindow = 64;
 // How often a peer whose queue of unaccepted connections is full is asked again.
 constexpr std::chrono::milliseconds kConnectRetryInterval{10};
-constexpr long kMaxTimeoutMs = 60'000;
 
 bool ends_with(const std::string& s, const char* suffix) {
     const size_t n = std::strlen(suffix);
@@ -43,17 +42,6 @@ bool fill_address(sockaddr_un& addr, const std::string& path) {
     addr.sun_family = AF_UNIX;
     std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
     return true;
-}
-
-std::chrono::milliseconds timeout_from_environment(const char* name,
-                                                   std::chrono::milliseconds fallback) {
-    const char* text = std::getenv(name);
-    if (!text || !*text) return fallback;
-    char* end = nullptr;
-    errno = 0;
-    const long value = std::strtol(text, &end, 10);
-    if (errno != 0 || *end != '\0' || value < 1 || value > kMaxTimeoutMs) return fallback;
-    return std::chrono::milliseconds(value);
 }
 
 // A blocking connection; a peer whose queue of unaccepted connections is full
@@ -366,13 +354,6 @@ private:
 };
 
 }  // namespace
-
-VirtualBusTimeouts VirtualBusTimeouts::from_environment() {
-    VirtualBusTimeouts timeouts;
-    timeouts.open = timeout_from_environment("VORTELIN_VHID_OPEN_TIMEOUT_MS", timeouts.open);
-    timeouts.answer = timeout_from_environment("VORTELIN_VHID_ANSWER_TIMEOUT_MS", timeouts.answer);
-    return timeouts;
-}
 
 VirtualHidBackend::VirtualHidBackend(std::string directory, VirtualBusTimeouts timeouts)
     : directory_(std::move(directory)), timeouts_(timeouts) {}

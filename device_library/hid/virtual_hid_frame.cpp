@@ -6,10 +6,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 
 namespace quoll::hid {
 
 namespace {
+
+// The longest timeout taken from the environment, and the longest single wait.
+constexpr long kMaxTimeoutMs = 60'000;
 
 void put_u16(std::vector<uint8_t>& out, uint16_t v) {
     out.push_back(static_cast<uint8_t>(v & 0xFF));
@@ -40,10 +44,21 @@ bool wait_until_ready(int fd, short events, FrameDeadline deadline) {
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
         pollfd p{fd, events, 0};
-        const int n = ::poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 60'000)));
+        const int n = ::poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), kMaxTimeoutMs)));
         if (n > 0) return true;
         if (n < 0 && errno != EINTR) return false;
     }
+}
+
+std::chrono::milliseconds timeout_from_environment(const char* name,
+                                                   std::chrono::milliseconds fallback) {
+    const char* text = std::getenv(name);
+    if (!text || !*text) return fallback;
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 10);
+    if (errno != 0 || *end != '\0' || value < 1 || value > kMaxTimeoutMs) return fallback;
+    return std::chrono::milliseconds(value);
 }
 
 bool read_all(int fd, uint8_t* data, size_t size) {
@@ -58,6 +73,13 @@ bool read_all(int fd, uint8_t* data, size_t size) {
 }
 
 }  // namespace
+
+VirtualBusTimeouts VirtualBusTimeouts::from_environment() {
+    VirtualBusTimeouts timeouts;
+    timeouts.open = timeout_from_environment("VORTELIN_VHID_OPEN_TIMEOUT_MS", timeouts.open);
+    timeouts.answer = timeout_from_environment("VORTELIN_VHID_ANSWER_TIMEOUT_MS", timeouts.answer);
+    return timeouts;
+}
 
 std::vector<uint8_t> encode_frame(FrameKind kind, std::span<const uint8_t> payload) {
     std::vector<uint8_t> out;

@@ -36,6 +36,28 @@ struct DescriptorInfo {
 
 constexpr size_t kFrameHeaderSize = 4;
 
+// How long the host waits for a peer on the virtual bus. A simulator answers
+// within microseconds; these bounds only matter for a peer that has stopped
+// (or never started) answering, which must not hang a library, a tool or the
+// program.
+struct VirtualBusTimeouts {
+    // Connecting and receiving the descriptor frame. Every enumeration waits
+    // this long, once, for all peers that stay silent: short, so that a dead
+    // peer costs little at start-up and on every hot-plug, yet far above what
+    // a busy machine takes to schedule a simulator's accept.
+    std::chrono::milliseconds open{500};
+    // Sending one request and receiving its answer. Above the two seconds a
+    // simulator may spend on a write to another host that stopped reading,
+    // and far above any transfer of ours; a connection that misses it is
+    // dropped, so a peer costs this at most once per open.
+    std::chrono::milliseconds answer{2000};
+
+    // The defaults, each replaced by VORTELIN_VHID_OPEN_TIMEOUT_MS or
+    // VORTELIN_VHID_ANSWER_TIMEOUT_MS when set to a number of milliseconds
+    // (1 to 60000): tests with unanswering peers use short ones.
+    static VirtualBusTimeouts from_environment();
+};
+
 std::vector<uint8_t> encode_frame(FrameKind kind, std::span<const uint8_t> payload);
 std::vector<uint8_t> encode_descriptor(const DescriptorInfo& info);
 std::optional<DescriptorInfo> decode_descriptor(std::span<const uint8_t> payload);

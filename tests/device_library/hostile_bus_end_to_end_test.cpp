@@ -104,6 +104,16 @@ TEST_P(HostileBusEndToEndTest, QuollctlShowFinishes) {
     }
 }
 
+// quollctl's own scan lists the interfaces that describe themselves.
+TEST_P(HostileBusEndToEndTest, QuollctlListFinishes) {
+    const Finished list = run(QUOLLCTL_PROGRAM, {"list"}, {"VORTELIN_VHID_DIR=" + bus_});
+    EXPECT_EQ(list.exit_code, 0) << list.err;
+    EXPECT_THAT(list.out, HasSubstr("quoll0.sock  3151:4010  configuration"));
+    if (mouse_) {
+        EXPECT_THAT(list.out, HasSubstr("\"Quoll Mouse\""));
+    }
+}
+
 TEST_P(HostileBusEndToEndTest, ProgramScreenshotFinishes) {
     const std::string home = home_.path();
     std::filesystem::create_directories(home + "/run");
