@@ -237,6 +237,7 @@ public:
 
     ~DescriptorProbe() {
         for (auto& waiting : pending_) ::close(waiting.fd);
+        if (spare_fd_ >= 0) ::close(spare_fd_);
     }
 
     void run() {
@@ -267,7 +268,8 @@ private:
             outcomes_[index] = Outcome::NoInterface;
             return;
         }
-        waiting.fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        waiting.fd = spare_fd_ >= 0 ? std::exchange(spare_fd_, -1)
+                                    : ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (waiting.fd < 0) {
             // Out of descriptors: open() asks this one itself.
             outcomes_[index] = Outcome::Unasked;
@@ -288,7 +290,12 @@ private:
         }
         if (errno != EAGAIN && errno != EINTR) {
             outcomes_[waiting.index] = Outcome::NoInterface;
-            ::close(waiting.fd);
+            // A socket whose connect was refused is still unconnected: the
+            // next name tries it, which saves two system calls a stale entry.
+            if (spare_fd_ < 0 && (errno == ECONNREFUSED || errno == ENOENT))
+                spare_fd_ = waiting.fd;
+            else
+                ::close(waiting.fd);
             waiting.fd = -1;
         }
         return false;
@@ -351,6 +358,7 @@ private:
     std::vector<std::pair<int, DescriptorInfo>> answers_;
     std::vector<Waiting> pending_;
     size_t next_ = 0;
+    int spare_fd_ = -1;
 };
 
 }  // namespace
