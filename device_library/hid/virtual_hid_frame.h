@@ -46,10 +46,10 @@ struct VirtualBusTimeouts {
     // peer costs little at start-up and on every hot-plug, yet far above what
     // a busy machine takes to schedule a simulator's accept.
     std::chrono::milliseconds open{500};
-    // Sending one request and receiving its answer. Above the two seconds a
-    // simulator may spend on a write to another host that stopped reading,
-    // and far above any transfer of ours; a connection that misses it is
-    // dropped, so a peer costs this at most once per open.
+    // Sending one request and receiving its answer: far above any answer of
+    // a working peer, even on a loaded machine, and short enough that a dead
+    // one does not look like a hang. A connection that misses it is dropped,
+    // so a peer costs this at most once per open.
     std::chrono::milliseconds answer{2000};
 
     // The defaults, each replaced by VORTELIN_VHID_OPEN_TIMEOUT_MS or
