@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 #include "key_macro/key_catalogue.h"
 #include "key_macro/macro_recording_hooks.h"
@@ -284,14 +283,16 @@ TEST_F(MacroPageTest, TheNoteSaysWhatARecordingHears) {
 }
 
 TEST(DesktopRecordingTexts, EveryLanguageNamesTheStopChord) {
-    const std::regex desktopNote(R"re(<Text id="\*831" value="([^"]*)"/>)re");
+    const std::string desktopNote = R"(<Text id="*831" value=")";
     int languages = 0;
     for (const auto& entry : fs::directory_iterator(fs::path(VORTELIN_SKIN_DIR) / "Languages")) {
         std::ifstream in(entry.path());
         const std::string text{std::istreambuf_iterator<char>(in), {}};
-        std::smatch match;
-        ASSERT_TRUE(std::regex_search(text, match, desktopNote)) << entry.path();
-        EXPECT_NE(match[1].str().find(kStopChordName), std::string::npos) << entry.path();
+        const std::size_t start = text.find(desktopNote);
+        ASSERT_NE(start, std::string::npos) << entry.path();
+        const std::size_t value = start + desktopNote.size();
+        EXPECT_NE(text.substr(value, text.find('"', value) - value).find(kStopChordName), std::string::npos)
+            << entry.path();
         ++languages;
     }
     EXPECT_EQ(languages, 15);
