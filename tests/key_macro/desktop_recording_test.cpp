@@ -12,6 +12,7 @@
 #include "key_macro/macro_recording_hooks.h"
 #include "key_macro/stop_chord.h"
 #include "macro_page_fixture.h"
+#include "recording_expectations.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ class DesktopRecordingTest : public ::testing::Test {
     }
     void Start(int delayMode) {
         recorder_.SetDelayMode(delayMode);
-        recorder_.SetFixedDelay(7);
+        recorder_.SetFixedDelay(kTapFixedDelay);
         recorder_.Start();
         recorder_.SetIgnoreMouse(false);
         ASSERT_EQ(hooks_->Begin(), RecordingReach::Desktop);
@@ -149,18 +150,8 @@ class DesktopRecordingTest : public ::testing::Test {
 // 300 ms, B held 30 ms) give the same bytes, whether the source names keys
 // by layout (X11) or by place (input devices).
 TEST_F(DesktopRecordingTest, DelayModesGiveExactBytesFromTheEventsOwnTimes) {
-    const struct {
-        int mode;
-        Bytes bytes;
-    } cases[] = {
-        {kDelayRecorded, {0xFD, 0x01, 0x82, 0x04, 0xFE, 0x00, 0x14, 0x02, 0x04, 0xFE, 0x01, 0x2C,
-                          0x82, 0x05, 0xFE, 0x00, 0x1E, 0x02, 0x05, 0xFC, 0x00}},
-        {kDelayFixed, {0xFD, 0x01, 0x82, 0x04, 0xFE, 0x00, 0x07, 0x02, 0x04, 0xFE, 0x00, 0x07,
-                       0x82, 0x05, 0xFE, 0x00, 0x07, 0x02, 0x05, 0xFC, 0x00}},
-        {kDelayNone, {0xFD, 0x01, 0x82, 0x04, 0x02, 0x04, 0x82, 0x05, 0x02, 0x05, 0xFC, 0x00}},
-    };
     for (const bool positional : {false, true}) {
-        for (const auto& c : cases) {
+        for (const auto& c : kTapTapBytes) {
             SCOPED_TRACE(testing::Message() << "mode " << c.mode << (positional ? ", by place" : ", by layout"));
             Start(c.mode);
             Send({Key('A', true, 90'000, positional), Key('A', false, 90'020, positional),
