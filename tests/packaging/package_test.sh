@@ -108,7 +108,17 @@ for script in postinst postrm; do
     [ -x "$work/control/$script" ] || fail "no executable $script"
     script_ids=$(sed -n 's/^device_ids="\(.*\)"$/\1/p' "$work/control/$script" | xargs -n1 | sort -u | xargs)
     [ "$script_ids" = "$rule_ids" ] || fail "$script refreshes '$script_ids', the rule names '$rule_ids'"
+    sh -n "$work/control/$script" || fail "$script is no valid shell script"
 done
+# Where no udev daemon runs (as in a container), the scripts leave udev alone.
+if [ ! -S /run/udev/control ]; then
+    mkdir -p "$work/fake-bin"
+    printf '#!/bin/sh\necho "$@" >>"%s"\n' "$work/udevadm.calls" >"$work/fake-bin/udevadm"
+    chmod +x "$work/fake-bin/udevadm"
+    PATH=$work/fake-bin:$PATH sh "$work/control/postinst" configure || fail "postinst configure"
+    PATH=$work/fake-bin:$PATH sh "$work/control/postrm" remove || fail "postrm remove"
+    [ ! -e "$work/udevadm.calls" ] || fail "udevadm called without udev: $(cat "$work/udevadm.calls")"
+fi
 phase_done "validators and layout"
 
 # --- run from the unpacked tree ------------------------------------------------------
