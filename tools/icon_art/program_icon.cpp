@@ -25,7 +25,8 @@ struct Gradient {
 };
 
 const Gradient kBody{"body", {0, 8}, {0, 120}, {{0, "#3a3f4b"}, {1, "#1c1f26"}}};
-const Gradient kGlow{"glow", {26, 8}, {102, 120}, {{0, "#ff3d7f"}, {0.5, "#7a5cff"}, {1, "#22d3ee"}}};
+const Gradient kGlow{
+    "glow", {26, 8}, {102, 120}, {{0, "#ff3d7f"}, {0.5, "#7a5cff"}, {1, "#22d3ee"}}};
 
 // One path step: M (move), L (line), Q (quadratic), C (cubic), Z (close).
 struct Step {
@@ -45,33 +46,41 @@ struct Shape {
 const std::vector<Shape>& Shapes() {
     static const std::vector<Shape> shapes{
         // The body, outlined in the lighting colours.
-        {{{'M', {{64, 8}}},
-          {'C', {{38, 8}, {26, 28}, {26, 52}}},
-          {'L', {{26, 84}}},
-          {'C', {{26, 106}, {42, 120}, {64, 120}}},
-          {'C', {{86, 120}, {102, 106}, {102, 84}}},
-          {'L', {{102, 52}}},
-          {'C', {{102, 28}, {90, 8}, {64, 8}}},
-          {'Z', {}}},
-         &kBody, nullptr, &kGlow, nullptr, 5},
+        {.path = {{'M', {{64, 8}}},
+                  {'C', {{38, 8}, {26, 28}, {26, 52}}},
+                  {'L', {{26, 84}}},
+                  {'C', {{26, 106}, {42, 120}, {64, 120}}},
+                  {'C', {{86, 120}, {102, 106}, {102, 84}}},
+                  {'L', {{102, 52}}},
+                  {'C', {{102, 28}, {90, 8}, {64, 8}}},
+                  {'Z', {}}},
+         .fill = &kBody,
+         .stroke = &kGlow,
+         .strokeWidth = 5},
         // The split between the two buttons.
-        {{{'M', {{64, 13}}}, {'L', {{64, 50}}}}, nullptr, nullptr, nullptr, "#0f1115", 3},
+        {.path = {{'M', {{64, 13}}}, {'L', {{64, 50}}}},
+         .strokeColour = "#0f1115",
+         .strokeWidth = 3},
         // The wheel: a capsule 12 wide, 20 high.
-        {{{'M', {{58, 30}}},
-          {'C', {{58, 26.7}, {60.7, 24}, {64, 24}}},
-          {'C', {{67.3, 24}, {70, 26.7}, {70, 30}}},
-          {'L', {{70, 38}}},
-          {'C', {{70, 41.3}, {67.3, 44}, {64, 44}}},
-          {'C', {{60.7, 44}, {58, 41.3}, {58, 38}}},
-          {'Z', {}}},
-         &kGlow, nullptr, nullptr, nullptr, 0},
+        {.path = {{'M', {{58, 30}}},
+                  {'C', {{58, 26.7}, {60.7, 24}, {64, 24}}},
+                  {'C', {{67.3, 24}, {70, 26.7}, {70, 30}}},
+                  {'L', {{70, 38}}},
+                  {'C', {{70, 41.3}, {67.3, 44}, {64, 44}}},
+                  {'C', {{60.7, 44}, {58, 41.3}, {58, 38}}},
+                  {'Z', {}}},
+         .fill = &kGlow},
         // The light strip across the back.
-        {{{'M', {{40, 92}}}, {'Q', {{64, 108}, {88, 92}}}}, nullptr, nullptr, &kGlow, nullptr, 5},
+        {.path = {{'M', {{40, 92}}}, {'Q', {{64, 108}, {88, 92}}}},
+         .stroke = &kGlow,
+         .strokeWidth = 5},
     };
     return shapes;
 }
 
-QString Number(double value) { return QString::number(value, 'g', 6); }
+QString Number(double value) {
+    return QString::number(value, 'g', 6);
+}
 
 QString PathData(const std::vector<Step>& path) {
     QStringList parts;
@@ -93,11 +102,21 @@ QPainterPath PainterPath(const std::vector<Step>& path) {
     for (const Step& step : path) {
         const auto& p = step.points;
         switch (step.op) {
-            case 'M': out.moveTo(p[0]); break;
-            case 'L': out.lineTo(p[0]); break;
-            case 'Q': out.quadTo(p[0], p[1]); break;
-            case 'C': out.cubicTo(p[0], p[1], p[2]); break;
-            case 'Z': out.closeSubpath(); break;
+            case 'M':
+                out.moveTo(p[0]);
+                break;
+            case 'L':
+                out.lineTo(p[0]);
+                break;
+            case 'Q':
+                out.quadTo(p[0], p[1]);
+                break;
+            case 'C':
+                out.cubicTo(p[0], p[1], p[2]);
+                break;
+            case 'Z':
+                out.closeSubpath();
+                break;
         }
     }
     return out;
@@ -106,7 +125,8 @@ QPainterPath PainterPath(const std::vector<Step>& path) {
 QBrush Brush(const Gradient* gradient, const char* colour) {
     if (gradient) {
         QLinearGradient linear(gradient->from, gradient->to);
-        for (const Stop& stop : gradient->stops) linear.setColorAt(stop.offset, QColor(stop.colour));
+        for (const Stop& stop : gradient->stops)
+            linear.setColorAt(stop.offset, QColor(stop.colour));
         return QBrush(linear);
     }
     return colour ? QBrush(QColor(colour)) : QBrush(Qt::NoBrush);
@@ -121,12 +141,13 @@ QString ProgramIconSvg() {
         << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"128\" height=\"128\" "
            "viewBox=\"0 0 128 128\">\n  <defs>\n";
     for (const Gradient* gradient : {&kBody, &kGlow}) {
-        out << "    <linearGradient id=\"" << gradient->id << "\" gradientUnits=\"userSpaceOnUse\" x1=\""
-            << Number(gradient->from.x()) << "\" y1=\"" << Number(gradient->from.y()) << "\" x2=\""
-            << Number(gradient->to.x()) << "\" y2=\"" << Number(gradient->to.y()) << "\">\n";
+        out << "    <linearGradient id=\"" << gradient->id
+            << "\" gradientUnits=\"userSpaceOnUse\" x1=\"" << Number(gradient->from.x())
+            << "\" y1=\"" << Number(gradient->from.y()) << "\" x2=\"" << Number(gradient->to.x())
+            << "\" y2=\"" << Number(gradient->to.y()) << "\">\n";
         for (const Stop& stop : gradient->stops)
-            out << "      <stop offset=\"" << Number(stop.offset) << "\" stop-color=\"" << stop.colour
-                << "\"/>\n";
+            out << "      <stop offset=\"" << Number(stop.offset) << "\" stop-color=\""
+                << stop.colour << "\"/>\n";
         out << "    </linearGradient>\n";
     }
     out << "  </defs>\n";
@@ -134,8 +155,8 @@ QString ProgramIconSvg() {
         out << "  <path d=\"" << PathData(shape.path) << "\" fill=\""
             << SvgPaint(shape.fill, shape.fillColour) << "\"";
         if (shape.stroke || shape.strokeColour)
-            out << " stroke=\"" << SvgPaint(shape.stroke, shape.strokeColour) << "\" stroke-width=\""
-                << Number(shape.strokeWidth)
+            out << " stroke=\"" << SvgPaint(shape.stroke, shape.strokeColour)
+                << "\" stroke-width=\"" << Number(shape.strokeWidth)
                 << "\" stroke-linecap=\"round\" stroke-linejoin=\"round\"";
         out << "/>\n";
     }
@@ -153,8 +174,9 @@ QImage ProgramIconImage(int size) {
         const QPainterPath path = PainterPath(shape.path);
         painter.fillPath(path, Brush(shape.fill, shape.fillColour));
         if (shape.stroke || shape.strokeColour) {
-            painter.strokePath(path, QPen(Brush(shape.stroke, shape.strokeColour), shape.strokeWidth,
-                                          Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter.strokePath(path,
+                               QPen(Brush(shape.stroke, shape.strokeColour), shape.strokeWidth,
+                                    Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         }
     }
     painter.end();
