@@ -26,6 +26,12 @@ set(CPACK_SET_DESTDIR ON)
 set(CPACK_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+# lintian has no errors or warnings for these packages (the one warning that
+# does not apply is overridden, with its reason, in packaging/debian/). Its
+# informational tags stay: hardening-no-bindnow and
+# hardening-no-fortify-functions (the build uses the project's own flags,
+# not dpkg-buildflags) and binary-has-unneeded-section .comment (CPack's
+# strip keeps the compiler's version note).
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${VORTELIN_DEBIAN_REVISION})
