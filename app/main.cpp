@@ -1,13 +1,16 @@
 // vortelin [--screenshot FILE [--show NAME]...] [--lang FILE] [--startup-figures]
+// vortelin --version
 //   --screenshot     render the main window after the start-up read to a PNG
 //                    and exit (no display needed)
 //   --show           activate the named control first, as a click would (a
-//                    device in device_combo by its page tag, a section tab)
+//                    device in device_combo by its page tag, a section tab,
+//                    a list row by its text)
 //   --lang           apply this language file after the start language (not
 //                    remembered); one that cannot be read is reported and
 //                    makes the exit status 1
 //   --startup-figures print "shown rss_kb=N" once the start-up read is drawn,
 //                    then exit (used by the start-up benchmark)
+//   --version        print "vortelin VERSION" and exit
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +37,29 @@ long ResidentKilobytes() {
     return -1;
 }
 
-// A device page by its tag in the device drop-down, else any control by name.
+// Whether the control and every container around it are shown.
+bool Shown(const kit::CControlUI& control) {
+    for (const kit::CControlUI* c = &control; c; c = c->GetParent())
+        if (!c->IsVisible()) return false;
+    return true;
+}
+
+// A shown row of a list whose text is `text`, chosen; a tree's row also
+// opened (a macro file in the macro tree, then a macro in it).
+bool ChooseRow(kit::CPaintManagerUI& pm, const std::string& text) {
+    kit::CControlUI* found = nullptr;
+    pm.GetRoot()->ForEach([&](kit::CControlUI& control) {
+        auto* row = dynamic_cast<kit::IListItemUI*>(&control);
+        if (!found && row && row->GetOwner() && control.GetText() == text && Shown(control)) found = &control;
+    });
+    if (!found) return false;
+    if (auto* node = dynamic_cast<kit::CTreeNodeUI*>(found)) node->SetExpanded(true);
+    auto* row = dynamic_cast<kit::IListItemUI*>(found);
+    return row->GetOwner()->SelectItem(row->GetIndex(), false, true);
+}
+
+// A device page by its tag in the device drop-down, else any control by
+// name, else a list row by its text.
 bool ShowControl(kit::CPaintManagerUI& pm, const std::string& name) {
     if (auto* devices = dynamic_cast<kit::CComboUI*>(pm.FindControl("device_combo"))) {
         for (int i = 0; i < devices->GetCount(); ++i) {
@@ -44,14 +69,15 @@ bool ShowControl(kit::CPaintManagerUI& pm, const std::string& name) {
             }
         }
     }
-    kit::CControlUI* control = pm.FindControl(name);
-    return control && control->Activate();
+    if (kit::CControlUI* control = pm.FindControl(name)) return control->Activate();
+    return ChooseRow(pm, name);
 }
 
 int Usage() {
     std::fprintf(stderr,
                  "usage: vortelin [--screenshot FILE [--show NAME]...] [--lang FILE] "
-                 "[--startup-figures]\n");
+                 "[--startup-figures]\n"
+                 "       vortelin --version\n");
     return 2;
 }
 
@@ -71,7 +97,10 @@ int main(int argc, char** argv) {
             show.push_back(argv[++i]);
         else if (arg == "--startup-figures")
             figures = true;
-        else
+        else if (arg == "--version" && argc == 2) {
+            std::printf("vortelin %s\n", VORTELIN_VERSION);
+            return 0;
+        } else
             return Usage();
     }
     // A screenshot needs no display.

@@ -40,7 +40,7 @@ MacroManagerPage::MacroManagerPage(MacroLibrary& library, MacroPageServices serv
                                   },
                                   [this](int mode, StepEditorAnswer& answer) { return Ask(mode, answer); },
                                   [this](MacroResult result) { Report(result); }},
-             services_.clock, suffix_),
+             services_.clock, suffix_, services_.startRecordingSource),
       listener_(library_.Listen([this] { OnLibraryChanged(); })) {}
 
 MacroManagerPage::~MacroManagerPage() {

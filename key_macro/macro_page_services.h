@@ -1,12 +1,14 @@
 #pragma once
 // What the macro pages ask of the world: the step editor for names, answers
-// and step values, a message box, the file dialogs and a clock for recorded
-// delays. The desktop gives the real ones; tests give stand-ins.
+// and step values, a message box, the file dialogs, a clock for recorded
+// delays and where recordings hear input. The desktop gives the real ones;
+// tests give stand-ins.
 
 #include <functional>
 #include <string>
 
 #include "key_macro/macro_library.h"
+#include "key_macro/macro_recording_hooks.h"
 #include "key_macro/macro_steps.h"
 #include "key_macro/millisecond_clock.h"
 #include "kit/core/ui_types.h"
@@ -22,6 +24,8 @@ struct MacroPageServices {
     std::function<void(kit::WindowHandle owner, const std::string& text)> inform;
     platform::FileDialogs* dialogs = nullptr;  // not owned; none: no import or export
     Clock clock = MillisecondClock;
+    // Where a recording hears input beyond the program's windows.
+    MacroRecordingHooks::SourceStarter startRecordingSource = platform::startRecordingSource;
 };
 
 // MarcoEdit_Quoll for the questions, the program's message box for messages.

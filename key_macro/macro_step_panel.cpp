@@ -22,6 +22,14 @@ constexpr std::string_view kRecordingFace = "file='Image/recbtn_dn.png' corner='
 constexpr std::string_view kIdleCaption = "*042";
 constexpr std::string_view kRecordingCaption = "*043";
 
+// What the note under the record button says a recording hears.
+constexpr std::string_view kOwnWindowsNote = "*820";
+constexpr std::string_view kDesktopNote = "*831";
+constexpr std::string_view kWaylandNote = "*832";
+
+// Sent to the record button to stop a recording after the stop chord.
+constexpr std::string_view kStopRequested = "macro_record_stop";
+
 // The loop count and delay fields keep these while the user types.
 constexpr int kMinLoopCount = 1;
 
@@ -81,11 +89,15 @@ int ModeOf(StepEditKind kind) {
 
 }  // namespace
 
-MacroStepPanel::MacroStepPanel(Page page, Clock clock, std::string_view suffix)
+MacroStepPanel::MacroStepPanel(Page page, Clock clock, std::string_view suffix,
+                               MacroRecordingHooks::SourceStarter startSource)
     : page_(std::move(page)),
       suffix_(suffix),
-      recorder_(std::move(clock)),
-      hooks_(recorder_),
+      clock_(std::move(clock)),
+      recorder_(clock_.Reader()),
+      hooks_(recorder_, clock_,
+             MacroRecordingHooks::Listener{[this] { FollowRecording(); }, [this] { RequestStop(); }},
+             std::move(startSource)),
       keyWatch_(kit::CInputHook::InstallKeyboard([this](const kit::KeyboardHookEvent&) { FollowRecording(); })),
       mouseWatch_(kit::CInputHook::InstallMouse([this](const kit::MouseHookEvent&) { FollowRecording(); })) {}
 
@@ -123,6 +135,9 @@ void MacroStepPanel::Bind(shell::ControlLookup& lookup) {
 void MacroStepPanel::AddRoutes(shell::NotifyRouter& router) {
     using kit::TNotifyUI;
     router.Add(kit::DUI_MSGTYPE_CLICK, Name(kRecordButton), [this](TNotifyUI&, int) { OnRecordClicked(); });
+    router.Add(kStopRequested, Name(kRecordButton), [this](TNotifyUI&, int) {
+        if (recorder_.IsRecording()) StopRecording();
+    });
     // The pointer on the record button: its clicks are not part of the macro.
     router.Add(kit::DUI_MSGTYPE_MOUSEENTER, Name(kRecordButton), [this](TNotifyUI&, int) { recorder_.SetIgnoreMouse(true); });
     router.Add(kit::DUI_MSGTYPE_MOUSELEAVE, Name(kRecordButton), [this](TNotifyUI&, int) { recorder_.SetIgnoreMouse(false); });
@@ -223,8 +238,29 @@ void MacroStepPanel::StartRecording() {
     recorder_.SetFixedDelay(Number(delayEdit_));
     recorder_.SetLoop(Loop());
     recorder_.Start();
-    if (recordingNote_) recordingNote_->SetVisible(true);
+    ShowReach(hooks_.Begin());
     if (list_) list_->SetFocus();
+}
+
+void MacroStepPanel::ShowReach(platform::RecordingReach reach) {
+    if (!recordingNote_) return;
+    switch (reach) {
+        case platform::RecordingReach::Desktop:
+            recordingNote_->SetText(kDesktopNote);
+            break;
+        case platform::RecordingReach::OwnWindowsWayland:
+            recordingNote_->SetText(kWaylandNote);
+            break;
+        case platform::RecordingReach::OwnWindows:
+            recordingNote_->SetText(kOwnWindowsNote);
+            break;
+    }
+    recordingNote_->SetVisible(true);
+}
+
+void MacroStepPanel::RequestStop() {
+    if (record_ && record_->GetManager())
+        record_->GetManager()->SendNotify(record_, kStopRequested, 0, 0, true);
 }
 
 void MacroStepPanel::FollowRecording() {
@@ -234,6 +270,7 @@ void MacroStepPanel::FollowRecording() {
 }
 
 void MacroStepPanel::StopRecording() {
+    hooks_.End();
     const MacroRecorder::Result result = recorder_.Stop();
     if (record_) {
         record_->SetNormalImage(kIdleFace);

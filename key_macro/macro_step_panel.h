@@ -37,8 +37,10 @@ class MacroStepPanel {
         std::function<void(MacroResult result)> report;
     };
 
-    // The controls are the layout's names with "_<suffix>".
-    MacroStepPanel(Page page, Clock clock, std::string_view suffix);
+    // The controls are the layout's names with "_<suffix>". `startSource`
+    // gives a recording its desktop-wide source when the session has one.
+    MacroStepPanel(Page page, Clock clock, std::string_view suffix,
+                   MacroRecordingHooks::SourceStarter startSource = platform::startRecordingSource);
     MacroStepPanel(const MacroStepPanel&) = delete;
     MacroStepPanel& operator=(const MacroStepPanel&) = delete;
 
@@ -63,6 +65,9 @@ class MacroStepPanel {
     void OnRecordClicked();
     void StartRecording();
     void StopRecording();
+    // The stop chord, heard inside a source's event: the stop comes after it.
+    void RequestStop();
+    void ShowReach(platform::RecordingReach reach);
     // The rows the hooks added since the list was last shown.
     void FollowRecording();
     void SetManagementEnabled(bool enabled);
@@ -78,6 +83,7 @@ class MacroStepPanel {
 
     Page page_;
     const std::string suffix_;
+    RecordingClock clock_;
     MacroRecorder recorder_;
     MacroRecordingHooks hooks_;
     // After the recorder's hooks, so the list shows what they just added.

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+// Reading lives beside it: many users of this header read files too.
+#include "platform/bounded_file.h"
+
 namespace platform {
 
 // Where a save to a path lands: the end of its symbolic links, and what the
@@ -33,19 +36,5 @@ std::optional<SaveTarget> FindSaveTarget(const std::string& path, std::string& e
 // old file is untouched.
 bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
                          std::string& error);
-
-// The contents of a regular file of at most `maxBytes` bytes; nothing when it
-// cannot be opened, is no regular file, or is larger (`tooLarge` then set).
-std::optional<std::vector<std::uint8_t>> ReadSmallFile(const std::string& path,
-                                                       std::size_t maxBytes,
-                                                       bool* tooLarge = nullptr);
-
-// The first `maxBytes` bytes of a regular file (fewer when it is shorter);
-// nothing when it cannot be opened or is no regular file.
-std::optional<std::vector<std::uint8_t>> ReadFilePrefix(const std::string& path,
-                                                        std::size_t maxBytes);
-// The same into `bytes`, whose memory is kept from one file to the next when
-// many are read; false (and `bytes` empty) when nothing could be read.
-bool ReadFilePrefix(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes);
 
 }  // namespace platform

@@ -131,6 +131,13 @@ private:
             for (ssize_t offset = 0; offset < size;) {
                 const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
                 offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+                // Events were lost (a burst of files came faster than we read):
+                // any device may have come or gone, so both are looked at.
+                if (event->mask & IN_Q_OVERFLOW) {
+                    note(Event::Removal);
+                    note(Event::Arrival);
+                    continue;
+                }
                 if (event->len == 0 || !isSocketName(event->name)) continue;
                 if (event->mask & (IN_CREATE | IN_MOVED_TO)) note(Event::Arrival);
                 if (event->mask & (IN_DELETE | IN_MOVED_FROM)) note(Event::Removal);

@@ -8,6 +8,7 @@
 
 #include "platform/app_folders.h"
 #include "platform/atomic_file.h"
+#include "platform/bounded_file.h"
 
 namespace platform {
 namespace {

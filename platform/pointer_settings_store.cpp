@@ -1,14 +1,15 @@
 #include "platform/pointer_settings_store.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string_view>
 #include <system_error>
 
 #include "platform/app_folders.h"
 #include "platform/atomic_file.h"
+#include "platform/bounded_file.h"
 
 namespace platform {
 
@@ -23,6 +24,11 @@ std::optional<int> parseInt(std::string_view text) {
     if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;
 }
+
+// The file holds five short lines; far more than a hand-edited one needs,
+// far less than what a link to a device or a stray large file would make us
+// read. Anything larger is ignored as a whole.
+constexpr std::size_t kMaxPointerFileBytes = 16 * 1024;
 
 bool isLevel(int value) { return value >= kMinPointerLevel && value <= kMaxPointerLevel; }
 
@@ -40,13 +46,18 @@ std::optional<std::string> PointerSettingsStore::defaultFile() {
 PointerLevels PointerSettingsStore::read() const {
     if (unsaved_ || !file_) return unsaved_.value_or(PointerLevels{});
     PointerLevels levels;
-    std::ifstream in(*file_);
-    std::string line;
-    while (std::getline(in, line)) {
+    // Not there, no regular file, too large: the defaults.
+    const auto bytes = ReadSmallFile(*file_, kMaxPointerFileBytes);
+    if (!bytes) return levels;
+    std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
         const auto equals = line.find('=');
         if (equals == std::string::npos) continue;
-        const std::string_view key = std::string_view(line).substr(0, equals);
-        const auto value = parseInt(std::string_view(line).substr(equals + 1));
+        const std::string_view key = line.substr(0, equals);
+        const auto value = parseInt(line.substr(equals + 1));
         if (!value) continue;
         const bool flag = *value == 0 || *value == 1;
         if (key == "EnhancedPrecision" && flag) levels.enhancedPrecision = *value == 1;

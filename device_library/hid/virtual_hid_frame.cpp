@@ -1,13 +1,19 @@
 #include "virtual_hid_frame.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 
 namespace quoll::hid {
 
 namespace {
+
+// The longest timeout taken from the environment, and the longest single wait.
+constexpr long kMaxTimeoutMs = 60'000;
 
 void put_u16(std::vector<uint8_t>& out, uint16_t v) {
     out.push_back(static_cast<uint8_t>(v & 0xFF));
@@ -30,6 +36,31 @@ bool write_all(int fd, const uint8_t* data, size_t size) {
     return true;
 }
 
+// Waits until `fd` is ready for `events` or the deadline passes; true when
+// ready (an error or hang-up counts: the next call on it tells).
+bool wait_until_ready(int fd, short events, FrameDeadline deadline) {
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd p{fd, events, 0};
+        const int n = ::poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), kMaxTimeoutMs)));
+        if (n > 0) return true;
+        if (n < 0 && errno != EINTR) return false;
+    }
+}
+
+std::chrono::milliseconds timeout_from_environment(const char* name,
+                                                   std::chrono::milliseconds fallback) {
+    const char* text = std::getenv(name);
+    if (!text || !*text) return fallback;
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 10);
+    if (errno != 0 || *end != '\0' || value < 1 || value > kMaxTimeoutMs) return fallback;
+    return std::chrono::milliseconds(value);
+}
+
 bool read_all(int fd, uint8_t* data, size_t size) {
     while (size > 0) {
         ssize_t n = ::recv(fd, data, size, 0);
@@ -42,6 +73,13 @@ bool read_all(int fd, uint8_t* data, size_t size) {
 }
 
 }  // namespace
+
+VirtualBusTimeouts VirtualBusTimeouts::from_environment() {
+    VirtualBusTimeouts timeouts;
+    timeouts.open = timeout_from_environment("VORTELIN_VHID_OPEN_TIMEOUT_MS", timeouts.open);
+    timeouts.answer = timeout_from_environment("VORTELIN_VHID_ANSWER_TIMEOUT_MS", timeouts.answer);
+    return timeouts;
+}
 
 std::vector<uint8_t> encode_frame(FrameKind kind, std::span<const uint8_t> payload) {
     std::vector<uint8_t> out;
@@ -78,6 +116,69 @@ bool write_frame(int fd, FrameKind kind, std::span<const uint8_t> payload) {
     if (payload.size() > 0xFFFF) return false;
     auto bytes = encode_frame(kind, payload);
     return write_all(fd, bytes.data(), bytes.size());
+}
+
+bool write_frame(int fd, FrameKind kind, std::span<const uint8_t> payload, FrameDeadline deadline) {
+    if (payload.size() > 0xFFFF) return false;
+    const auto bytes = encode_frame(kind, payload);
+    size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n =
+            ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            sent += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) &&
+            wait_until_ready(fd, POLLOUT, deadline))
+            continue;
+        return false;
+    }
+    return true;
+}
+
+std::optional<Frame> read_frame(int fd, FrameDeadline deadline) {
+    FrameReader reader;
+    for (;;) {
+        switch (reader.read_available(fd)) {
+            case FrameReader::Step::Done:
+                return reader.take();
+            case FrameReader::Step::Failed:
+                return std::nullopt;
+            case FrameReader::Step::Incomplete:
+                if (!wait_until_ready(fd, POLLIN, deadline)) return std::nullopt;
+                break;
+        }
+    }
+}
+
+FrameReader::Step FrameReader::read_available(int fd) {
+    for (;;) {
+        const size_t had = bytes_.size();
+        bytes_.resize(wanted_);
+        const ssize_t n = ::recv(fd, bytes_.data() + had, wanted_ - had, MSG_DONTWAIT);
+        bytes_.resize(had + static_cast<size_t>(std::max<ssize_t>(n, 0)));
+        if (n == 0) return Step::Failed;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno == EAGAIN || errno == EWOULDBLOCK ? Step::Incomplete : Step::Failed;
+        }
+        if (bytes_.size() < wanted_) continue;
+        if (wanted_ > kFrameHeaderSize) return Step::Done;
+        // The header is in: now exactly the payload it announces.
+        wanted_ = kFrameHeaderSize + static_cast<size_t>(bytes_[2] | (bytes_[3] << 8));
+        if (wanted_ == kFrameHeaderSize) return Step::Done;
+    }
+}
+
+Frame FrameReader::take() {
+    Frame frame;
+    frame.kind = static_cast<FrameKind>(bytes_[0]);
+    frame.payload.assign(bytes_.begin() + kFrameHeaderSize, bytes_.end());
+    bytes_.clear();
+    wanted_ = kFrameHeaderSize;
+    return frame;
 }
 
 std::optional<Frame> read_frame(int fd) {

@@ -1,10 +1,14 @@
 #include "kit/control/gif_anim_ui.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <optional>
 #include <vector>
 
+#include "kit/core/bounded_file.h"
 #include "kit/core/image_description.h"
 #include "kit/core/paint_manager_ui.h"
 #include "kit/core/ui_attributes.h"
@@ -47,7 +51,15 @@ bool CGifAnimUI::LoadFrames(bool allFrames) {
     if (!m_manager || file.empty()) return false;
     std::string path = m_manager->ResolveSkinPath(file);
     if (path.empty()) return false;
-    QImageReader reader(QString::fromStdString(path));
+    std::string why;
+    std::optional<QByteArray> data = ReadBoundedFile(path, why, kMaxSkinImageBytes);
+    if (!data) {
+        m_frames->complete = true;  // nothing more to read from it
+        return false;
+    }
+    QBuffer buffer(&*data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
     // Bounded: a damaged file must not make us decode forever.
     const int limit = allFrames ? 2000 : 1;

@@ -1,30 +1,32 @@
 #include "kit/core/bounded_file.h"
 
+#include <QBuffer>
 #include <QByteArray>
-#include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <algorithm>
+
+#include "platform/bounded_file.h"
 
 namespace kit {
 
 std::optional<QByteArray> ReadBoundedFile(const std::string& path, std::string& error, std::int64_t maxBytes) {
-    const QString name = QString::fromStdString(path);
-    // Devices and pipes report no size and never end.
-    if (!QFileInfo(name).isFile()) {
-        error = "not a regular file";
-        return std::nullopt;
-    }
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = "cannot open";
-        return std::nullopt;
-    }
-    // Read one byte past the bound: the size may have changed since it was asked.
-    QByteArray data = file.read(maxBytes + 1);
-    if (data.size() > maxBytes) {
-        error = "larger than " + std::to_string(maxBytes) + " bytes";
-        return std::nullopt;
-    }
-    return data;
+    const auto bytes = platform::ReadSmallFile(path, static_cast<std::size_t>(std::max<std::int64_t>(maxBytes, 0)),
+                                               nullptr, &error);
+    if (!bytes) return std::nullopt;
+    return QByteArray(reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size()));
+}
+
+QImage ReadBoundedImage(const std::string& path) {
+    std::string why;
+    std::optional<QByteArray> data = ReadBoundedFile(path, why, kMaxSkinImageBytes);
+    if (!data) return {};
+    QBuffer buffer(&*data);
+    buffer.open(QIODevice::ReadOnly);
+    // The name's suffix first, then the content, as loading from the file does.
+    QImageReader reader(&buffer, QFileInfo(QString::fromStdString(path)).suffix().toLatin1());
+    return reader.read();
 }
 
 }  // namespace kit

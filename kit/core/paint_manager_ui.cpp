@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "kit/core/accessibility.h"
+#include "kit/core/bounded_file.h"
 #include "kit/core/container_ui.h"
 #include "kit/core/control_ui.h"
 #include "kit/core/paint_manager_impl.h"
@@ -74,7 +75,7 @@ const QImage* CPaintManagerUI::Impl::Image(const CPaintManagerUI& pm, const std:
     if (missingImages.count(key)) return nullptr;
     std::string path = pm.ResolveSkinPath(file);
     QImage image;
-    if (!path.empty()) image.load(QString::fromStdString(path));
+    if (!path.empty()) image = ReadBoundedImage(path);
     if (image.isNull()) {
         missingImages[key] = true;
         return nullptr;

@@ -13,6 +13,7 @@
 #include "key_macro/macro_entry.h"
 #include "key_macro/macro_recording_hooks.h"
 #include "key_macro/macro_steps.h"
+#include "recording_expectations.h"
 #include "shell_test_support.h"
 
 namespace {
@@ -158,19 +159,9 @@ class MacroRecordingTest : public ::testing::Test {
 };
 
 TEST_F(MacroRecordingTest, DelayModesGiveExactBytes) {
-    const struct {
-        int mode;
-        Bytes bytes;
-    } cases[] = {
-        {kDelayRecorded, {0xFD, 0x01, 0x82, 0x04, 0xFE, 0x00, 0x14, 0x02, 0x04, 0xFE, 0x01, 0x2C,
-                          0x82, 0x05, 0xFE, 0x00, 0x1E, 0x02, 0x05, 0xFC, 0x00}},
-        {kDelayFixed, {0xFD, 0x01, 0x82, 0x04, 0xFE, 0x00, 0x07, 0x02, 0x04, 0xFE, 0x00, 0x07,
-                       0x82, 0x05, 0xFE, 0x00, 0x07, 0x02, 0x05, 0xFC, 0x00}},
-        {kDelayNone, {0xFD, 0x01, 0x82, 0x04, 0x02, 0x04, 0x82, 0x05, 0x02, 0x05, 0xFC, 0x00}},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : test::kTapTapBytes) {
         recorder_.SetDelayMode(c.mode);
-        recorder_.SetFixedDelay(7);
+        recorder_.SetFixedDelay(test::kTapFixedDelay);
         Start();
         Tap(Qt::Key_A, 20);
         now_ += 300;

@@ -1,10 +1,12 @@
 #include "platform/device_interface_notifier.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
@@ -117,6 +119,48 @@ TEST(DeviceInterfaceNotifier, WatchesABusFolderThatDoesNotExistYet) {
     const int fd = bindSocket(dir + "/q.sock");
     EXPECT_EQ(log.settle(1), (std::vector{Event::Arrival}));
     close(fd);
+}
+
+// More files than the system queues events for, while the watcher is busy:
+// the events lost may have been a device's, so both kinds are reported.
+TEST(DeviceInterfaceNotifier, LostEventsReportARemovalAndAnArrival) {
+    int queued = 0;
+    std::ifstream("/proc/sys/fs/inotify/max_queued_events") >> queued;
+    if (queued <= 0 || queued > 100'000) GTEST_SKIP() << "inotify queue size unknown or too large";
+    test::TempFolder bus;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool busy = false, release = false;
+    EventLog log;
+    DeviceInterfaceNotifier notifier(
+        [&](Event e) {
+            std::unique_lock lock(mutex);
+            if (!busy) {  // the first callback keeps the watcher away from its queue
+                busy = true;
+                changed.notify_all();
+                changed.wait(lock, [&] { return release; });
+            }
+            lock.unlock();
+            log.add(e);
+        },
+        busOnly(bus.path()));
+    const int first = bindSocket(bus / "first.sock");
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, 3s, [&] { return busy; }));
+    }
+    for (int i = 0; i <= queued; ++i) close(open((bus / ("junk" + std::to_string(i) + ".sock")).c_str(),
+                                                 O_CREAT | O_WRONLY | O_CLOEXEC, 0600));
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    changed.notify_all();
+    // Only files were created: a removal comes from the lost events alone.
+    const auto events = log.settle(3);
+    EXPECT_NE(std::find(events.begin() + 1, events.end(), Event::Removal), events.end());
+    EXPECT_NE(std::find(events.begin() + 1, events.end(), Event::Arrival), events.end());
+    close(first);
 }
 
 TEST(DeviceInterfaceNotifier, NoCallbackAfterDestruction) {

@@ -16,6 +16,7 @@
 
 #include "platform/gnome_pointer_settings.h"
 #include "platform/pointer_settings_store.h"
+#include "hostile_files.h"
 #include "test_support.h"
 
 namespace platform {
@@ -76,6 +77,16 @@ TEST(PointerSettingsStore, MissingOrDamagedValuesReadAsDefaults) {
     PointerLevels expected;
     expected.enhancedPrecision = true;
     EXPECT_EQ(PointerSettingsStore(home / "bad.ini").read(), expected);
+}
+
+// What stands in the file's place is never read whole: a link to an endless
+// device, a pipe, a folder or a huge file give the defaults at once.
+TEST(PointerSettingsStore, AnythingButASmallRegularFileReadsAsDefaults) {
+    test::TempFolder home;
+    for (const test::HostileFile kind : test::kHostileFiles) {
+        ASSERT_TRUE(test::MakeHostileFile(kind, home / "pointer.ini", 300u << 20)) << test::NameOf(kind);
+        EXPECT_EQ(PointerSettingsStore(home / "pointer.ini").read(), PointerLevels{}) << test::NameOf(kind);
+    }
 }
 
 TEST(PointerSettingsStore, WithoutAPlaceToWriteValuesAreKeptInMemory) {

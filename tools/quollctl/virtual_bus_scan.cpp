@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -17,10 +18,12 @@ namespace quollctl {
 
 namespace {
 
-// A device that accepts but never speaks must not hang `list`.
-constexpr int kDescriptorTimeoutMs = 1000;
-
+// A device that never accepts, or accepts but never speaks (or trickles),
+// must not hang `list`: connecting and the whole descriptor frame get the
+// libraries' own bound.
 std::optional<HidInterfaceInfo> describe(const std::string& path) {
+    const auto timeout = quoll::hid::VirtualBusTimeouts::from_environment().open;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
     sockaddr_un address{};
     if (path.size() >= sizeof address.sun_path) {
         return std::nullopt;
@@ -32,12 +35,14 @@ std::optional<HidInterfaceInfo> describe(const std::string& path) {
     if (fd < 0) {
         return std::nullopt;
     }
-    timeval timeout{kDescriptorTimeoutMs / 1000, (kDescriptorTimeoutMs % 1000) * 1000};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    // Bounds a connect() that waits for room in a full queue.
+    const auto ms = timeout.count();
+    const timeval bound{static_cast<time_t>(ms / 1000), static_cast<suseconds_t>((ms % 1000) * 1000)};
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof bound);
 
     std::optional<HidInterfaceInfo> info;
     if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-        const auto frame = quoll::hid::read_frame(fd);
+        const auto frame = quoll::hid::read_frame(fd, deadline);
         if (frame && frame->kind == quoll::hid::FrameKind::Descriptor) {
             if (const auto descriptor = quoll::hid::decode_descriptor(frame->payload)) {
                 HidInterfaceInfo i;
