@@ -101,6 +101,11 @@ void VirtualBusRelay::stop() {
     ::unlink((directory_ + "/" + protocol::kPortFile).c_str());
 }
 
+size_t VirtualBusRelay::open_connections() {
+    std::lock_guard lock(mutex_);
+    return open_.size();
+}
+
 bool VirtualBusRelay::track(int fd) {
     std::lock_guard lock(mutex_);
     if (stopping_) return false;

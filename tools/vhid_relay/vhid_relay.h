@@ -27,6 +27,9 @@ public:
     // Ends every connection and removes the port file.
     void stop();
     int port() const { return port_; }
+    // Connections and the sockets they reach that are open now: what hosts
+    // hold on the bus through the relay.
+    size_t open_connections();
 
 private:
     struct Worker {

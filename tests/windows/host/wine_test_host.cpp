@@ -150,8 +150,8 @@ bool prepare_prefix(const Options& o) {
 // line: "ok ..." or "error ...".
 class HostServices {
 public:
-    HostServices(std::string bus, std::string linux_bin)
-        : bus_(std::move(bus)), linux_bin_(std::move(linux_bin)) {}
+    HostServices(std::string bus, std::string linux_bin, quoll::relay::VirtualBusRelay& relay)
+        : bus_(std::move(bus)), linux_bin_(std::move(linux_bin)), relay_(relay) {}
     ~HostServices() { stop(); }
 
     bool start(std::string& error) {
@@ -278,11 +278,16 @@ private:
             held.reset();
             return "error busy";
         }
+        if (verb == "connections") {
+            // What the program holds on the bus: a handle it leaks stays here.
+            return "ok " + std::to_string(relay_.open_connections());
+        }
         return "error unknown request " + verb;
     }
 
     const std::string bus_;
     const std::string linux_bin_;
+    quoll::relay::VirtualBusRelay& relay_;
     int listener_ = -1;
     int port_ = 0;
     std::thread acceptor_;
@@ -318,7 +323,7 @@ int run_under_wine(const Options& o) {
     int code = 1;
     {
         quoll::relay::VirtualBusRelay relay(bus);
-        HostServices host(bus, o.linux_bin);
+        HostServices host(bus, o.linux_bin, relay);
         std::string error;
         if (!relay.start(error) || !host.start(error)) {
             std::fprintf(stderr, "wine_test_host: %s\n", error.c_str());

@@ -68,6 +68,11 @@ bool LinuxHost::unlock(const std::string& interface_name) {
     return ok(request("unlock " + interface_name));
 }
 
+int LinuxHost::bus_connections() {
+    const std::string answer = request("connections");
+    return ok(answer) ? std::atoi(answer.c_str() + 3) : -1;
+}
+
 std::string bus_folder() {
     const char* dir = std::getenv("VORTELIN_VHID_DIR");
     return dir ? dir : "";

@@ -29,6 +29,9 @@ public:
     // The interface's transaction lock, taken and released by a Linux process.
     bool lock(const std::string& interface_name);
     bool unlock(const std::string& interface_name);
+    // The connections this program's processes hold through the bus relay
+    // (each open device handle is one); -1 when unknown.
+    int bus_connections();
 
 private:
     static constexpr std::uintptr_t kNone = ~std::uintptr_t{0};
