@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "lock_wait.h"
+#include "windows_text.h"
 #include "virtual_bus_lock.h"
 #include "virtual_bus_relay.h"
 
@@ -213,28 +214,6 @@ void close_socket(BusSocket socket) {
 }
 
 bool socket_quiet(BusSocket socket) { return poll_one(socket, false, 0) == 0; }
-
-namespace {
-
-std::string to_utf8(const wchar_t* text) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 1) return {};
-    std::string out(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
-    out.pop_back();
-    return out;
-}
-
-std::wstring to_wide(const std::string& text) {
-    const int size = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
-    if (size <= 1) return {};
-    std::wstring out(static_cast<size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, out.data(), size);
-    out.pop_back();
-    return out;
-}
-
-}  // namespace
 
 // Every `*.sock` entry that is not a folder: Windows cannot tell a socket
 // file from another, and the relay finds out which ones answer.
