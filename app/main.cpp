@@ -1,4 +1,5 @@
 // vortelin [--screenshot FILE [--show NAME]...] [--lang FILE] [--startup-figures]
+// vortelin --version
 //   --screenshot     render the main window after the start-up read to a PNG
 //                    and exit (no display needed)
 //   --show           activate the named control first, as a click would (a
@@ -9,6 +10,7 @@
 //                    makes the exit status 1
 //   --startup-figures print "shown rss_kb=N" once the start-up read is drawn,
 //                    then exit (used by the start-up benchmark)
+//   --version        print "vortelin VERSION" and exit
 
 #include <cstdio>
 #include <cstdlib>
@@ -74,7 +76,8 @@ bool ShowControl(kit::CPaintManagerUI& pm, const std::string& name) {
 int Usage() {
     std::fprintf(stderr,
                  "usage: vortelin [--screenshot FILE [--show NAME]...] [--lang FILE] "
-                 "[--startup-figures]\n");
+                 "[--startup-figures]\n"
+                 "       vortelin --version\n");
     return 2;
 }
 
@@ -94,7 +97,10 @@ int main(int argc, char** argv) {
             show.push_back(argv[++i]);
         else if (arg == "--startup-figures")
             figures = true;
-        else
+        else if (arg == "--version" && argc == 2) {
+            std::printf("vortelin %s\n", VORTELIN_VERSION);
+            return 0;
+        } else
             return Usage();
     }
     // A screenshot needs no display.

@@ -13,6 +13,7 @@ packages=(
   xvfb xauth xdotool qt6-qpa-plugins fonts-noto-cjk fonts-thai-tlwg fonts-dejavu-core
   dbus dbus-bin at-spi2-core python3-pyatspi
   libxi-dev libevdev-dev
+  dpkg-dev lintian desktop-file-utils appstream
 )
 
 missing=()

@@ -35,45 +35,22 @@ data_dir=${XDG_DATA_HOME:-$HOME/.local/share}/vortelin
 mkdir -p "$data_dir"
 bus=$(mktemp -d "${TMPDIR:-/tmp}/vortelin-bus.XXXXXX")
 
-# Each simulated device reads its commands from a pipe we keep open; closing
-# it (or "quit") ends the device.
-pids=()
-pipes=()
+# The devices' start and stop, shared with the packaging scripts.
+source packaging/simulated-devices.sh
 cleanup() {
-  local fd
-  for fd in "${pipes[@]}"; do
-    echo quit >&"$fd" || true
-    exec {fd}>&-
-  done
-  wait "${pids[@]}" 2>/dev/null || true
+  stop_devices
   rm -rf "$bus"
 }
 trap cleanup EXIT
 
-# play NAME PROGRAM ARGS...: starts one device and waits until it is on the bus.
-play() {
-  local name=$1 fifo=$bus/$1.control fd
-  shift
-  mkfifo "$fifo"
-  "$@" --dir "$bus" <"$fifo" >"$bus/$name.log" 2>&1 &
-  pids+=($!)
-  exec {fd}>"$fifo"
-  pipes+=("$fd")
-  for _ in $(seq 100); do
-    grep -q '^ready$' "$bus/$name.log" 2>/dev/null && return 0
-    sleep 0.05
-  done
-  echo "$name did not come up; see $bus/$name.log" >&2
-}
-
 image=$data_dir/demo-quoll.bin
 [[ $layout == strip ]] && image=$data_dir/demo-quoll-strip.bin
-play quoll build/bin/vhid-quoll --layout "$layout" --image "$image"
-play tarsel build/bin/vhid-quoll --family tarsel --image "$data_dir/demo-tarsel.bin"
-play vimbra build/bin/vhid-quoll --family vimbra --image "$data_dir/demo-vimbra.bin"
-play corvix build/bin/vhid-corvix --image "$data_dir/demo-corvix.bin"
-play corvix-driver build/bin/vhid-corvix --family driver --image "$data_dir/demo-corvix-driver.bin"
-play plenn build/bin/vhid-plenn --image "$data_dir/demo-plenn.bin"
+start_device quoll build/bin/vhid-quoll --layout "$layout" --image "$image"
+start_device tarsel build/bin/vhid-quoll --family tarsel --image "$data_dir/demo-tarsel.bin"
+start_device vimbra build/bin/vhid-quoll --family vimbra --image "$data_dir/demo-vimbra.bin"
+start_device corvix build/bin/vhid-corvix --image "$data_dir/demo-corvix.bin"
+start_device corvix-driver build/bin/vhid-corvix --family driver --image "$data_dir/demo-corvix-driver.bin"
+start_device plenn build/bin/vhid-plenn --image "$data_dir/demo-plenn.bin"
 
 export VORTELIN_VHID_DIR=$bus
 echo "Six simulated devices on $bus: a Quoll mouse ($layout layout), Tarsel, Vimbra, Corvix and Corvix driver mice and a Plenn keyboard (their configurations kept in $data_dir)"
