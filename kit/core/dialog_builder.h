@@ -6,7 +6,7 @@
 // folder builds nothing and leaves "file:line: message" in GetLastError().
 //
 // <Include> builds another file's controls in its place, `count` times:
-//   <Include file="XML/sections/dpi_levels.xml" suffix="_Tarsel"/>
+//   <Include file="XML/sections/quoll_performance.xml" suffix="_Tarsel"/>
 // `file` names a part the layout cannot do without: a file that is missing
 // or malformed is a layout error. `source` (the older spelling) is optional:
 // such a file is skipped with a warning. `suffix` gives the included file a
@@ -62,6 +62,8 @@ public:
     const std::vector<std::string>& GetWarnings() const { return m_warnings; }
 
     struct Node;
+
+private:
     // Where the elements being built come from.
     struct Scope {
         std::string_view source;  // the file, for messages
@@ -70,7 +72,6 @@ public:
         std::string_view suffix;  // what "{suffix}" stands for; empty when no Include gave one
     };
 
-private:
     std::unique_ptr<CControlUI> Build(const Node& root, IDialogBuilderCallback* callback, CPaintManagerUI* manager,
                                       const std::string& source);
     void ParseChildren(const Node& node, CControlUI* parent, IDialogBuilderCallback* callback,
