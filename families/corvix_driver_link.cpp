@@ -33,29 +33,43 @@ bool CorvixDriverLink::ReadAll(CorvixModel& m) {
     return !callEntry(api_.Device_Get_Key_Mode_Corvix_Driver, &m.keyMode);
 }
 
-bool CorvixDriverLink::Stage(Group group, const CorvixModel& m) {
+bool CorvixDriverLink::Stage(Group group, const CorvixModel& m, const CorvixModel& before) {
+    // Each setter only for a value the user changed.
+    const auto set = [](bool changed, auto call) { return !changed || call() == 0; };
     switch (group) {
         case Group::KeyMode:
-            return !callEntry(api_.Device_Set_Key_Mode_Corvix_Driver, m.keyMode);
+            return set(m.keyMode != before.keyMode,
+                       [&] { return callEntry(api_.Device_Set_Key_Mode_Corvix_Driver, m.keyMode); });
         case Group::Keys:
             for (int t = 0; t < kCorvixKeyTables; ++t)
                 for (int k = 0; k < kCorvixKeys; ++k) {
                     const CorvixKey& key = m.keys[t][k];
-                    if (callEntry(api_.Device_Set_Pro_File_Data_Corvix_Driver, t, k, key.type, key.p1, key.p2))
+                    if (!set(key != before.keys[t][k], [&] {
+                            return callEntry(api_.Device_Set_Pro_File_Data_Corvix_Driver, t, k, key.type, key.p1,
+                                             key.p2);
+                        }))
                         return false;
                 }
             return true;
         case Group::Fire:
-            return !callEntry(api_.Device_Set_Fire_Count_Corvix_Driver, m.fireCount) &&
-                   !callEntry(api_.Device_Set_Fire_Time_Corvix_Driver, m.fireTime);
+            return set(m.fireCount != before.fireCount,
+                       [&] { return callEntry(api_.Device_Set_Fire_Count_Corvix_Driver, m.fireCount); }) &&
+                   set(m.fireTime != before.fireTime,
+                       [&] { return callEntry(api_.Device_Set_Fire_Time_Corvix_Driver, m.fireTime); });
         case Group::Dpi:
-            if (callEntry(api_.Device_Set_CPI_Step_Corvix_Driver, m.cpiStep) ||
-                callEntry(api_.Device_Set_Current_CPI_Corvix_Driver, static_cast<int>(m.LedDpiBytes()[0])))
+            if (!set(m.cpiStep != before.cpiStep,
+                     [&] { return callEntry(api_.Device_Set_CPI_Step_Corvix_Driver, m.cpiStep); }) ||
+                !set(m.LedDpiBytes()[0] != before.LedDpiBytes()[0], [&] {
+                    return callEntry(api_.Device_Set_Current_CPI_Corvix_Driver, static_cast<int>(m.LedDpiBytes()[0]));
+                }))
                 return false;
             for (int l = 0; l < kCorvixDpiLevels; ++l) {
                 const CorvixColour& c = m.dpiColour[l];
-                if (callEntry(api_.Device_Set_CPI_Value_Corvix_Driver, m.dpi[l], l) ||
-                    callEntry(api_.Device_Set_CPI_RGB_Corvix_Driver, c.blue, c.green, c.red, l + 1))
+                if (!set(m.dpi[l] != before.dpi[l],
+                         [&] { return callEntry(api_.Device_Set_CPI_Value_Corvix_Driver, m.dpi[l], l); }) ||
+                    !set(c != before.dpiColour[l], [&] {
+                        return callEntry(api_.Device_Set_CPI_RGB_Corvix_Driver, c.blue, c.green, c.red, l + 1);
+                    }))
                     return false;
             }
             return true;

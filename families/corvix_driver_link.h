@@ -14,7 +14,7 @@ class CorvixDriverLink : public CorvixLink {
     int Open(int vid, int pid, const CorvixModel& model) override;
     int ReadWhole() override;
     bool ReadAll(CorvixModel& model) override;
-    bool Stage(Group group, const CorvixModel& model) override;
+    bool Stage(Group group, const CorvixModel& model, const CorvixModel& before) override;
     bool Commit(const CorvixModel& model) override;
     bool SendLedDpiWord(const CorvixModel& model) override;
     std::size_t ImageSize() const override { return 40960; }

@@ -28,8 +28,13 @@ class CorvixLink {
     virtual int ReadWhole() = 0;
     // The library's copy into the model, in the family's order.
     virtual bool ReadAll(CorvixModel& model) = 0;
-    // One group of the model to the library's staged copy.
-    virtual bool Stage(Group group, const CorvixModel& model) = 0;
+    // One group of the model to the library's staged copy: only the
+    // settings whose values differ from `before` (what the mouse held when
+    // last read or committed), so that a commit merges the user's edits into
+    // the mouse's own bytes instead of putting back older values.
+    virtual bool Stage(Group group, const CorvixModel& model, const CorvixModel& before) = 0;
+    // Every group: the edits since `before`, staged again.
+    bool StageAll(const CorvixModel& model, const CorvixModel& before);
     // Everything staged to the mouse.
     virtual bool Commit(const CorvixModel& model) = 0;
     // Driver mode: the program's LED/DPI word to the mouse ahead of the commit.
@@ -39,5 +44,13 @@ class CorvixLink {
     virtual bool SetImage(const std::vector<std::uint8_t>& image) = 0;
     virtual void RegisterChangeCallback(shell::DeviceChangeCallback, void*) {}
 };
+
+inline bool CorvixLink::StageAll(const CorvixModel& model, const CorvixModel& before) {
+    bool ok = true;
+    for (Group group : {Group::KeyMode, Group::Keys, Group::Fire, Group::Dpi, Group::Led, Group::Switches,
+                        Group::PressTypes, Group::FireMacros})
+        ok = Stage(group, model, before) && ok;
+    return ok;
+}
 
 }  // namespace families

@@ -14,7 +14,7 @@ class CorvixMouseLink : public CorvixLink {
     int Open(int vid, int pid, const CorvixModel& model) override;
     int ReadWhole() override;
     bool ReadAll(CorvixModel& model) override;
-    bool Stage(Group group, const CorvixModel& model) override;
+    bool Stage(Group group, const CorvixModel& model, const CorvixModel& before) override;
     bool Commit(const CorvixModel& model) override;
     std::size_t ImageSize() const override { return 2048; }
     bool GetImage(std::vector<std::uint8_t>& image) override;

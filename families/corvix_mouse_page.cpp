@@ -1,9 +1,11 @@
 #include "families/corvix_mouse_page.h"
 
 #include <algorithm>
+#include <any>
 #include <cstdio>
 #include <filesystem>
 
+#include "families/corvix_image_check.h"
 #include "families/corvix_key_assignment.h"
 #include "families/corvix_key_edit.h"
 #include "families/page_notices.h"
@@ -57,7 +59,7 @@ CorvixMousePage::CorvixMousePage(kit::WindowHandle owner, CorvixFamily family,
                [this](kit::ARGB& colour) {
                    return services_.chooseColour && services_.chooseColour(this->owner(), colour);
                }},
-      fileContext_{view_, state_, [this](int code) { RequestWrite(code); }, {}},
+      fileContext_{view_, state_, [this](int code) { RaiseWrite(code); }, {}},
       tabs_(context_, family_.suffix,
             quoll_page::SectionTabs::Actions{[this] { RefreshKeys(); }, {},
                                              [this] {
@@ -78,8 +80,9 @@ CorvixMousePage::CorvixMousePage(kit::WindowHandle owner, CorvixFamily family,
              quoll_page::FileActions::FileCodes{kCorvixSaveFile, kCorvixImportFile}),
       settings_(model_, family_.suffix, family_.driverMode,
                 CorvixSettingsPanel::Hooks{[this](Group group) { Stage(group); },
-                                           [this] { RequestWrite(kCorvixCommit); }}) {
+                                           [this] { RaiseWrite(kCorvixCommit); }}) {
     if (family_.driverMode) LoadLedDpiWord();
+    committed_ = model_;
     buttons_.SetCaption([this](const KeySlot& slot) { return CaptionOf(slot); });
     buttons_.SetEditKey([this](KeySlot& slot) { return EditKey(slot); });
     ShowModelInView();
@@ -235,8 +238,9 @@ void CorvixMousePage::OnDeviceChanged(int profile, int level) {
     const int current = std::clamp(level, 0, kCorvixDpiLevels - 1);
     const bool newTable = table != model_.keyMode;
     const bool newLevel = current != model_.currentLevel;
-    model_.keyMode = table;
-    model_.currentLevel = current;
+    // The mouse holds them already: nothing to stage or commit for them.
+    model_.keyMode = committed_.keyMode = table;
+    model_.currentLevel = committed_.currentLevel = current;
     ShowModelInView();
     if (newTable) {
         tabs_.ResetTabLabels();
@@ -306,25 +310,25 @@ void CorvixMousePage::OnDpiEdited(int level) {
 
 void CorvixMousePage::Stage(Group group) {
     if (!IsConnected()) return;
-    if (!link_->Stage(group, model_) && services_.inform)
+    // A setter the library refused is staged again with the commit.
+    if (!link_->Stage(group, model_, committed_) && services_.inform)
         services_.inform(owner(), shell::Localisation::LookUp(kWriteFailed));
 }
 
-void CorvixMousePage::RequestWrite(int code) {
-    if (m_manager) m_manager->SendNotify(nullptr, shell::writeNotification(family()), 0, code, true);
+shell::PendingWrite CorvixMousePage::TakeWrite(int code) {
+    Work work{model_, committed_, code, state_.filePath};
+    const int defaultFile = code == kCorvixDefault1 ? 1 : code == kCorvixDefault2 ? 2 : code == kCorvixDefault3 ? 3 : 0;
+    if (defaultFile) work.filePath = DefaultFilePath(defaultFile);
+    // Commits waiting together send the newest edits once.
+    return shell::PendingWrite{code, code == kCorvixCommit ? "commit" : "", std::move(work)};
 }
 
-void CorvixMousePage::PrepareWork(bool write, int code) {
-    if (write) {
-        SetPageEnabled(false);
-        work_.code = code;
-        work_.filePath = code == kCorvixDefault1   ? DefaultFilePath(1)
-                         : code == kCorvixDefault2 ? DefaultFilePath(2)
-                         : code == kCorvixDefault3 ? DefaultFilePath(3)
-                                                   : state_.filePath;
-    }
-    work_.model = model_;
+void CorvixMousePage::BeginWrite(shell::PendingWrite& write) {
+    SetPageEnabled(false);
+    work_ = WorkOf<Work>(write);
 }
+
+void CorvixMousePage::PrepareRead() { work_.model = model_; }
 
 // ---- Worker side -------------------------------------------------------
 
@@ -346,16 +350,21 @@ void CorvixMousePage::RegisterCallbacks() {
     link_->RegisterChangeCallback(&DevicePage::ChangeCallback<shell::DeviceFamily::Corvix>, CallbackUserValue());
 }
 
-void CorvixMousePage::OnDamagedConfiguration() {
-    const char* failed = WriteFileToMouse(DefaultFilePath(1));
-    Hand([&](News& news) { news.notices.push_back(failed ? failed : kDamagedRepaired); }, false);
+shell::ConfigurationRepair::Outcome CorvixMousePage::RepairConfiguration() {
+    return RepairOutcome(WriteFileToMouse(DefaultFilePath(1), true));
 }
 
-const char* CorvixMousePage::WriteFileToMouse(const std::string& path) {
+void CorvixMousePage::TellUser(const char* key) {
+    Hand([key](News& news) { news.notices.push_back(key); }, false);
+}
+
+const char* CorvixMousePage::WriteFileToMouse(const std::string& path, bool defaultFile) {
     bool tooLarge = false;
     const auto bytes = platform::ReadSmallFile(path, link_->ImageSize(), &tooLarge);
     if (!bytes) return tooLarge ? kFileWrongSize : kFileUnreadable;
     if (bytes->size() != link_->ImageSize()) return kFileWrongSize;
+    // A damaged default file would only come back as a damaged configuration.
+    if (defaultFile && !CorvixImageSound(*bytes, link_->ImageSize())) return kDefaultFileDamaged;
     if (family_.driverMode) {
         // The file carries the program's LED/DPI word along.
         const auto& b = *bytes;
@@ -392,26 +401,34 @@ void CorvixMousePage::Write(int code) {
     bool readAgain = false;
     switch (code) {
         case kCorvixCommit:
-            if (Open() != 0)
-                failed = kNotOpened;
-            else if (!link_->Commit(work_.model))
-                failed = kWriteFailed;
-            else if (family_.driverMode)
-                StoreLedDpiWord(work_.model);
+            // Every edit since the last good commit is staged again: one the
+            // library lost (a refused setter, a read in between) is not lost
+            // here, and a failed commit is retried whole by the next one.
+            if (Open() != 0) {
+                failed = kCommitKept;
+            } else if (!link_->StageAll(work_.model, work_.committed) || !link_->Commit(work_.model)) {
+                failed = kCommitKept;
+            } else {
+                if (family_.driverMode) StoreLedDpiWord(work_.model);
+                Hand([&](News& news) { news.committed = work_.model; }, false);
+            }
             break;
         case kCorvixSaveFile:
             failed = SaveMouseToFile(work_.filePath);
             // The Corvix takes its saved file back, so that mouse and file agree.
             if (!failed && !family_.driverMode) {
-                failed = WriteFileToMouse(work_.filePath);
+                failed = WriteFileToMouse(work_.filePath, false);
                 readAgain = true;
             }
             break;
         case kCorvixImportFile:
+            failed = WriteFileToMouse(work_.filePath, false);
+            readAgain = true;
+            break;
         case kCorvixDefault1:
         case kCorvixDefault2:
         case kCorvixDefault3:
-            failed = WriteFileToMouse(work_.filePath);
+            failed = WriteFileToMouse(work_.filePath, true);
             readAgain = true;
             break;
         default:
@@ -437,6 +454,8 @@ bool CorvixMousePage::TakeNews() {
         [this](const std::string& text) {
             if (services_.inform) services_.inform(owner(), text);
         });
+    if (news.model) committed_ = model_;
+    if (news.committed) committed_ = *news.committed;
     // New fire entries are read again when the fire section shows next.
     if (news.model && fireSection_) fireSection_->ForgetEntries();
     return news.model.has_value() || news.writeDone;

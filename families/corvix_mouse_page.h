@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "families/corvix_fire_section.h"
@@ -57,8 +58,6 @@ struct CorvixFamily {
 class CorvixMousePage : public shell::DevicePage {
   public:
     struct Services : CDialogMouseQuollSetting::Services {
-        // Where the default files are; empty: the program folder.
-        std::string defaultFileFolder;
         // Where the driver mode keeps its LED/DPI word; empty: the user's
         // configuration folder.
         std::string dataFolder;
@@ -72,7 +71,8 @@ class CorvixMousePage : public shell::DevicePage {
     ~CorvixMousePage() override;
 
     int Open() override;
-    void PrepareWork(bool write, int code) override;
+    void PrepareRead() override;
+    void BeginWrite(shell::PendingWrite& write) override;
     void Write(int code) override;
     void OnDeviceChanged(int profile, int level) override;
     void RefreshDisplay() override;
@@ -90,12 +90,19 @@ class CorvixMousePage : public shell::DevicePage {
     void BuildPage() override;
     int ReadWhole() override;
     void RegisterCallbacks() override;
-    void OnDamagedConfiguration() override;
+    shell::ConfigurationRepair::Outcome RepairConfiguration() override;
+    void TellUser(const char* key) override;
+    shell::PendingWrite TakeWrite(int code) override;
 
   private:
-    using News = PageNews<CorvixModel>;
+    struct News : PageNews<CorvixModel> {
+        std::optional<CorvixModel> committed;  // what a successful commit sent
+    };
+    // What the worker works on: taken for a read by PrepareRead, for a
+    // write with the request.
     struct Work {
         CorvixModel model;
+        CorvixModel committed;  // what the mouse held when last read or committed
         int code = 0;
         std::string filePath;
     };
@@ -114,15 +121,16 @@ class CorvixMousePage : public shell::DevicePage {
     void OnPanelEdit(int kind);
     void OnKeyEdited(int slotIndex);
     void OnDpiEdited(int level);
-    // An edit: the group's setters now, the commit later.
+    // An edit: the group's setters now, for what changed, the commit later.
     void Stage(CorvixLink::Group group);
-    void RequestWrite(int code);
     bool EditKey(quoll_page::KeySlot& slot);
     std::string CaptionOf(const quoll_page::KeySlot& slot) const;
 
     void Hand(const std::function<void(News&)>& fill, bool post);
     bool TakeNews();
-    const char* WriteFileToMouse(const std::string& path);
+    // Worker: the file's image to the mouse (a default file is checked
+    // first); the language key of what went wrong, or null.
+    const char* WriteFileToMouse(const std::string& path, bool defaultFile);
     const char* SaveMouseToFile(const std::string& path);
     void LoadLedDpiWord();
     void StoreLedDpiWord(const CorvixModel& model);
@@ -131,6 +139,9 @@ class CorvixMousePage : public shell::DevicePage {
     std::unique_ptr<CorvixLink> link_;
     Services services_;
     CorvixModel model_;
+    // What the mouse held when last read or committed: the edits since are
+    // what a commit stages and sends, and what a failed commit keeps.
+    CorvixModel committed_;
     PanelView view_;
     quoll_page::MousePageState state_;
     quoll_page::MousePageContext context_;

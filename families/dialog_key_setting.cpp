@@ -1,6 +1,7 @@
 #include "families/dialog_key_setting.h"
 
 #include <algorithm>
+#include <any>
 #include <cstdio>
 
 #include "platform/app_folders.h"
@@ -154,8 +155,7 @@ void CDialogKeySetting::BuildRoutes() {
     router_.Add(selected, "led_cycle_Plenn", [this](TNotifyUI&, int) { OnLedEdit(); });
     router_.Add(click, "led_colour_Plenn", [this](TNotifyUI&, int) { OnColour(); });
     router_.Add(click, "write_data_Plenn", [this](TNotifyUI&, int) {
-        if (IsConnected() && m_manager)
-            m_manager->SendNotify(nullptr, shell::writeNotification(family()), 0, 0, true);
+        if (IsConnected()) RaiseWrite(0);
     });
     macroPanel_.AddRoutes(router_);
     router_.Add(click, "save_data_Plenn", [this](TNotifyUI&, int) { OnSave(); });
@@ -321,9 +321,14 @@ void CDialogKeySetting::OnReset() {
     ReadAgain();
 }
 
-void CDialogKeySetting::PrepareWork(bool write, int) {
-    if (write && body_) body_->SetEnabled(false);
-    work_ = model_;
+shell::PendingWrite CDialogKeySetting::TakeWrite(int code) {
+    // The write sends the whole keyboard: two waiting send the newest once.
+    return shell::PendingWrite{code, "keyboard", model_};
+}
+
+void CDialogKeySetting::BeginWrite(shell::PendingWrite& write) {
+    if (body_) body_->SetEnabled(false);
+    work_ = WorkOf<PlennModel>(write);
 }
 
 // ---- Worker side -------------------------------------------------------

@@ -47,10 +47,8 @@ struct PlennModel {
 
 class CDialogKeySetting : public shell::DevicePage {
   public:
-    struct Services : CDialogMouseQuollSetting::Services {
-        // Where DefaultData_1.bin is; empty: the program folder.
-        std::string defaultFileFolder;
-    };
+    // The default files' folder is where DefaultData_1.bin is.
+    struct Services : CDialogMouseQuollSetting::Services {};
     static Services DesktopServices();
 
     explicit CDialogKeySetting(kit::WindowHandle owner);
@@ -59,7 +57,7 @@ class CDialogKeySetting : public shell::DevicePage {
     ~CDialogKeySetting() override;
 
     int Open() override;
-    void PrepareWork(bool write, int code) override;
+    void BeginWrite(shell::PendingWrite& write) override;
     void Write(int code) override;
     void RefreshDisplay() override;
     void Notify(kit::TNotifyUI& msg) override;
@@ -73,6 +71,7 @@ class CDialogKeySetting : public shell::DevicePage {
   protected:
     void BuildPage() override;
     int ReadWhole() override;
+    shell::PendingWrite TakeWrite(int code) override;
 
   private:
     struct News {

@@ -1,6 +1,7 @@
 #include "families/mirror_mouse_page.h"
 
 #include <algorithm>
+#include <any>
 #include <cstdio>
 #include <utility>
 
@@ -11,6 +12,7 @@
 #include "key_macro/macro_page_factory.h"
 #include "platform/app_folders.h"
 #include "platform/atomic_file.h"
+#include "quoll_page/image_file_check.h"
 #include "shell/family_device_ids.h"
 #include "shell/localisation.h"
 #include "shell/pointer_state.h"
@@ -46,7 +48,7 @@ MirrorMousePage::MirrorMousePage(kit::WindowHandle owner, MirrorFamily family,
       sync_(std::move(sync)),
       services_(std::move(services)),
       model_(MirrorModel::Of(family_.family)),
-      context_{model_, state_, [this](int code) { RequestWrite(code); },
+      context_{model_, state_, [this](int code) { RaiseWrite(code); },
                [this](kit::ARGB& colour) {
                    return services_.chooseColour && services_.chooseColour(this->owner(), colour);
                }},
@@ -117,13 +119,11 @@ std::unique_ptr<kit::CControlUI> MirrorMousePage::CreateMacroSection(std::string
 
 MirrorFireHooks MirrorMousePage::FireHooks() {
     return MirrorFireHooks{&context_, family_.suffix, sync_->FireMacroCount(), [this](std::vector<int> records) {
-                               // A request refused while the worker is busy stays pending:
-                               // the next one sends its records too.
                                for (const int record : records)
                                    if (std::find(fireRecordsToSend_.begin(), fireRecordsToSend_.end(),
                                                  record) == fireRecordsToSend_.end())
                                        fireRecordsToSend_.push_back(record);
-                               RequestWrite(kWriteFireMacro);
+                               RaiseWrite(kWriteFireMacro);
                            }};
 }
 
@@ -175,36 +175,64 @@ void MirrorMousePage::Notify(kit::TNotifyUI& msg) { router_.Dispatch(msg); }
 
 // ---- Requests ----------------------------------------------------------
 
-void MirrorMousePage::RequestWrite(int code) {
-    if (m_manager)
-        m_manager->SendNotify(nullptr, shell::writeNotification(family()), 0, code, true);
+namespace {
+
+std::string WriteSetting(const MirrorWriteRequest& request) {
+    // Requests for the same setting with the same edited values replace each
+    // other while they wait; everything else is sent in turn.
+    const std::string fields = " " + std::to_string(request.editedFields);
+    switch (request.code) {
+        case kWriteKeyMode:
+        case kWriteReportRate:
+        case kWriteRandomTime:
+            return std::to_string(request.code);
+        case kWriteLighting:
+        case kWriteComboKeys:
+            return std::to_string(request.code) + fields;
+        case kWriteDpi:
+            return "dpi " + std::to_string(request.dpiLevelBeingWritten) + fields;
+        case kWriteFireMacro: {
+            std::string setting = "fire macros";
+            for (const int record : request.fireMacroRecords) setting += " " + std::to_string(record);
+            return setting;
+        }
+        default:
+            return {};
+    }
 }
 
-void MirrorMousePage::PrepareWork(bool write, int code) {
-    if (write) {
-        // Fire-macro edits are sent as they are typed: the section keeps the focus.
-        if (code != kWriteFireMacro) SetPageEnabled(false);
-        MirrorWriteRequest request;
-        request.code = code;
-        request.dpiLevelBeingWritten = state_.dpiLevelBeingWritten;
-        request.keySlotBeingWritten = state_.keySlotBeingWritten;
-        if (code >= kWriteFireKey1 && code <= kWriteFireKey3) {
-            request.rapidFireEntry = code - kWriteFireKey1;
-            request.rapidFireSlots = panels_.ApplyRapidFireEdit(request.rapidFireEntry);
-        }
-        if (code == kWriteFireMacro) request.fireMacroRecords = std::exchange(fireRecordsToSend_, {});
-        work_.filePath = state_.filePath;
-        if (const int file = DefaultFileOf(code)) {
-            work_.filePath = DefaultFilePath(file);
-            // A restore gives the pointer its defaults and forgets the marked rate.
-            shell::PointerState::Instance().RestoreDefaults();
-            panels_.pointer().Refresh();
-            panels_.reportRate().Mark(-1, 0);
-        }
-        work_.request = std::move(request);
+}  // namespace
+
+shell::PendingWrite MirrorMousePage::TakeWrite(int code) {
+    MirrorWriteRequest request;
+    request.code = code;
+    request.dpiLevelBeingWritten = state_.dpiLevelBeingWritten;
+    request.keySlotBeingWritten = state_.keySlotBeingWritten;
+    request.editedFields = std::exchange(state_.editedFields, 0u);
+    if (code >= kWriteFireKey1 && code <= kWriteFireKey3) {
+        request.rapidFireEntry = code - kWriteFireKey1;
+        request.rapidFireSlots = panels_.ApplyRapidFireEdit(request.rapidFireEntry);
     }
-    work_.model = model_;
+    if (code == kWriteFireMacro) request.fireMacroRecords = std::exchange(fireRecordsToSend_, {});
+    std::string filePath = state_.filePath;
+    if (const int file = DefaultFileOf(code)) {
+        filePath = DefaultFilePath(file);
+        // A restore gives the pointer its defaults and forgets the marked rate.
+        shell::PointerState::Instance().RestoreDefaults();
+        panels_.pointer().Refresh();
+        panels_.reportRate().Mark(-1, 0);
+    }
+    std::string setting = WriteSetting(request);
+    return shell::PendingWrite{code, std::move(setting), Work{model_, std::move(request), std::move(filePath)}};
 }
+
+void MirrorMousePage::BeginWrite(shell::PendingWrite& write) {
+    // Fire-macro edits are sent as they are typed: the section keeps the focus.
+    if (write.code != kWriteFireMacro) SetPageEnabled(false);
+    work_ = WorkOf<Work>(write);
+}
+
+void MirrorMousePage::PrepareRead() { work_.model = model_; }
 
 // ---- Worker side -------------------------------------------------------
 
@@ -227,28 +255,33 @@ void MirrorMousePage::RegisterCallbacks() {
     sync_->RegisterChangeCallback(callback, CallbackUserValue());
 }
 
-void MirrorMousePage::OnDamagedConfiguration() {
+shell::ConfigurationRepair::Outcome MirrorMousePage::RepairConfiguration() {
     // The mouse cannot work from what it stores: it gets default settings 1
     // and is read again when it comes back.
     const char* failed = WriteFileToMouse(DefaultFilePath(1), true);
-    Hand(
-        [&](News& news) {
-            news.pointerDefaults = true;
-            news.notices.push_back(failed ? failed : kDamagedRepaired);
-        },
-        false);
+    if (!failed) Hand([](News& news) { news.pointerDefaults = true; }, false);
+    return RepairOutcome(failed);
 }
 
-const char* MirrorMousePage::WriteFileToMouse(const std::string& path, bool skipCheck) {
+void MirrorMousePage::TellUser(const char* key) {
+    Hand([key](News& news) { news.notices.push_back(key); }, false);
+}
+
+const char* MirrorMousePage::WriteFileToMouse(const std::string& path, bool defaultFile) {
     bool tooLarge = false;
     const auto bytes = platform::ReadSmallFile(path, kMirrorImageSize, &tooLarge);
     if (!bytes) return tooLarge ? kFileWrongSize : kFileUnreadable;
     // A shorter file would leave the rest of the image as zeros: refused.
     if (bytes->size() != kMirrorImageSize) return kFileWrongSize;
+    // A damaged default file would leave the mouse damaged, to be written
+    // again after every restart.
+    if (defaultFile && quoll_page::CheckImageFile(*bytes) != quoll_page::ImageFileCheck::Sound)
+        return kDefaultFileDamaged;
     MirrorImage image{};
     std::copy(bytes->begin(), bytes->end(), image.begin());
     if (Open() != 0) return kNotOpened;
-    return sync_->WriteImage(image, skipCheck) ? nullptr : kImageRefused;
+    // The library checks the blocks of the mouse's own layout too.
+    return sync_->WriteImage(image) ? nullptr : kImageRefused;
 }
 
 const char* MirrorMousePage::SaveMouseToFile(const std::string& path) {

@@ -6,8 +6,9 @@
 //
 // Threads as on the Quoll page: panels, model and controls belong to the
 // user-interface thread; connect-and-read and writes run on the worker with
-// a copy taken by PrepareWork and hand results back through `news_`,
-// announced by a posted message.
+// a copy taken by PrepareRead or with the write request (taken when the user
+// made the edit) and hand results back through `inbox_`, announced by a
+// posted message.
 
 #include <functional>
 #include <memory>
@@ -41,11 +42,9 @@ struct MirrorFamily {
 
 class MirrorMousePage : public shell::DevicePage {
   public:
-    // What the page asks of the world, as the Quoll page does; tests give stand-ins.
-    struct Services : CDialogMouseQuollSetting::Services {
-        // Where the default configuration files are; empty: the program folder.
-        std::string defaultFileFolder;
-    };
+    // What the page asks of the world, as the Quoll page does (the default
+    // files' folder too); tests give stand-ins.
+    struct Services : CDialogMouseQuollSetting::Services {};
     // The desktop's dialogs; the key assignment dialog works on the family's
     // program-wide model through `api`.
     static Services DesktopServices(shell::DeviceFamily family, const quoll_page::MouseEntryPoints& api);
@@ -56,7 +55,8 @@ class MirrorMousePage : public shell::DevicePage {
 
     // shell::DevicePage
     int Open() override;
-    void PrepareWork(bool write, int code) override;
+    void PrepareRead() override;
+    void BeginWrite(shell::PendingWrite& write) override;
     void Write(int code) override;
     void OnDeviceChanged(int profile, int level) override;
     void RefreshDisplay() override;
@@ -73,7 +73,9 @@ class MirrorMousePage : public shell::DevicePage {
     void BuildPage() override;
     int ReadWhole() override;
     void RegisterCallbacks() override;
-    void OnDamagedConfiguration() override;
+    shell::ConfigurationRepair::Outcome RepairConfiguration() override;
+    void TellUser(const char* key) override;
+    shell::PendingWrite TakeWrite(int code) override;
 
     // The family's differences.
     virtual void BindExtras(shell::ControlLookup&) {}
@@ -87,14 +89,14 @@ class MirrorMousePage : public shell::DevicePage {
     quoll_page::MousePageContext& Context() { return context_; }
     const quoll_page::MousePageState& State() const { return state_; }
     MirrorSync& Sync() { return *sync_; }
-    void RequestWrite(int code);
 
   private:
     // Results the worker hands to the user-interface thread.
     struct News : PageNews<MirrorModel> {
         bool pointerDefaults = false;
     };
-    // Taken by PrepareWork for the worker.
+    // What the worker works on: taken for a read by PrepareRead, for a
+    // write with the request.
     struct Work {
         MirrorModel model;
         MirrorWriteRequest request;
@@ -109,8 +111,9 @@ class MirrorMousePage : public shell::DevicePage {
     void SetPageEnabled(bool enabled);
     void Hand(const std::function<void(News&)>& fill, bool post);
     bool TakeNews();
-    // Worker: the file's image to the mouse; the language key of what went wrong, or null.
-    const char* WriteFileToMouse(const std::string& path, bool skipCheck);
+    // Worker: the file's image to the mouse (a default file is checked
+    // first); the language key of what went wrong, or null.
+    const char* WriteFileToMouse(const std::string& path, bool defaultFile);
     const char* SaveMouseToFile(const std::string& path);
 
     const MirrorFamily family_;
@@ -124,7 +127,7 @@ class MirrorMousePage : public shell::DevicePage {
     kit::CControlUI* body_ = nullptr;
     kit::CControlUI* card_ = nullptr;
     quoll_page::FireMacroEditor* fire_ = nullptr;
-    std::vector<int> fireRecordsToSend_;  // edited since the last fire-macro write began
+    std::vector<int> fireRecordsToSend_;  // edited since the last fire-macro request was taken
     bool shownConnected_ = false;
 
     Work work_;

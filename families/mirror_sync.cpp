@@ -1,10 +1,17 @@
 #include "families/mirror_sync.h"
 
 #include "families/mirror_write_code.h"
+#include "quoll_page/edited_fields.h"
 
 namespace families {
 
 using shell::callEntry;
+namespace edited = quoll_page::edited;
+
+namespace {
+// A transfer that failed midway is tried again before the write gives up.
+constexpr int kReadAttempts = 3;
+}  // namespace
 
 MirrorSync::MirrorSync(const quoll_page::MouseEntryPoints& api, int fireMacros)
     : api_(api), shared_(api_), fireMacros_(fireMacros) {}
@@ -25,25 +32,48 @@ int MirrorSync::ReadAll(MirrorModel& model, int keyCount) const {
     return 0;
 }
 
+bool MirrorSync::ReadMouseNow() const {
+    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+        const int result = ReadWhole();
+        if (result == 0) return true;
+        if (result == QUOLL_E_UNEXPECTED) return false;
+    }
+    return false;
+}
+
 bool MirrorSync::Write(const MirrorWriteRequest& request, const MirrorModel& model) const {
+    const unsigned fields = request.editedFields;
     switch (request.code) {
         case kWriteKeyMode:
             return shared_.WriteKeyMode(model);
-        case kWriteDpi:
-            return shared_.WriteDpi(request.dpiLevelBeingWritten, model);
+        case kWriteDpi: {
+            const int level = request.dpiLevelBeingWritten;
+            if (!edited::NeedsMouseValues(fields, edited::DpiWriteSends(level)))
+                return shared_.WriteDpi(level, model);
+            MirrorModel mouse = model;
+            if (!ReadMouseNow() || !shared_.ReadDpi(mouse)) return false;
+            edited::TakeDpiEdit(level, fields, model, mouse);
+            return shared_.WriteDpi(level, mouse);
+        }
         case kWriteKey:
             return shared_.WriteCurrentKey(request.keySlotBeingWritten, model);
         case kWriteReportRate:
             return shared_.WriteReportRate(model);
-        case kWriteLighting:
-            return WriteLighting(model);
+        case kWriteLighting: {
+            if (!edited::NeedsMouseValues(fields, edited::kLightingAll)) return WriteLighting(model);
+            MirrorModel mouse = model;
+            if (!ReadMouseNow()) return false;
+            ReadLighting(mouse);
+            edited::TakeLightingEdit(fields, model, mouse);
+            return WriteLighting(mouse);
+        }
         case kWriteFireMacro:
             return shared_.WriteFireMacros(request.fireMacroRecords, model);
         default:
             if (request.code >= kWriteFireKey1 && request.code <= kWriteFireKey3)
                 return shared_.WriteRapidFire(request.rapidFireEntry, request.rapidFireSlots,
                                               model);
-            return WriteExtra(request.code, model);
+            return WriteExtra(request, model);
     }
 }
 
@@ -51,9 +81,8 @@ bool MirrorSync::SaveImage(MirrorImage& image) const {
     return callEntry(api_.EEPROM_Save_Configuration, image.data()) == 0;
 }
 
-bool MirrorSync::WriteImage(const MirrorImage& image, bool skipCheck) const {
-    return callEntry(api_.EEPROM_Write_Configuration, image.data(),
-                     static_cast<unsigned char>(skipCheck ? 1 : 0)) == 0;
+bool MirrorSync::WriteImage(const MirrorImage& image) const {
+    return callEntry(api_.EEPROM_Write_Configuration, image.data(), static_cast<unsigned char>(0)) == 0;
 }
 
 bool MirrorSync::RegisterChangeCallback(shell::DeviceChangeCallback callback, void* user) const {

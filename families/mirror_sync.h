@@ -26,6 +26,7 @@ struct MirrorWriteRequest {
     int rapidFireEntry = 0;
     std::vector<quoll_page::KeySlotWrite> rapidFireSlots;
     std::vector<int> fireMacroRecords;  // the records a fire-macro write sends
+    unsigned editedFields = 0;          // what the edit changed (edited_fields.h, vimbra_sync.h)
 };
 
 class MirrorSync {
@@ -38,12 +39,15 @@ class MirrorSync {
     // The whole-device read, then every group in the family's order: 0 when
     // read, the library's damaged-configuration result, or another failure.
     int ReadAll(MirrorModel& model, int keyCount) const;
-    // The single-setting codes; true when the mouse took every call.
+    // The single-setting codes; true when the mouse took every call. A code
+    // that sends values the edit did not change reads the mouse first and
+    // sends those as the mouse holds them; false, with nothing sent, when it
+    // cannot.
     bool Write(const MirrorWriteRequest& request, const MirrorModel& model) const;
-    // The mouse's configuration image, and a whole image written to it
-    // (`skipCheck` for the default files, as for the Quoll mice).
+    // The mouse's configuration image, and a whole image written to it; the
+    // library refuses one whose block checksums do not match.
     virtual bool SaveImage(MirrorImage& image) const;
-    bool WriteImage(const MirrorImage& image, bool skipCheck) const;
+    bool WriteImage(const MirrorImage& image) const;
     bool RegisterChangeCallback(shell::DeviceChangeCallback callback, void* user) const;
     int FireMacroCount() const { return fireMacros_; }
 
@@ -53,7 +57,10 @@ class MirrorSync {
     virtual bool WriteLighting(const MirrorModel& model) const = 0;
     // After the lighting: what only this family reads, and its own codes.
     virtual void ReadExtras(MirrorModel&) const {}
-    virtual bool WriteExtra(int, const MirrorModel&) const { return true; }
+    virtual bool WriteExtra(const MirrorWriteRequest&, const MirrorModel&) const { return true; }
+    // The whole-device read again, tried again when a transfer failed
+    // midway: the getters then give what the mouse holds now.
+    bool ReadMouseNow() const;
 
     const quoll_page::MouseEntryPoints api_;
     const quoll_page::MouseTransfers shared_;

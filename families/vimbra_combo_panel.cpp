@@ -6,6 +6,7 @@
 
 #include "families/mirror_model.h"
 #include "families/mirror_write_code.h"
+#include "families/vimbra_sync.h"
 
 namespace families {
 namespace {
@@ -67,6 +68,7 @@ void VimbraComboPanel::OnSwitch(int n) {
     kit::COptionUI* option = switches_[static_cast<std::size_t>(n)];
     if (!option) return;
     SwitchByte(Model(context_), n) = option->IsSelected() ? 1 : 0;
+    context_.state.editedFields = EditedComboSwitch(n);
     context_.requestWrite(kWriteComboKeys);
 }
 

@@ -63,13 +63,26 @@ void VimbraSync::ReadExtras(MirrorModel& model) const {
         model.randomTime = seconds;
 }
 
-bool VimbraSync::WriteExtra(int code, const MirrorModel& model) const {
-    if (code == kWriteRandomTime)
+bool VimbraSync::WriteExtra(const MirrorWriteRequest& request, const MirrorModel& model) const {
+    if (request.code == kWriteRandomTime)
         return callEntry(vimbra_.Device_Set_Increased_Random_Time, model.randomTime) == 0;
-    if (code != kWriteComboKeys) return true;
+    if (request.code != kWriteComboKeys) return true;
+    // An edit sends the combo slot of the switch it changed; the slot's other
+    // switches go as the mouse holds them now.
+    const unsigned fields = request.editedFields;
+    MirrorModel mouse = model;
+    if (fields != 0) {
+        if (!ReadMouseNow()) return false;
+        ReadExtras(mouse);
+        for (int n = 0; n < static_cast<int>(kComboSlots.size()) * 4; ++n)
+            if (fields & EditedComboSwitch(n))
+                mouse.comboKeys[static_cast<std::size_t>(n / 4)][static_cast<std::size_t>(n % 4)] =
+                    model.comboKeys[static_cast<std::size_t>(n / 4)][static_cast<std::size_t>(n % 4)];
+    }
     bool ok = true;
     for (std::size_t k = 0; k < kComboSlots.size(); ++k) {
-        const ComboKey& combo = model.comboKeys[k];
+        if (fields != 0 && (fields >> (4 * k) & 0xFu) == 0) continue;
+        const ComboKey& combo = mouse.comboKeys[k];
         ok = callEntry(vimbra_.Devcie_Set_Combo_Key_Vimbra, kComboSlots[k], combo[0], combo[1],
                        combo[2], combo[3]) == 0 &&
              ok;

@@ -14,6 +14,9 @@ namespace families {
 // The library's lighting flag: 0 for a mode named "RGB" (any case), else 1.
 int VimbraModeFlag(std::string_view modeName);
 
+// The edited field of a combo-key write: switch n (0..7), byte n % 4 of combo slot n / 4.
+constexpr unsigned EditedComboSwitch(int n) { return 1u << n; }
+
 class VimbraSync : public MirrorSync {
   public:
     // `modeNames`: the name of each lighting mode number, as the page's
@@ -29,7 +32,7 @@ class VimbraSync : public MirrorSync {
     void ReadLighting(MirrorModel& model) const override;
     bool WriteLighting(const MirrorModel& model) const override;
     void ReadExtras(MirrorModel& model) const override;
-    bool WriteExtra(int code, const MirrorModel& model) const override;
+    bool WriteExtra(const MirrorWriteRequest& request, const MirrorModel& model) const override;
 
   private:
     const shell::VimbraEntryPoints& vimbra_;

@@ -1,6 +1,8 @@
 #include "quoll_page/dialog_mouse_quoll_setting.h"
 
+#include <any>
 #include <cstdio>
+#include <utility>
 
 #include "key_macro/key_catalogue.h"
 #include "key_macro/key_edit_quoll.h"
@@ -35,10 +37,10 @@ constexpr const char* kImageRefused = "*484";
 constexpr const char* kNotOpened = "*485";
 constexpr const char* kFileNotWritten = "*486";
 constexpr const char* kImageDifferent = "*487";
-constexpr const char* kDamagedRepaired = "*488";
 constexpr const char* kNoReturn = "*489";
 constexpr const char* kWriteFailed = "*490";
 constexpr const char* kSaveReadFailed = "*491";
+constexpr const char* kDefaultFileDamaged = "*493";
 }  // namespace notice
 
 const shell::QuollEntryPoints& Api() { return shell::DeviceApi::Instance().quoll(); }
@@ -68,7 +70,7 @@ CDialogMouseQuollSetting::CDialogMouseQuollSetting(kit::WindowHandle owner)
 CDialogMouseQuollSetting::CDialogMouseQuollSetting(kit::WindowHandle owner, Services services)
     : DevicePage(shell::DeviceFamily::Quoll, owner),
       services_(std::move(services)),
-      context_{QuollModel::Instance(), state_, [this](int kind) { RequestWrite(kind); },
+      context_{QuollModel::Instance(), state_, [this](int kind) { RaiseWrite(kind); },
                [this](kit::ARGB& colour) {
                    return services_.chooseColour && services_.chooseColour(this->owner(), colour);
                }},
@@ -218,6 +220,11 @@ void CDialogMouseQuollSetting::RefreshAll() {
 
 void CDialogMouseQuollSetting::RefreshKeyLabels() { panels_.RefreshKeyLabels(); }
 
+std::string CDialogMouseQuollSetting::DefaultFilePath(int number) const {
+    const std::string& folder = services_.defaultFileFolder;
+    return QuollImageTransfer::DefaultFilePath(number, folder.empty() ? folder : folder + "/");
+}
+
 void CDialogMouseQuollSetting::RefreshDisplay() {
     // A finished write only gives the page back; a read or a change of the
     // connection shows everything again.
@@ -233,33 +240,67 @@ void CDialogMouseQuollSetting::Notify(kit::TNotifyUI& msg) { router_.Dispatch(ms
 
 // ---- Requests ----------------------------------------------------------
 
-void CDialogMouseQuollSetting::RequestWrite(int kind) {
-    if (m_manager) m_manager->SendNotify(nullptr, kWriteNotification, 0, kind, true);
+namespace {
+
+std::string WriteSetting(const QuollWriteRequest& request) {
+    // Requests for the same setting with the same edited values replace each
+    // other while they wait; everything else is sent in turn.
+    const std::string fields = " " + std::to_string(request.editedFields);
+    switch (request.kind) {
+        case WRITE_PROFILE:
+        case WRITE_REPORT_RATE:
+        case WRITE_STRIP_SOUND:
+        case WRITE_LED_POWER:
+            return std::to_string(request.kind);
+        case WRITE_LIGHTING:
+            return std::to_string(request.kind) + fields;
+        case WRITE_DPI:
+            return "dpi " + std::to_string(request.dpiLevelBeingWritten) + fields;
+        case WRITE_STRIP_COLOUR:
+            return "strip " + std::to_string(request.stripIndex);
+        default:
+            // Keys go to the profile current at the edit; rapid fire rewrites
+            // key slots; files are never folded.
+            return {};
+    }
 }
 
-void CDialogMouseQuollSetting::PrepareWork(bool write, int kind) {
-    QuollModel& model = QuollModel::Instance();
-    if (write) {
-        SetPageEnabled(false);
-        QuollWriteRequest request;
-        request.kind = kind;
-        request.dpiLevelBeingWritten = state_.dpiLevelBeingWritten;
-        request.keySlotBeingWritten = state_.keySlotBeingWritten;
-        request.stripIndex = state_.stripEffectBeingWritten;
-        if (kind >= WRITE_FIRE_KEY_1 && kind <= WRITE_FIRE_KEY_3) {
-            request.rapidFireEntry = kind - WRITE_FIRE_KEY_1;
-            request.rapidFireSlots = panels_.ApplyRapidFireEdit(request.rapidFireEntry);
-        }
-        if (const int file = DefaultFileOfKind(kind)) {
-            state_.filePath = QuollImageTransfer::DefaultFilePath(file);
-            // A reset gives the pointer its defaults too.
-            shell::PointerState::Instance().RestoreDefaults();
-            panels_.pointer().Refresh();
-        }
-        work_.request = std::move(request);
-        work_.filePath = state_.filePath;
+}  // namespace
+
+shell::PendingWrite CDialogMouseQuollSetting::TakeWrite(int kind) {
+    Work work;
+    QuollWriteRequest& request = work.request;
+    request.kind = kind;
+    request.dpiLevelBeingWritten = state_.dpiLevelBeingWritten;
+    request.keySlotBeingWritten = state_.keySlotBeingWritten;
+    request.stripIndex = state_.stripEffectBeingWritten;
+    request.editedFields = std::exchange(state_.editedFields, 0u);
+    if (kind >= WRITE_FIRE_KEY_1 && kind <= WRITE_FIRE_KEY_3) {
+        request.rapidFireEntry = kind - WRITE_FIRE_KEY_1;
+        request.rapidFireSlots = panels_.ApplyRapidFireEdit(request.rapidFireEntry);
     }
-    work_.model = model;
+    if (const int file = DefaultFileOfKind(kind)) {
+        state_.filePath = DefaultFilePath(file);
+        // A reset gives the pointer its defaults too.
+        shell::PointerState::Instance().RestoreDefaults();
+        panels_.pointer().Refresh();
+    }
+    work.filePath = state_.filePath;
+    work.model = QuollModel::Instance();
+    const shell::DeviceIds ids = shell::FamilyDeviceIds::get(shell::DeviceFamily::Quoll);
+    work.vid = ids.vid;
+    work.pid = ids.pid;
+    std::string setting = WriteSetting(request);
+    return shell::PendingWrite{kind, std::move(setting), std::move(work)};
+}
+
+void CDialogMouseQuollSetting::BeginWrite(shell::PendingWrite& write) {
+    SetPageEnabled(false);
+    work_ = WorkOf<Work>(write);
+}
+
+void CDialogMouseQuollSetting::PrepareRead() {
+    work_.model = QuollModel::Instance();
     const shell::DeviceIds ids = shell::FamilyDeviceIds::get(shell::DeviceFamily::Quoll);
     work_.vid = ids.vid;
     work_.pid = ids.pid;
@@ -284,16 +325,25 @@ void CDialogMouseQuollSetting::RegisterCallbacks() {
                      &DevicePage::ChangeCallback<shell::DeviceFamily::Quoll>, CallbackUserValue());
 }
 
-void CDialogMouseQuollSetting::OnDamagedConfiguration() {
+shell::ConfigurationRepair::Outcome CDialogMouseQuollSetting::RepairConfiguration() {
+    using Outcome = shell::ConfigurationRepair::Outcome;
     // The mouse cannot work from what it stores: it gets default settings 1,
     // and restarts; its arrival then reads it.
-    const ImageTransferResult result =
-        Transfer().WriteFile(QuollImageTransfer::DefaultFilePath(1), true);
-    Stash([&](Inbox& inbox) {
-        inbox.restorePointerDefaults = true;
-        inbox.notices.push_back(result == ImageTransferResult::Done ? notice::kDamagedRepaired
-                                                                    : notice::kWriteFailed);
-    });
+    switch (Transfer().WriteFile(DefaultFilePath(1), true)) {
+        case ImageTransferResult::Done:
+            Stash([](Inbox& inbox) { inbox.restorePointerDefaults = true; });
+            return Outcome::Written;
+        case ImageTransferResult::FileUnreadable:
+        case ImageTransferResult::FileWrongSize:
+        case ImageTransferResult::FileDamaged:
+            return Outcome::FileDamaged;
+        default:
+            return Outcome::Failed;
+    }
+}
+
+void CDialogMouseQuollSetting::TellUser(const char* key) {
+    Stash([key](Inbox& inbox) { inbox.notices.push_back(key); });
 }
 
 QuollImageTransfer CDialogMouseQuollSetting::Transfer() const {
@@ -347,6 +397,9 @@ void CDialogMouseQuollSetting::ReportTransfer(ImageTransferResult result, int ki
             break;
         case ImageTransferResult::FileWrongSize:
             key = notice::kFileWrongSize;
+            break;
+        case ImageTransferResult::FileDamaged:
+            key = notice::kDefaultFileDamaged;
             break;
         case ImageTransferResult::DeviceNotOpened:
             key = notice::kNotOpened;
@@ -406,12 +459,13 @@ bool CDialogMouseQuollSetting::ReadAndPublish() {
         return false;
     }
     const int read = ReadWhole();
-    if (read == QUOLL_E_UNEXPECTED) OnDamagedConfiguration();
+    if (read == QUOLL_E_UNEXPECTED) OnDamagedRead();
     if (read != 0) {
         MarkDisconnected();
         Post([](Inbox& inbox) { inbox.disconnected = true; });
         return false;
     }
+    OnSoundRead();
     RegisterCallbacks();
     MarkConnected();
     Post([](Inbox&) {});

@@ -5,8 +5,10 @@
 //
 // Threads: panels, the model and the controls belong to the user-interface
 // thread. The worker (connect-and-read, write, the reset callback inside a
-// write) works on a copy taken by PrepareWork and hands results back through
-// an inbox, announced by a posted message.
+// write) works on a copy taken by PrepareRead or with the request and hands results back through
+// an inbox, announced by a posted message. A write request is taken the
+// moment the user makes the edit (TakeWrite) and waits, with its own copy of
+// the model, until the shell runs it.
 
 #include <atomic>
 #include <functional>
@@ -48,6 +50,8 @@ class CDialogMouseQuollSetting : public shell::DevicePage {
         // The macro step editor for the macro section; empty: the desktop's.
         std::function<bool(kit::WindowHandle owner, int mode, key_macro::StepEditorAnswer& answer)>
             askStep;
+        // Where the default configuration files are; empty: the program folder.
+        std::string defaultFileFolder;
     };
     static Services DesktopServices();
     // What a mouse page's macro section asks of the world, from the page's services.
@@ -60,7 +64,8 @@ class CDialogMouseQuollSetting : public shell::DevicePage {
     // shell::DevicePage
     int Open() override;
     bool IsResetPending() const override { return resetPending_.load(); }
-    void PrepareWork(bool write, int kind) override;
+    void PrepareRead() override;
+    void BeginWrite(shell::PendingWrite& write) override;
     void Write(int kind) override;
     void OnDeviceChanged(int profile, int level) override;
     void RefreshDisplay() override;
@@ -74,6 +79,8 @@ class CDialogMouseQuollSetting : public shell::DevicePage {
     // Memory layout the last read found (classic 0, strip 1).
     int Layout() const { return quoll_page::QuollModel::Instance().layout; }
     int KeyCount() const { return state_.keyCount; }
+    // Default configuration file N (1..3).
+    std::string DefaultFilePath(int number) const;
     // Shows the whole model (the page is disabled when not connected).
     void RefreshAll();
     // Key labels of the current profile, its marking, the buttons section.
@@ -83,7 +90,9 @@ class CDialogMouseQuollSetting : public shell::DevicePage {
     void BuildPage() override;
     int ReadWhole() override;
     void RegisterCallbacks() override;
-    void OnDamagedConfiguration() override;
+    shell::ConfigurationRepair::Outcome RepairConfiguration() override;
+    void TellUser(const char* key) override;
+    shell::PendingWrite TakeWrite(int kind) override;
 
   private:
     // Results a worker hands to the user-interface thread.
@@ -95,7 +104,8 @@ class CDialogMouseQuollSetting : public shell::DevicePage {
         bool restorePointerDefaults = false;
         std::vector<std::string> notices;  // language keys to show
     };
-    // Taken by PrepareWork for the worker.
+    // What the worker works on: taken for a read by PrepareRead, for a
+    // write with the request.
     struct Work {
         quoll_page::QuollModel model;
         quoll_page::QuollWriteRequest request;
@@ -106,7 +116,6 @@ class CDialogMouseQuollSetting : public shell::DevicePage {
 
     void BuildRoutes();
     void AddConnectionCard();
-    void RequestWrite(int kind);
     // Stash leaves a result for the next posted refresh; Post also posts it.
     void Stash(const std::function<void(Inbox&)>& fill);
     void Post(const std::function<void(Inbox&)>& fill);
@@ -135,7 +144,7 @@ class CDialogMouseQuollSetting : public shell::DevicePage {
     UartLedEdit_Quoll* stripEditor_ = nullptr;
     key_macro::MacroManagerPage* macroPage_ = nullptr;
 
-    Work work_;  // worker side, between PrepareWork and the posted result
+    Work work_;  // worker side, between BeginWrite or PrepareRead and the posted result
     std::optional<quoll_page::ConfigImage> expectedImage_;
     bool rateChanged_ = false;  // worker side
     std::atomic<bool> resetPending_{false};

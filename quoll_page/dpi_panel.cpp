@@ -1,5 +1,6 @@
 #include "quoll_page/dpi_panel.h"
 
+#include "quoll_page/edited_fields.h"
 #include "quoll_page/quoll_write_kind.h"
 
 namespace quoll_page {
@@ -116,6 +117,7 @@ void DpiPanel::OnValueChanged(int n) {
     level->value = slider->GetValue();
     ShowFigure(n, level->value);
     context_.state.dpiLevelBeingWritten = n;
+    context_.state.editedFields = edited::kDpiValue;
     context_.requestWrite(WRITE_DPI);
 }
 
@@ -125,6 +127,7 @@ void DpiPanel::OnSelected(int n) {
     if (check && !check->IsSelected()) return;
     context_.model.currentDpiLevel = n;
     context_.state.dpiLevelBeingWritten = -1;
+    context_.state.editedFields = edited::kDpiCurrent;
     context_.requestWrite(WRITE_DPI);
 }
 
@@ -137,6 +140,7 @@ void DpiPanel::OnCountChosen() {
     EnableLevels(count);
     SelectCurrent();
     context_.state.dpiLevelBeingWritten = -1;
+    context_.state.editedFields = edited::kDpiCount | edited::kDpiCurrent;
     context_.requestWrite(WRITE_DPI);
 }
 
@@ -152,6 +156,7 @@ void DpiPanel::OnColourClicked(int n) {
     level->blue = static_cast<int>(colour & 0xFF);
     swatch->SetBkColor(colour);
     context_.state.dpiLevelBeingWritten = n;
+    context_.state.editedFields = edited::kDpiColour;
     context_.requestWrite(WRITE_DPI);
 }
 

@@ -1,5 +1,6 @@
 #include "quoll_page/lighting_panel.h"
 
+#include "quoll_page/edited_fields.h"
 #include "quoll_page/quoll_write_kind.h"
 
 namespace quoll_page {
@@ -46,6 +47,7 @@ void LightingPanel::AddRoutes(shell::NotifyRouter& router) {
     router.Add(kit::DUI_MSGTYPE_VALUECHANGED, Name("result_mode_speed_"), [this](TNotifyUI&, int) {
         if (!speed_) return;
         context_.model.lightingSpeed = speed_->GetValue();
+        context_.state.editedFields = edited::kLightingSpeed;
         context_.requestWrite(WRITE_LIGHTING);
     });
     router.Add(kit::DUI_MSGTYPE_MOUSEENTER, Name("mouse_led_gif_button_"), [this](TNotifyUI&, int) {
@@ -71,6 +73,7 @@ void LightingPanel::OnModeSelected(int mode) {
     kit::COptionUI* option = modes_[static_cast<std::size_t>(mode)];
     if (option && !option->IsSelected()) return;
     context_.model.lightingMode = mode;
+    context_.state.editedFields = edited::kLightingMode;
     context_.requestWrite(WRITE_LIGHTING);
 }
 
@@ -78,6 +81,7 @@ void LightingPanel::OnExtentSelected(bool all) {
     kit::COptionUI* option = all ? all_ : half_;
     if (option && !option->IsSelected()) return;
     context_.model.lightingAllOrHalf = all ? 1 : 0;
+    context_.state.editedFields = edited::kLightingExtent;
     context_.requestWrite(WRITE_LIGHTING);
 }
 

@@ -3,9 +3,10 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/app_folders.h"
 #include "image_write_check.h"
+#include "platform/app_folders.h"
 #include "platform/atomic_file.h"
+#include "quoll_page/image_file_check.h"
 
 namespace quoll_page {
 
@@ -28,7 +29,7 @@ ImageTransferResult QuollImageTransfer::SaveToFile(const std::string& path,
     return ImageTransferResult::Done;
 }
 
-ImageTransferResult QuollImageTransfer::WriteFile(const std::string& path, bool skipCheck,
+ImageTransferResult QuollImageTransfer::WriteFile(const std::string& path, bool defaultFile,
                                                   ConfigImage* written) const {
     bool tooLarge = false;
     const auto bytes = platform::ReadSmallFile(path, kConfigImageSize, &tooLarge);
@@ -37,13 +38,16 @@ ImageTransferResult QuollImageTransfer::WriteFile(const std::string& path, bool 
     }
     // A shorter file would leave the rest of the image as zeros: refused.
     if (bytes->size() != kConfigImageSize) return ImageTransferResult::FileWrongSize;
+    // A damaged default file would leave the mouse damaged, and the page
+    // would then write it again after every restart.
+    if (defaultFile && CheckImageFile(*bytes) != ImageFileCheck::Sound) return ImageTransferResult::FileDamaged;
     ConfigImage image{};
     std::copy(bytes->begin(), bytes->end(), image.begin());
     if (written) *written = image;
     if (callEntry(api_.InitMCUDevice_Quoll, vid_, pid_, optionFlag_) != 0)
         return ImageTransferResult::DeviceNotOpened;
-    if (callEntry(api_.EEPROM_Write_Configuration_Quoll, image.data(),
-                  static_cast<unsigned char>(skipCheck ? 1 : 0)) != 0)
+    // Checked by the library too, against the blocks of the mouse's own layout.
+    if (callEntry(api_.EEPROM_Write_Configuration_Quoll, image.data(), static_cast<unsigned char>(0)) != 0)
         return ImageTransferResult::DeviceRefused;
     return ImageTransferResult::Done;
 }
@@ -63,9 +67,9 @@ ImageTransferResult QuollImageTransfer::Verify(const ConfigImage& expected,
     return ImageTransferResult::Different;
 }
 
-std::string QuollImageTransfer::DefaultFilePath(int number) {
-    return platform::AppFolders::programFolder() + "RHMZQuollBData_Cfg" + std::to_string(number) +
-           ".bin";
+std::string QuollImageTransfer::DefaultFilePath(int number, const std::string& folder) {
+    return (folder.empty() ? platform::AppFolders::programFolder() : folder) + "RHMZQuollBData_Cfg" +
+           std::to_string(number) + ".bin";
 }
 
 }  // namespace quoll_page

@@ -20,6 +20,7 @@ enum class ImageTransferResult {
     Done,
     FileUnreadable,   // missing, no regular file
     FileWrongSize,    // not exactly 2048 bytes: nothing was sent
+    FileDamaged,      // a default file whose block checksums do not match: nothing was sent
     DeviceNotOpened,
     DeviceRefused,    // the library refused the image (block checksums) or the read
     FileNotWritten,   // the save could not write its file
@@ -35,16 +36,19 @@ class QuollImageTransfer {
     ImageTransferResult SaveToFile(const std::string& path, std::string* error = nullptr) const;
 
     // Reads `path` (exactly 2048 bytes) and writes it to the mouse, which
-    // then restarts. `skipCheck` writes it without checking its block
-    // checksums (the default files). `written` receives what was sent.
-    ImageTransferResult WriteFile(const std::string& path, bool skipCheck,
+    // then restarts; the library refuses an image whose block checksums do
+    // not match. A default file (`defaultFile`) is checked here first, so
+    // that a damaged one is told apart from a mouse that refused.
+    // `written` receives what was sent.
+    ImageTransferResult WriteFile(const std::string& path, bool defaultFile,
                                   ConfigImage* written = nullptr) const;
 
     // After the restart: the mouse's image equals `expected`.
     ImageTransferResult Verify(const ConfigImage& expected, int* firstDifference = nullptr) const;
 
-    // "<program folder>RHMZQuollBData_CfgN.bin", N = 1..3.
-    static std::string DefaultFilePath(int number);
+    // "<folder>RHMZQuollBData_CfgN.bin", N = 1..3, in the program folder
+    // unless another folder (with its trailing separator) is given.
+    static std::string DefaultFilePath(int number, const std::string& folder = {});
 
   private:
     const shell::QuollEntryPoints& api_;

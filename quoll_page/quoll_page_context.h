@@ -25,6 +25,9 @@ struct MousePageState {
     bool singleProfileTab = false;
     std::array<bool, kRapidFireEntries> rapidFireContinue{};  // the boxes' states
     int stripEffectBeingWritten = 0;  // the light-strip effect a colour write sends
+    // What the next write request's edit changed (edited_fields.h); the page
+    // takes it with the request and clears it.
+    unsigned editedFields = 0;
 };
 using QuollPageState = MousePageState;
 

@@ -1,5 +1,6 @@
 #include "quoll_page/quoll_sync.h"
 
+#include "quoll_page/edited_fields.h"
 #include "quoll_page/mouse_transfers.h"
 #include "quoll_page/quoll_write_kind.h"
 
@@ -24,13 +25,10 @@ int QuollSync::ReadAll(QuollModel& model, int keyCount) const {
     model.stripEffects.clear();
 
     int layout = model.layout;
-    int result = -1;
-    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
-        result = callEntry(api_.ReadDeviceData_Quoll, &layout);
-        if (result == 0 || result == QUOLL_E_UNEXPECTED) break;
-    }
-    if (result != 0) return result;
+    const int result = ReadWholeImage(layout);
+    // The layout is known even of a damaged configuration (its repair is checked against it).
     model.layout = layout == kLayoutStrip ? kLayoutStrip : kLayoutClassic;
+    if (result != 0) return result;
 
     Shared().ReadKeyMode(model);
 
@@ -56,6 +54,27 @@ int QuollSync::ReadAll(QuollModel& model, int keyCount) const {
     if (callEntry(api_.Devcie_Get_Led_Mode_Data_Quoll, modeData.data()) == 0)
         model.ledModeData = modeData;
     return 0;
+}
+
+int QuollSync::ReadWholeImage(int& layout) const {
+    int result = -1;
+    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+        result = callEntry(api_.ReadDeviceData_Quoll, &layout);
+        if (result == 0 || result == QUOLL_E_UNEXPECTED) break;
+    }
+    return result;
+}
+
+bool QuollSync::ReadDpiNow(QuollModel& model) const {
+    int layout = model.layout;
+    return ReadWholeImage(layout) == 0 && Shared().ReadDpi(model);
+}
+
+bool QuollSync::ReadLightingNow(QuollModel& model) const {
+    int layout = model.layout;
+    if (ReadWholeImage(layout) != 0) return false;
+    ReadLighting(model);
+    return true;
 }
 
 void QuollSync::ReadDeviceMacros(QuollModel& model) const { Shared().ReadDeviceMacros(model); }
@@ -100,8 +119,16 @@ bool QuollSync::Write(const QuollWriteRequest& request, const QuollModel& model)
     switch (request.kind) {
         case WRITE_PROFILE:
             return Shared().WriteKeyMode(model);
-        case WRITE_DPI:
-            return Shared().WriteDpi(request.dpiLevelBeingWritten, model);
+        case WRITE_DPI: {
+            const int level = request.dpiLevelBeingWritten;
+            const unsigned fields = request.editedFields;
+            if (!edited::NeedsMouseValues(fields, edited::DpiWriteSends(level)))
+                return Shared().WriteDpi(level, model);
+            QuollModel mouse = model;
+            if (!ReadDpiNow(mouse)) return false;
+            edited::TakeDpiEdit(level, fields, model, mouse);
+            return Shared().WriteDpi(level, mouse);
+        }
         case WRITE_KEY:
             return Shared().WriteCurrentKey(request.keySlotBeingWritten, model);
         case WRITE_FIRE_KEY_1:
@@ -111,12 +138,20 @@ bool QuollSync::Write(const QuollWriteRequest& request, const QuollModel& model)
         case WRITE_REPORT_RATE:
             return Shared().WriteReportRate(model);
         case WRITE_LIGHTING: {
-            bool ok = true;
             // A light strip keeps its own speed; only the mode applies there.
-            if (model.layout == kLayoutClassic)
-                ok = callEntry(api_.Device_Set_LED_Breath_Rate_Quoll, model.lightingSpeed,
-                               model.lightingAllOrHalf) == 0;
-            return callEntry(api_.Device_Set_LED_Breath_Mode_Quoll, model.lightingMode) == 0 && ok;
+            const bool classic = model.layout == kLayoutClassic;
+            const unsigned sends = classic ? edited::kLightingAll : edited::kLightingMode;
+            const unsigned fields = request.editedFields;
+            QuollModel mouse = model;
+            if (edited::NeedsMouseValues(fields, sends)) {
+                if (!ReadLightingNow(mouse)) return false;
+                edited::TakeLightingEdit(fields, model, mouse);
+            }
+            bool ok = true;
+            if (classic)
+                ok = callEntry(api_.Device_Set_LED_Breath_Rate_Quoll, mouse.lightingSpeed,
+                               mouse.lightingAllOrHalf) == 0;
+            return callEntry(api_.Device_Set_LED_Breath_Mode_Quoll, mouse.lightingMode) == 0 && ok;
         }
         case WRITE_STRIP_COLOUR: {
             if (request.stripIndex < 0 ||

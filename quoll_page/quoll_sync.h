@@ -23,6 +23,7 @@ struct QuollWriteRequest {
     int rapidFireEntry = 0;
     std::vector<KeySlotWrite> rapidFireSlots;  // key slots the entry's change rewrote
     int stripIndex = 0;                        // the light-strip effect being edited
+    unsigned editedFields = 0;                 // what the edit changed (edited_fields.h)
 };
 
 class QuollSync {
@@ -40,7 +41,9 @@ class QuollSync {
 
     // The single-setting write kinds (profile, DPI, key, rapid fire, report
     // rate, lighting, strip colour, strip sound, LED power); true when the
-    // mouse took every call. Other kinds do nothing here.
+    // mouse took every call. Other kinds do nothing here. A kind that sends
+    // values the edit did not change reads the mouse first and sends those
+    // as the mouse holds them; false, with nothing sent, when it cannot.
     bool Write(const QuollWriteRequest& request, const QuollModel& model) const;
 
     // Only the report rate, after the mouse restarted for a new one.
@@ -57,6 +60,11 @@ class QuollSync {
 
   private:
     MouseTransfers Shared() const;
+    // The whole-device read, tried again when a transfer failed midway.
+    int ReadWholeImage(int& layout) const;
+    // The mouse's own DPI levels or lighting into `model`, read now.
+    bool ReadDpiNow(QuollModel& model) const;
+    bool ReadLightingNow(QuollModel& model) const;
 
     const shell::QuollEntryPoints& api_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "quoll_page/edited_fields.h"
 #include "quoll_page/fire_macro_record.h"
 #include "quoll_page/quoll_write_kind.h"
 #include "quoll_page/strip_group_rules.h"
@@ -316,6 +317,7 @@ void UartLedEdit_Quoll::OnSlotChosen(int slot) {
     currentEffect_ = selector ? std::max(selector->GetCurSel(), 0) : 0;
     context_.model.lightingMode = slot - 1;
     ShowCaption(slot);
+    context_.state.editedFields = edited::kLightingMode;
     context_.requestWrite(WRITE_LIGHTING);
     ApplyEffect();
 }

@@ -13,7 +13,7 @@ void DeviceChangeHandler::OnArrival(std::span<DevicePage* const> pages, kit::Win
         if (page && page->family() == DeviceFamily::Quoll && page->IsResetPending()) return;
     for (DevicePage* page : pages) {
         if (!page || page->IsConnected()) continue;
-        page->PrepareWork(false, 0);
+        page->PrepareRead();
         page->ConnectAndRead();
     }
     kit::PostMessage(window, kMsgWorkFinished);

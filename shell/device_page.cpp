@@ -29,7 +29,26 @@ void DevicePage::DoInit() {
     }
 }
 
-void DevicePage::PrepareWork(bool, int) {}
+void DevicePage::RaiseWrite(int requestCode) {
+    if (!m_manager) return;  // no window, nobody to run it
+    raised_.push_back(TakeWrite(requestCode));
+    m_manager->SendNotify(nullptr, writeNotification(family_), 0, requestCode, true);
+}
+
+PendingWrite DevicePage::TakeRaisedWrite(int requestCode) {
+    // Notifications arrive in the order they were raised.
+    for (auto it = raised_.begin(); it != raised_.end(); ++it) {
+        if (it->code != requestCode) continue;
+        PendingWrite write = std::move(*it);
+        raised_.erase(it);
+        return write;
+    }
+    return TakeWrite(requestCode);
+}
+
+PendingWrite DevicePage::TakeWrite(int requestCode) { return PendingWrite{requestCode, {}, {}}; }
+
+void DevicePage::BeginWrite(PendingWrite&) {}
 
 std::string_view DevicePage::KindKey() const {
     return family_ == DeviceFamily::Plenn ? "*313" : "*314";
@@ -43,7 +62,7 @@ bool DevicePage::ConnectAndRead() {
     }
     const int read = ReadWhole();
     if (read == kDamagedConfiguration) {
-        OnDamagedConfiguration();
+        OnDamagedRead();
         connected_ = false;
         PostRefresh(false);
         return false;
@@ -54,10 +73,15 @@ bool DevicePage::ConnectAndRead() {
         PostRefresh(false);
         return false;
     }
+    OnSoundRead();
     RegisterCallbacks();
     connected_ = true;
     PostRefresh(true);
     return true;
+}
+
+void DevicePage::OnDamagedRead() {
+    if (const char* told = repair_.OnDamaged([this] { return RepairConfiguration(); })) TellUser(told);
 }
 
 void DevicePage::Write(int) {

@@ -8,12 +8,16 @@
 // controls. They post to the main window instead, and the page updates its
 // controls when the resulting notification or message reaches the UI thread.
 
+#include <any>
 #include <atomic>
+#include <deque>
 #include <string>
 #include <string_view>
 
 #include "kit/ui_lib.h"
+#include "shell/configuration_repair.h"
 #include "shell/device_family.h"
+#include "shell/pending_write.h"
 
 namespace shell {
 
@@ -34,10 +38,17 @@ class DevicePage : public kit::CContainerUI,
     // on success read the whole device and register the change callback.
     // Any thread. Returns whether the device is connected.
     bool ConnectAndRead();
-    // UI thread, before a worker (or an arrival) runs connect-and-read or a
-    // write on this page: the page takes what the work needs from its
-    // controls and model, so that the worker never touches them.
-    virtual void PrepareWork(bool write, int requestCode);
+    // UI thread, before a worker (or an arrival) runs connect-and-read on
+    // this page: the page takes what the read needs from its model, so that
+    // the worker never touches it.
+    virtual void PrepareRead() {}
+    // UI thread, when the family's write notification reaches the shell: the
+    // write the page took when it raised that notification (the oldest one
+    // with that code), or one taken now when the page did not raise it.
+    PendingWrite TakeRaisedWrite(int requestCode);
+    // UI thread, when the write's turn comes, just before the worker runs
+    // Write(write.code): the page hands the write to its worker side.
+    virtual void BeginWrite(PendingWrite& write);
     // One write request (the family's request code). Worker thread.
     virtual void Write(int requestCode);
     // The family's initialisation entry point with its IDs; 0 = opened.
@@ -75,14 +86,37 @@ class DevicePage : public kit::CContainerUI,
     // pages show a card with the family and its connection state.
     virtual void BuildPage();
 
+    // Edit time (UI thread): takes the write at once, while the model holds
+    // exactly this edit, and raises the family's write notification.
+    void RaiseWrite(int requestCode);
+    // What the worker will need for that write, from the model and controls
+    // as they are now.
+    virtual PendingWrite TakeWrite(int requestCode);
+    // The page's own record of a write (its type `Work`): the one taken with
+    // it, or one taken now when the write came without.
+    template <class Work>
+    Work WorkOf(PendingWrite& write) {
+        if (Work* work = std::any_cast<Work>(&write.work)) return std::move(*work);
+        PendingWrite now = TakeWrite(write.code);
+        return std::any_cast<Work>(std::move(now.work));
+    }
+
     // The whole-device read; 0 = read, kDamagedConfiguration = the stored
     // configuration is damaged, anything else = failure.
     virtual int ReadWhole() = 0;
     // Registers the family's change callback, where the family has one.
     virtual void RegisterCallbacks() {}
-    // The stored configuration is damaged: the family's own repair. The
-    // placeholder pages have none yet.
-    virtual void OnDamagedConfiguration() {}
+    // The stored configuration is damaged: the family's own repair, its
+    // default file 1 checked and written to the device. The placeholder
+    // pages have none.
+    virtual ConfigurationRepair::Outcome RepairConfiguration() { return ConfigurationRepair::Outcome::Failed; }
+    // A language key for the user, from the worker side: shown when the
+    // page next takes its worker's results.
+    virtual void TellUser(const char*) {}
+    // What a read found of the stored configuration: a damaged one is
+    // repaired, within the limits of ConfigurationRepair.
+    void OnDamagedRead();
+    void OnSoundRead() { repair_.OnSound(); }
 
     // Change callback shape shared by the families that have one: posts to
     // the main window, whose handle the library hands back as `user`.
@@ -95,6 +129,9 @@ class DevicePage : public kit::CContainerUI,
   private:
     void PostRefresh(bool connected);
 
+    // Raised, not yet taken by the shell (notifications arrive later).
+    std::deque<PendingWrite> raised_;
+    ConfigurationRepair repair_;
     bool built_ = false;
     const DeviceFamily family_;
     const kit::WindowHandle owner_;

@@ -217,6 +217,8 @@ void MainFrame::OnWorkFinished(kit::WPARAM worker) {
         m_pendingArrival = false;
         OnDeviceChange(true);
     }
+    StartNextWrite();
+    CloseWhenIdle();
 }
 
 void MainFrame::OnDeviceChange(bool arrival) {
@@ -245,8 +247,9 @@ bool MainFrame::StartWorker(WorkKind kind, DeviceFamily family, int parameter) {
     } else {
         request.setPage(family, Page(family));
     }
-    for (DeviceFamily f : kDeviceFamilies)
-        if (DevicePage* page = request.page(f)) page->PrepareWork(kind == WorkKind::Write, parameter);
+    if (kind == WorkKind::Read)
+        for (DeviceFamily f : kDeviceFamilies)
+            if (DevicePage* page = request.page(f)) page->PrepareRead();
     m_progress = ReadProgress::Open(GetHWND());
     m_runningWorker = request.id;
     try {
@@ -262,6 +265,43 @@ bool MainFrame::StartWorker(WorkKind kind, DeviceFamily family, int parameter) {
         PostMessage(kMsgWorkFinished, request.id);
     }
     return true;
+}
+
+void MainFrame::OnWriteRequest(DeviceFamily family, int code) {
+    DevicePage* page = Page(family);
+    if (!page) return;
+    // Taken now, as the page raised it: the request waits with its own values.
+    PendingWrite write = page->TakeRaisedWrite(code);
+    // The keyboard's write replaces its tables, lighting and macros: only after an OK.
+    if (family == DeviceFamily::Plenn && !WarrningMessage::Show(GetHWND(), "DefaultWritePlennData!")) return;
+    m_writes.Add(family, std::move(write));
+    StartNextWrite();
+}
+
+void MainFrame::StartNextWrite() {
+    if (IsWorkerRunning()) return;
+    std::optional<WriteQueue::Entry> next = m_writes.TakeNext();
+    if (!next) return;
+    DevicePage* page = Page(next->family);
+    if (!page) return StartNextWrite();
+    page->BeginWrite(next->write);
+    StartWorker(WorkKind::Write, next->family, next->write.code);
+}
+
+void MainFrame::CloseWhenIdle() {
+    if (m_closeWhenIdle && !IsWorkerRunning() && m_writes.Empty()) Close(kit::IDOK);
+}
+
+kit::LRESULT MainFrame::OnClose(kit::UINT, kit::WPARAM, kit::LPARAM, bool& bHandled) {
+    // Edits the user made before closing still go to the devices: the window
+    // closes once they are written (the progress box shows the wait).
+    if (IsWorkerRunning() || !m_writes.Empty()) {
+        m_closeWhenIdle = true;
+        bHandled = true;
+        return 0;
+    }
+    bHandled = false;
+    return 0;
 }
 
 void MainFrame::JoinWorker() {
@@ -302,11 +342,9 @@ void MainFrame::Notify(kit::TNotifyUI& msg) {
     }
     for (DeviceFamily family : kDeviceFamilies) {
         if (!msg.IsType(writeNotification(family))) continue;
-        if (IsWorkerRunning()) return;  // dropped, not queued
-        // The keyboard's write replaces its tables, lighting and macros: only after an OK.
-        if (family == DeviceFamily::Plenn && !WarrningMessage::Show(GetHWND(), "DefaultWritePlennData!")) return;
-        // The request code is the notification's second parameter.
-        StartWorker(WorkKind::Write, family, static_cast<int>(msg.lParam));
+        // The request code is the notification's second parameter. A request
+        // made while a worker runs waits for it: none is ever dropped.
+        OnWriteRequest(family, static_cast<int>(msg.lParam));
         return;
     }
 }

@@ -16,6 +16,7 @@
 #include "platform/device_interface_notifier.h"
 #include "platform/language_setting.h"
 #include "shell/device_family.h"
+#include "shell/write_queue.h"
 
 namespace shell {
 
@@ -59,6 +60,8 @@ class MainFrame : public kit::WindowImplBase, public kit::IQueryControlText {
 
     DevicePage* Page(DeviceFamily family) const;
     bool IsWorkerRunning() const { return m_runningWorker != 0; }
+    // Write requests waiting for the running worker, oldest first.
+    const WriteQueue& WaitingWrites() const { return m_writes; }
     kit::WindowHandle ProgressBox() const { return m_progress; }
     const std::map<int, kit::TFontInfo>& LanguageFontMap() const { return m_languageFonts; }
     // Why the extra language file could not be applied; empty when it was.
@@ -76,6 +79,8 @@ class MainFrame : public kit::WindowImplBase, public kit::IQueryControlText {
     void InitWindow() override;
     kit::LRESULT HandleCustomMessage(kit::UINT uMsg, kit::WPARAM wParam, kit::LPARAM lParam,
                                      bool& bHandled) override;
+    kit::LRESULT OnClose(kit::UINT uMsg, kit::WPARAM wParam, kit::LPARAM lParam,
+                         bool& bHandled) override;
     kit::LRESULT OnDestroy(kit::UINT uMsg, kit::WPARAM wParam, kit::LPARAM lParam,
                            bool& bHandled) override;
     bool ResponseDefaultKeyEvent(kit::WPARAM) override { return false; }
@@ -86,6 +91,13 @@ class MainFrame : public kit::WindowImplBase, public kit::IQueryControlText {
     // Opens the progress box and starts the worker; false when a worker is
     // already running (the request is dropped).
     bool StartWorker(WorkKind kind, DeviceFamily family, int parameter);
+    // A page's write request joins the queue; it runs at once when no
+    // worker does.
+    void OnWriteRequest(DeviceFamily family, int code);
+    // The oldest waiting write, when no worker runs.
+    void StartNextWrite();
+    // A close that waited for the writes closes once they are all done.
+    void CloseWhenIdle();
     void Broadcast(std::string_view type);
     void OnWorkFinished(kit::WPARAM worker);
     void OnDeviceChange(bool arrival);
@@ -113,6 +125,10 @@ class MainFrame : public kit::WindowImplBase, public kit::IQueryControlText {
     bool m_pendingArrival = false;
     bool m_pendingRemoval = false;
     bool m_startupDone = false;
+    WriteQueue m_writes;
+    // The user closed the window while writes were outstanding: it closes
+    // once they have reached the devices.
+    bool m_closeWhenIdle = false;
 };
 
 }  // namespace shell

@@ -86,11 +86,11 @@ class CorvixPageTest : public ::testing::TestWithParam<bool> {  // driver mode?
             };
             std::unique_ptr<CorvixMousePage> page;
             if (kit::EqualsNoCase(tag, "MousePageCorvix") && !Driver())
-                page = std::make_unique<CDialogMouseCorvixSetting>(owner, std::move(services),
-                                                                   shell::DeviceApi::Instance().corvix());
+                page = std::make_unique<CDialogMouseCorvixSetting>(
+                    owner, std::move(services), corvixApi_ ? *corvixApi_ : shell::DeviceApi::Instance().corvix());
             else if (kit::EqualsNoCase(tag, "MousePageCorvixDriver") && Driver())
                 page = std::make_unique<CDialogMouseCorvixDriverSetting>(
-                    owner, std::move(services), shell::DeviceApi::Instance().corvixDriver());
+                    owner, std::move(services), driverApi_ ? *driverApi_ : shell::DeviceApi::Instance().corvixDriver());
             else
                 return std::make_unique<AbsentDevice>(shell::DeviceFamily::Quoll, owner);
             page_ = page.get();
@@ -123,6 +123,9 @@ class CorvixPageTest : public ::testing::TestWithParam<bool> {  // driver mode?
     std::optional<std::string> filePath_;
     std::vector<std::string> messages_;
     std::function<bool(quoll_page::KeySlot&)> editKey_;
+    // The family's entry points the page gets; none: the bound library's.
+    const shell::CorvixEntryPoints* corvixApi_ = nullptr;
+    const shell::CorvixDriverEntryPoints* driverApi_ = nullptr;
 };
 
 }  // namespace families::test

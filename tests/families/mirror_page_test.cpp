@@ -32,10 +32,6 @@ namespace {
 using namespace std::chrono_literals;
 using namespace quoll_page::test;  // the simulated mouse's addresses, EditCase
 
-int DpiStep(const Image& image, int level) {
-    const uint8_t pair = image[static_cast<std::size_t>(kDpiStepBytes + (level - 1) / 2)];
-    return (level - 1) % 2 == 0 ? pair & 0x0F : pair >> 4;
-}
 int ReportRate(const Image& image) { return (image[kReportRateByte] >> 4) & 0x03; }
 
 // The Quoll page stays away from the simulated mouse the stand-in drives.

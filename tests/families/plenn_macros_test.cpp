@@ -248,7 +248,9 @@ int FailingMacroRead(int, unsigned char*, unsigned char*) {
 }
 
 TEST_F(PlennMacrosTest, SlotsNeverReadAreNeitherEditableNorWritten) {
-    shell::PlennEntryPoints api = shell::DeviceApi::Instance().plenn();
+    // Outlives the test's body: the window, closed after it, may still call it.
+    static shell::PlennEntryPoints api;
+    api = shell::DeviceApi::Instance().plenn();
     api.Device_GetMarcoData = &FailingMacroRead;
     api_ = &api;
     const Image start = StartImage();

@@ -56,7 +56,7 @@ const std::set<std::string>& RequiredKeys() {
         for (int n = 119; n <= 130; ++n) add(n);
         for (int n = 300; n <= 325; ++n) add(n);
         for (int n = 400; n <= 469; ++n) add(n);  // the Quoll page
-        for (int n = 480; n <= 491; ++n) add(n);  // the Quoll page's questions and messages
+        for (int n = 480; n <= 495; ++n) add(n);  // the mouse pages' questions and messages
         for (int n = 850; n <= 873; ++n) add(n);  // the Tarsel and Vimbra pages
         for (int n = 874; n <= 891; ++n) add(n);  // the Corvix pages
         for (int n = 900; n <= 927; ++n) add(n);  // the keyboard page
@@ -83,6 +83,7 @@ constexpr size_t kMaxSharedWithEnglish = 4;
 const std::set<std::string> kSentences = {"*081", "*083", "*183", "*305", "*311", "*312",
                                           "*449", "*481", "*482", "*483", "*484", "*485",
                                           "*486", "*487", "*488", "*489", "*490", "*491",
+                                          "*492", "*493", "*494", "*495",
                                           "*801", "*820", "*821", "*822", "*823", "*824",
                                           "*825", "*826", "*827", "*828", "*829", "*831", "*832",
                                           "*872", "*873", "*890",

@@ -34,6 +34,12 @@ constexpr int kLedEffectByte = 165;
 constexpr int kCurrentDpiByte = 166;
 constexpr int kStripControl = 1008;
 
+// The step of DPI level `level` (1-based): two levels share a byte.
+inline int DpiStep(const std::vector<uint8_t>& image, int level) {
+    const uint8_t pair = image[static_cast<std::size_t>(kDpiStepBytes + (level - 1) / 2)];
+    return (level - 1) % 2 == 0 ? pair & 0x0F : pair >> 4;
+}
+
 // What the page asked of its dialogs, and what they answer.
 struct FakeWorld {
     std::optional<std::string> openPath;

@@ -15,11 +15,6 @@ namespace {
 
 constexpr int kFireKeyBlockClassic = 484;
 
-int DpiStep(const Image& image, int level) {  // 1-based level
-    const uint8_t pair = image[static_cast<std::size_t>(kDpiStepBytes + (level - 1) / 2)];
-    return (level - 1) % 2 == 0 ? pair & 0x0F : pair >> 4;
-}
-
 int ReportRate(const Image& image) { return (image[kReportRateByte] >> 4) & 0x03; }
 
 // A path in a folder of this test program's own, removed at exit.

@@ -184,14 +184,14 @@ TEST_F(MainFrameTest, ArrivalIsIgnoredWhileTheQuollRestartsAfterAWrite) {
     EXPECT_TRUE(PumpUntil([&] { return quoll->IsConnected(); }));
 }
 
-TEST_F(MainFrameTest, WriteRequestRaisedDuringTheStartupReadIsDropped) {
+TEST_F(MainFrameTest, WriteRequestsRaisedDuringAWorkerWaitForItAndTheWindowClosesAfterThem) {
     std::atomic<int> started{0};
     std::binary_semaphore release{0};
     MainFrame::Options options;
     options.startThread = [&](std::function<void()> work) {
         const int n = ++started;
         return std::thread([&release, n, work = std::move(work)] {
-            if (n == 1) release.acquire();  // hold the start-up read
+            if (n <= 2) release.acquire();  // hold the start-up read and the first write
             work();
         });
     };
@@ -199,17 +199,29 @@ TEST_F(MainFrameTest, WriteRequestRaisedDuringTheStartupReadIsDropped) {
     ASSERT_TRUE(PumpUntil([&] { return started == 1; }));
     kit::CPaintManagerUI& pm = frame_->GetPaintManager();
     pm.SendNotify(Quoll(), "WRITE_QuollDATA", 0, 2);
-    pm.SendNotify(nullptr, kit::DUI_MSGTYPE_WINDOWINIT);
+    pm.SendNotify(Quoll(), "write_quolldata", 0, 3);  // the type matches in any case
+    pm.SendNotify(nullptr, kit::DUI_MSGTYPE_WINDOWINIT);  // a second start-up read is dropped
     test::Pump(100ms);
     EXPECT_EQ(started, 1);
     EXPECT_TRUE(frame_->IsWorkerRunning());
+    EXPECT_EQ(frame_->WaitingWrites().Size(), 2u);
     EXPECT_NE(kit::FindWindow("ReadProgress"), kit::WindowHandle::None);
 
+    // The read ends: the first write starts, the second waits for it.
     release.release();
-    ASSERT_TRUE(WaitForStartup());
-    pm.SendNotify(Quoll(), "write_quolldata", 0, 2);  // the type matches in any case
-    EXPECT_EQ(started, 2);
-    EXPECT_TRUE(PumpUntil([&] { return !frame_->IsWorkerRunning(); }));
+    ASSERT_TRUE(PumpUntil([&] { return started == 2; }));
+    EXPECT_EQ(frame_->WaitingWrites().Size(), 1u);
+    EXPECT_EQ(frame_->WaitingWrites().Entries().front().write.code, 3);
+
+    // Closing now closes once the waiting write has run too.
+    const kit::WindowHandle handle = frame_->GetHWND();
+    frame_->Close();
+    test::Pump(100ms);
+    EXPECT_TRUE(kit::IsWindow(handle));
+    release.release();
+    EXPECT_TRUE(PumpUntil([&] { return !kit::IsWindow(handle); }));
+    EXPECT_EQ(started, 3);
+    frame_ = nullptr;
 }
 
 TEST_F(MainFrameTest, DeviceChangesDuringAWorkerAreHandledAfterIt) {

@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
 
         // Connect, read everything and show the page.
         start = Clock::now();
-        page->PrepareWork(false, 0);
+        page->PrepareRead();
         page->ConnectAndRead();
         shell::test::PumpUntil([&] { return page->IsConnected() && settled(); });
         pm.UpdateLayout();
