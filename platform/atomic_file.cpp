@@ -1,5 +1,8 @@
 #include "platform/atomic_file.h"
 
+// Windows builds take platform/windows_atomic_file.cpp instead.
+#if !defined(_WIN32)
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -106,3 +109,5 @@ bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
 }
 
 }  // namespace platform
+
+#endif  // !_WIN32

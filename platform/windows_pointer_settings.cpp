@@ -78,9 +78,14 @@ PointerLevels WindowsPointerSettings::read() const {
         if (const auto text = mouseKey.text(L"DoubleClickSpeed"))
             if (const auto ms = number(*text)) levels.doubleClickLevel = doubleClickLevelForMs(*ms);
 
-    const RegistryKey desktop(kDesktopKey, KEY_QUERY_VALUE);
-    if (!desktop.isOpen()) return levels;
-    if (const auto text = desktop.text(L"WheelScrollLines")) levels.wheelLines = wheelLinesFromText(narrow(*text));
+    // The system parameter first: it says "one screen" as WHEEL_PAGESCROLL,
+    // which not every system writes to the registry as "-1".
+    UINT lines = 0;
+    if (SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0)) {
+        levels.wheelLines = lines == WHEEL_PAGESCROLL ? -1 : wheelLinesFromText(std::to_string(lines));
+    } else if (const RegistryKey desktop(kDesktopKey, KEY_QUERY_VALUE); desktop.isOpen()) {
+        if (const auto text = desktop.text(L"WheelScrollLines")) levels.wheelLines = wheelLinesFromText(narrow(*text));
+    }
     levels.oneScreen = levels.wheelLines == -1;
     return levels;
 }

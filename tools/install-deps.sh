@@ -10,6 +10,8 @@ packages=(
   libglib2.0-dev gsettings-desktop-schemas
   clang libclang-rt-14-dev
   g++-mingw-w64-i686
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix googletest
+  wine64
   xvfb xauth xdotool qt6-qpa-plugins fonts-noto-cjk fonts-thai-tlwg fonts-dejavu-core
   dbus dbus-bin at-spi2-core python3-pyatspi
   libxi-dev libevdev-dev

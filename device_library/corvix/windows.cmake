@@ -1,7 +1,7 @@
-# HalvaneIT_Corvix.dll and HalvaneIT_Corvix_Driver.dll for 32-bit Windows,
+# HalvaneIT_Corvix.dll and HalvaneIT_Corvix_Driver.dll for Windows,
 # built like the other device DLLs beside them. Included from
 # device_library/windows/CMakeLists.txt (QUOLL_LIBRARY_DIR and
-# add_halvaneit_dll defined there).
+# add_halvaneit_dll and WINDOWS_HID_SOURCES defined there).
 
 include(${QUOLL_LIBRARY_DIR}/corvix/sources.cmake)
 list(TRANSFORM CORVIX_PORTABLE_SOURCES PREPEND ${QUOLL_LIBRARY_DIR}/)
@@ -11,5 +11,5 @@ foreach(family Corvix Corvix_Driver)
   add_halvaneit_dll(HalvaneIT_${family} ${QUOLL_LIBRARY_DIR}/corvix/${stem}_exports.txt
     ${QUOLL_LIBRARY_DIR}/corvix/${stem}_exports.cpp
     ${CORVIX_PORTABLE_SOURCES}
-    ${QUOLL_LIBRARY_DIR}/hid/windows_hid_backend.cpp)
+    ${WINDOWS_HID_SOURCES})
 endforeach()

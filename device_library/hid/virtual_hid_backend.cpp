@@ -1,24 +1,12 @@
 #include "virtual_hid_backend.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/file.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/time.h>
-#include <sys/un.h>
-#include <unistd.h>
+#include "virtual_bus_lock.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
+#include <memory>
 #include <mutex>
 #include <utility>
-
-#include "lock_wait.h"
 
 namespace quoll::hid {
 
@@ -32,68 +20,15 @@ constexpr size_t kProbeWindow = 64;
 // How often a peer whose queue of unaccepted connections is full is asked again.
 constexpr std::chrono::milliseconds kConnectRetryInterval{10};
 
-bool ends_with(const std::string& s, const char* suffix) {
-    const size_t n = std::strlen(suffix);
-    return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
-}
-
-bool fill_address(sockaddr_un& addr, const std::string& path) {
-    if (path.size() >= sizeof addr.sun_path) return false;
-    addr.sun_family = AF_UNIX;
-    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
-    return true;
-}
-
-// A blocking connection; a peer whose queue of unaccepted connections is full
-// makes connect() wait, for no longer than the send timeout.
-int connect_socket(const std::string& path, std::chrono::milliseconds timeout) {
-    sockaddr_un addr{};
-    if (!fill_address(addr, path)) return -1;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return -1;
-    const auto ms = timeout.count();
-    const timeval bound{static_cast<time_t>(ms / 1000), static_cast<suseconds_t>((ms % 1000) * 1000)};
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof bound);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-// The `*.sock` names in the directory that are sockets, after links. Plain
-// files and folders with such names are no interfaces.
-std::vector<std::string> socket_names(const std::string& directory) {
-    std::vector<std::string> names;
-    DIR* dir = ::opendir(directory.c_str());
-    if (!dir) return names;
-    while (dirent* entry = ::readdir(dir)) {
-        std::string name = entry->d_name;
-        if (!ends_with(name, ".sock")) continue;
-        bool socket = entry->d_type == DT_SOCK;
-        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-            struct stat st {};
-            socket = ::stat((directory + "/" + name).c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
-        }
-        if (socket) names.push_back(std::move(name));
-    }
-    ::closedir(dir);
-    // std::string compares bytewise, as strcmp in the C locale does.
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // One connection to a virtual interface. Requests on it are strictly one at a
 // time (a request, then its answer), which the lock guarantees.
 class VirtualHidDevice final : public HidDevice {
 public:
-    VirtualHidDevice(int fd, const DescriptorInfo& info, std::string lock_path,
+    VirtualHidDevice(BusSocket fd, const DescriptorInfo& info, std::string lock_path,
                      std::chrono::milliseconds answer_timeout)
-        : fd_(fd), info_(info), lock_path_(std::move(lock_path)), answer_timeout_(answer_timeout) {}
-    ~VirtualHidDevice() override {
-        ::close(fd_);
-        if (lock_fd_ >= 0) ::close(lock_fd_);
-    }
+        : fd_(fd), info_(info), transaction_lock_(std::move(lock_path)),
+          answer_timeout_(answer_timeout) {}
+    ~VirtualHidDevice() override { close_socket(fd_); }
 
     std::optional<InterfaceCaps> caps() override {
         return InterfaceCaps{info_.vendor_id, info_.product_id, info_.feature_report_length,
@@ -146,28 +81,11 @@ public:
 
     void interrupt() override {
         interrupted_ = true;
-        ::shutdown(fd_, SHUT_RDWR);
+        shutdown_socket(fd_);
     }
 
-    bool lock_transactions() override {
-        // Opened read-only: flock needs no write access, so programs of
-        // different users share a lock file whoever created it. Non-blocking:
-        // a pipe put in its place must not stop us in open().
-        if (lock_fd_ < 0)
-            lock_fd_ = ::open(lock_path_.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY,
-                              0666);
-        // A bus folder we may not write in cannot hold a lock file: go on
-        // unserialised rather than refuse every command.
-        if (lock_fd_ < 0) return true;
-        return wait_for_lock([this] {
-            if (::flock(lock_fd_, LOCK_EX | LOCK_NB) == 0) return TryLock::Taken;
-            return errno == EWOULDBLOCK || errno == EINTR ? TryLock::Busy : TryLock::Failed;
-        });
-    }
-
-    void unlock_transactions() override {
-        if (lock_fd_ >= 0) ::flock(lock_fd_, LOCK_UN);
-    }
+    bool lock_transactions() override { return transaction_lock_.lock(); }
+    void unlock_transactions() override { transaction_lock_.unlock(); }
 
 private:
     // The device sends input reports only to connections that asked; from
@@ -185,8 +103,7 @@ private:
     std::optional<std::vector<uint8_t>> transact_locked(FrameKind kind,
                                                         std::span<const uint8_t> request) {
         if (listening_ || interrupted_ || broken_) return std::nullopt;
-        pollfd waiting{fd_, POLLIN, 0};
-        if (::poll(&waiting, 1, 0) != 0) {
+        if (!socket_quiet(fd_)) {
             give_up_locked();
             return std::nullopt;
         }
@@ -206,17 +123,16 @@ private:
     // on it wake with an end of file.
     bool give_up_locked() {
         broken_ = true;
-        ::shutdown(fd_, SHUT_RDWR);
+        shutdown_socket(fd_);
         return false;
     }
 
-    const int fd_;
+    const BusSocket fd_;
     const DescriptorInfo info_;
     // Beside the socket, never removed: a program that removed it could
     // leave two others locking two different files.
-    const std::string lock_path_;
+    BusTransactionLock transaction_lock_;
     const std::chrono::milliseconds answer_timeout_;
-    int lock_fd_ = -1;
     std::mutex mutex_;       // requests and their answers
     std::mutex read_mutex_;  // input reports: two readers never split a frame
     bool listening_ = false;
@@ -230,14 +146,13 @@ class DescriptorProbe {
 public:
     enum class Outcome { Unknown, NoInterface, Answered, Unasked };
 
-    DescriptorProbe(const std::string& directory, const std::vector<std::string>& names,
+    DescriptorProbe(BusConnector& connector, const std::vector<std::string>& names,
                     std::chrono::milliseconds timeout)
-        : directory_(directory), names_(names), timeout_(timeout), outcomes_(names.size()),
+        : connector_(connector), names_(names), timeout_(timeout), outcomes_(names.size()),
           answers_(names.size()) {}
 
     ~DescriptorProbe() {
-        for (auto& waiting : pending_) ::close(waiting.fd);
-        if (spare_fd_ >= 0) ::close(spare_fd_);
+        for (auto& waiting : pending_) close_socket(waiting.fd);
     }
 
     void run() {
@@ -250,78 +165,61 @@ public:
     Outcome outcome(size_t index) const { return outcomes_[index]; }
     // The connection and descriptor of a peer that answered; the caller owns
     // the connection.
-    std::pair<int, DescriptorInfo> answer(size_t index) { return std::move(answers_[index]); }
+    std::pair<BusSocket, DescriptorInfo> answer(size_t index) { return std::move(answers_[index]); }
 
 private:
     struct Waiting {
         size_t index = 0;
-        int fd = -1;
+        BusSocket fd = kNoBusSocket;
         Clock::time_point deadline;
         FrameReader reader;
-        sockaddr_un address;
         bool connected = false;
     };
 
     void start(size_t index) {
-        Waiting waiting{index, -1, Clock::now() + timeout_, {}, {}, false};
-        if (!fill_address(waiting.address, directory_ + "/" + names_[index])) {
-            outcomes_[index] = Outcome::NoInterface;
-            return;
-        }
-        waiting.fd = spare_fd_ >= 0 ? std::exchange(spare_fd_, -1)
-                                    : ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        if (waiting.fd < 0) {
-            // Out of descriptors: open() asks this one itself.
-            outcomes_[index] = Outcome::Unasked;
-            return;
-        }
+        Waiting waiting{index, kNoBusSocket, Clock::now() + timeout_, {}, false};
         if (try_connect(waiting) || outcomes_[index] == Outcome::Unknown)
             pending_.push_back(std::move(waiting));
     }
 
-    // True once connected. A full queue of unaccepted connections is a busy
-    // peer, not a dead one: asked again until its time is up. Refused
-    // (nobody listens) or gone is no interface.
+    // True once connected. A busy peer is asked again until its time is up;
+    // one that cannot be reached is no interface. Out of sockets, open()
+    // asks the peer itself.
     bool try_connect(Waiting& waiting) {
-        if (::connect(waiting.fd, reinterpret_cast<const sockaddr*>(&waiting.address),
-                      sizeof waiting.address) == 0) {
-            waiting.connected = true;
-            return true;
-        }
-        if (errno != EAGAIN && errno != EINTR) {
-            outcomes_[waiting.index] = Outcome::NoInterface;
-            // A socket whose connect was refused is still unconnected: the
-            // next name tries it, which saves two system calls a stale entry.
-            if (spare_fd_ < 0 && (errno == ECONNREFUSED || errno == ENOENT))
-                spare_fd_ = waiting.fd;
-            else
-                ::close(waiting.fd);
-            waiting.fd = -1;
+        switch (connector_.try_connect(names_[waiting.index], waiting.fd)) {
+            case BusConnector::Step::Connected: waiting.connected = true; return true;
+            case BusConnector::Step::Busy: return false;
+            case BusConnector::Step::NoInterface:
+                outcomes_[waiting.index] = Outcome::NoInterface;
+                return false;
+            case BusConnector::Step::OutOfSockets:
+                outcomes_[waiting.index] = Outcome::Unasked;
+                return false;
         }
         return false;
     }
 
     void wait_and_collect() {
-        std::vector<pollfd> fds;
+        std::vector<BusSocket> sockets;
         Clock::time_point wake = pending_.front().deadline;
         for (const auto& waiting : pending_) {
-            // Not yet connected: nothing to poll, only the next try.
-            fds.push_back({waiting.connected ? waiting.fd : -1, POLLIN, 0});
+            // Not yet connected: nothing to wait for, only the next try.
+            sockets.push_back(waiting.connected ? waiting.fd : kNoBusSocket);
             wake = std::min(wake, waiting.connected ? waiting.deadline
                                                     : Clock::now() + kConnectRetryInterval);
         }
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(wake - Clock::now()).count();
-        if (::poll(fds.data(), fds.size(), static_cast<int>(std::max<long long>(left, 0))) < 0 &&
-            errno != EINTR)
-            for (auto& fd : fds) fd.revents = POLLERR;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(wake - Clock::now());
+        const auto readable = std::make_unique<bool[]>(sockets.size());
+        wait_sockets(sockets, {readable.get(), sockets.size()},
+                     std::max(left, std::chrono::milliseconds(0)));
         const auto now = Clock::now();
         size_t kept = 0;
         for (size_t i = 0; i < pending_.size(); ++i) {
             Waiting& waiting = pending_[i];
             FrameReader::Step step = FrameReader::Step::Incomplete;
             if (!waiting.connected) {
-                if (!try_connect(waiting) && waiting.fd < 0) continue;
-            } else if (fds[i].revents != 0) {
+                if (!try_connect(waiting) && waiting.fd == kNoBusSocket) continue;
+            } else if (readable[i]) {
                 step = waiting.reader.read_available(waiting.fd);
             }
             if (step == FrameReader::Step::Incomplete && now < waiting.deadline) {
@@ -341,24 +239,23 @@ private:
             if (frame.kind == FrameKind::Descriptor) info = decode_descriptor(frame.payload);
         }
         // Reused by open(), which reads input reports with blocking reads.
-        if (info && ::fcntl(waiting.fd, F_SETFL, ::fcntl(waiting.fd, F_GETFL) & ~O_NONBLOCK) == 0) {
+        if (info && connector_.make_blocking(waiting.fd)) {
             outcomes_[waiting.index] = Outcome::Answered;
             answers_[waiting.index] = {waiting.fd, std::move(*info)};
         } else {
             outcomes_[waiting.index] = Outcome::NoInterface;
-            ::close(waiting.fd);
+            close_socket(waiting.fd);
         }
-        waiting.fd = -1;
+        waiting.fd = kNoBusSocket;
     }
 
-    const std::string& directory_;
+    BusConnector& connector_;
     const std::vector<std::string>& names_;
     const std::chrono::milliseconds timeout_;
     std::vector<Outcome> outcomes_;
-    std::vector<std::pair<int, DescriptorInfo>> answers_;
+    std::vector<std::pair<BusSocket, DescriptorInfo>> answers_;
     std::vector<Waiting> pending_;
     size_t next_ = 0;
-    int spare_fd_ = -1;
 };
 
 }  // namespace
@@ -370,14 +267,15 @@ VirtualHidBackend::~VirtualHidBackend() { close_probed(); }
 
 void VirtualHidBackend::close_probed() {
     std::lock_guard lock(probed_mutex_);
-    for (auto& [path, probed] : probed_) ::close(probed.fd);
+    for (auto& [path, probed] : probed_) close_socket(probed.fd);
     probed_.clear();
 }
 
 std::vector<std::string> VirtualHidBackend::enumerate() {
     close_probed();
-    const std::vector<std::string> names = socket_names(directory_);
-    DescriptorProbe probe(directory_, names, timeouts_.open);
+    const std::vector<std::string> names = bus_interface_names(directory_);
+    BusConnector connector(directory_);
+    DescriptorProbe probe(connector, names, timeouts_.open);
     probe.run();
 
     std::vector<std::string> paths;
@@ -408,14 +306,16 @@ std::unique_ptr<HidDevice> VirtualHidBackend::open(const std::string& path) {
         }
     }
     const FrameDeadline deadline = Clock::now() + timeouts_.open;
-    const int fd = connect_socket(path, timeouts_.open);
-    if (fd < 0) return nullptr;
+    const auto [directory, name] = split_interface_path(path);
+    BusConnector connector(directory);
+    const BusSocket fd = connector.connect(name, timeouts_.open);
+    if (fd == kNoBusSocket) return nullptr;
     // Every connection starts with the interface's descriptor.
     auto frame = read_frame(fd, deadline);
     std::optional<DescriptorInfo> info;
     if (frame && frame->kind == FrameKind::Descriptor) info = decode_descriptor(frame->payload);
     if (!info) {
-        ::close(fd);
+        close_socket(fd);
         return nullptr;
     }
     return std::make_unique<VirtualHidDevice>(fd, *info, std::move(lock_path), timeouts_.answer);

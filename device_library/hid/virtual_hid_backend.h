@@ -9,9 +9,10 @@
 
 namespace quoll::hid {
 
-// HID interfaces played by simulators over Unix-domain sockets in one
-// directory: every `*.sock` socket that answers with its descriptor is one
-// interface, listed in bytewise name order.
+// HID interfaces played by simulators over the sockets of one directory:
+// every `*.sock` socket that answers with its descriptor is one interface,
+// listed in bytewise name order. On Windows the sockets are reached through
+// the bus relay (virtual_bus_socket.h).
 class VirtualHidBackend final : public HidBackend {
 public:
     explicit VirtualHidBackend(std::string directory,
@@ -30,7 +31,7 @@ public:
 
 private:
     struct Probed {
-        int fd = -1;
+        BusSocket fd = kNoBusSocket;
         DescriptorInfo info;
     };
     void close_probed();

@@ -1,9 +1,5 @@
 #include "virtual_hid_frame.h"
 
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -24,29 +20,29 @@ uint16_t get_u16(std::span<const uint8_t> in, size_t at) {
     return static_cast<uint16_t>(in[at] | (in[at + 1] << 8));
 }
 
-bool write_all(int fd, const uint8_t* data, size_t size) {
+bool write_all(BusSocket fd, const uint8_t* data, size_t size) {
     while (size > 0) {
-        // MSG_NOSIGNAL: a peer that went away must not kill us with SIGPIPE.
-        ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        size_t n = 0;
+        if (send_some(fd, {data, size}, n, true) != IoStatus::Done) return false;
         data += n;
-        size -= static_cast<size_t>(n);
+        size -= n;
     }
     return true;
 }
 
 // Waits until `fd` is ready for `events` or the deadline passes; true when
 // ready (an error or hang-up counts: the next call on it tells).
-bool wait_until_ready(int fd, short events, FrameDeadline deadline) {
+bool wait_until_ready(BusSocket fd, bool for_write, FrameDeadline deadline) {
     for (;;) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
-        pollfd p{fd, events, 0};
-        const int n = ::poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), kMaxTimeoutMs)));
-        if (n > 0) return true;
-        if (n < 0 && errno != EINTR) return false;
+        switch (wait_socket(fd, for_write, std::min(left, std::chrono::milliseconds(kMaxTimeoutMs)))) {
+            case WaitStatus::Ready: return true;
+            case WaitStatus::Failed: return false;
+            case WaitStatus::TimedOut:
+            case WaitStatus::Interrupted: break;
+        }
     }
 }
 
@@ -61,13 +57,12 @@ std::chrono::milliseconds timeout_from_environment(const char* name,
     return std::chrono::milliseconds(value);
 }
 
-bool read_all(int fd, uint8_t* data, size_t size) {
+bool read_all(BusSocket fd, uint8_t* data, size_t size) {
     while (size > 0) {
-        ssize_t n = ::recv(fd, data, size, 0);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        size_t n = 0;
+        if (recv_some(fd, {data, size}, n, true) != IoStatus::Done) return false;
         data += n;
-        size -= static_cast<size_t>(n);
+        size -= n;
     }
     return true;
 }
@@ -112,33 +107,32 @@ std::optional<DescriptorInfo> decode_descriptor(std::span<const uint8_t> payload
     return info;
 }
 
-bool write_frame(int fd, FrameKind kind, std::span<const uint8_t> payload) {
+bool write_frame(BusSocket fd, FrameKind kind, std::span<const uint8_t> payload) {
     if (payload.size() > 0xFFFF) return false;
     auto bytes = encode_frame(kind, payload);
     return write_all(fd, bytes.data(), bytes.size());
 }
 
-bool write_frame(int fd, FrameKind kind, std::span<const uint8_t> payload, FrameDeadline deadline) {
+bool write_frame(BusSocket fd, FrameKind kind, std::span<const uint8_t> payload,
+                 FrameDeadline deadline) {
     if (payload.size() > 0xFFFF) return false;
     const auto bytes = encode_frame(kind, payload);
     size_t sent = 0;
     while (sent < bytes.size()) {
-        const ssize_t n =
-            ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n > 0) {
-            sent += static_cast<size_t>(n);
-            continue;
+        size_t n = 0;
+        switch (send_some(fd, std::span(bytes).subspan(sent), n, false)) {
+            case IoStatus::Done: sent += n; continue;
+            case IoStatus::WouldBlock:
+                if (wait_until_ready(fd, true, deadline)) continue;
+                return false;
+            case IoStatus::Closed:
+            case IoStatus::Failed: return false;
         }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) &&
-            wait_until_ready(fd, POLLOUT, deadline))
-            continue;
-        return false;
     }
     return true;
 }
 
-std::optional<Frame> read_frame(int fd, FrameDeadline deadline) {
+std::optional<Frame> read_frame(BusSocket fd, FrameDeadline deadline) {
     FrameReader reader;
     for (;;) {
         switch (reader.read_available(fd)) {
@@ -147,23 +141,21 @@ std::optional<Frame> read_frame(int fd, FrameDeadline deadline) {
             case FrameReader::Step::Failed:
                 return std::nullopt;
             case FrameReader::Step::Incomplete:
-                if (!wait_until_ready(fd, POLLIN, deadline)) return std::nullopt;
+                if (!wait_until_ready(fd, false, deadline)) return std::nullopt;
                 break;
         }
     }
 }
 
-FrameReader::Step FrameReader::read_available(int fd) {
+FrameReader::Step FrameReader::read_available(BusSocket fd) {
     for (;;) {
         const size_t had = bytes_.size();
         bytes_.resize(wanted_);
-        const ssize_t n = ::recv(fd, bytes_.data() + had, wanted_ - had, MSG_DONTWAIT);
-        bytes_.resize(had + static_cast<size_t>(std::max<ssize_t>(n, 0)));
-        if (n == 0) return Step::Failed;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno == EAGAIN || errno == EWOULDBLOCK ? Step::Incomplete : Step::Failed;
-        }
+        size_t n = 0;
+        const IoStatus status = recv_some(fd, std::span(bytes_).subspan(had), n, false);
+        bytes_.resize(had + n);
+        if (status == IoStatus::WouldBlock) return Step::Incomplete;
+        if (status != IoStatus::Done) return Step::Failed;
         if (bytes_.size() < wanted_) continue;
         if (wanted_ > kFrameHeaderSize) return Step::Done;
         // The header is in: now exactly the payload it announces.
@@ -181,7 +173,7 @@ Frame FrameReader::take() {
     return frame;
 }
 
-std::optional<Frame> read_frame(int fd) {
+std::optional<Frame> read_frame(BusSocket fd) {
     uint8_t header[kFrameHeaderSize];
     if (!read_all(fd, header, sizeof header)) return std::nullopt;
     Frame frame;

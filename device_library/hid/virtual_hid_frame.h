@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "virtual_bus_socket.h"
+
 namespace quoll::hid {
 
 // Frames of the virtual HID bus: kind letter, a zero byte, payload length
@@ -63,18 +65,19 @@ std::vector<uint8_t> encode_descriptor(const DescriptorInfo& info);
 std::optional<DescriptorInfo> decode_descriptor(std::span<const uint8_t> payload);
 
 // Writes a whole frame to a stream socket; false on any error.
-bool write_frame(int fd, FrameKind kind, std::span<const uint8_t> payload);
+bool write_frame(BusSocket fd, FrameKind kind, std::span<const uint8_t> payload);
 // Reads one whole frame; nullopt on end of file or error. Blocks for as long
 // as the peer takes.
-std::optional<Frame> read_frame(int fd);
+std::optional<Frame> read_frame(BusSocket fd);
 
 using FrameDeadline = std::chrono::steady_clock::time_point;
 
 // The same, given up when `deadline` passes: a peer that stops answering (or
 // trickles a frame) cannot hold the caller longer. After a timeout the stream
 // may be cut inside a frame, so the connection is no use any more.
-bool write_frame(int fd, FrameKind kind, std::span<const uint8_t> payload, FrameDeadline deadline);
-std::optional<Frame> read_frame(int fd, FrameDeadline deadline);
+bool write_frame(BusSocket fd, FrameKind kind, std::span<const uint8_t> payload,
+                 FrameDeadline deadline);
+std::optional<Frame> read_frame(BusSocket fd, FrameDeadline deadline);
 
 // Collects one frame from a socket without blocking, for a caller that
 // waits on many sockets at once. Reads no byte past the frame.
@@ -82,7 +85,7 @@ class FrameReader {
 public:
     enum class Step { Incomplete, Done, Failed };
     // Takes what the socket has now; Failed on end of file or error.
-    Step read_available(int fd);
+    Step read_available(BusSocket fd);
     Frame take();
 
 private:

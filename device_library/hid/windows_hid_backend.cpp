@@ -10,6 +10,7 @@
 
 #include "hid_device_finder.h"
 #include "lock_wait.h"
+#include "windows_text.h"
 
 // The HID headers of the platform declare C functions without saying so.
 extern "C" {
@@ -57,23 +58,6 @@ private:
     HDEVINFO list_;
 };
 
-std::string to_utf8(const wchar_t* text) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 1) return {};
-    std::string out(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
-    out.pop_back();  // the terminating zero
-    return out;
-}
-
-std::wstring to_wide(const std::string& text) {
-    const int size = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
-    if (size <= 1) return {};
-    std::wstring out(static_cast<size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, out.data(), size);
-    out.pop_back();
-    return out;
-}
 
 // The device path of one listed interface, or nullopt when it cannot be had.
 std::optional<std::string> interface_path(HDEVINFO list, SP_DEVICE_INTERFACE_DATA& listed) {

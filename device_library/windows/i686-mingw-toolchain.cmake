@@ -1,14 +1,5 @@
 # Cross-compiling for 32-bit Windows with the mingw-w64 compilers of the
 # posix threading model: std::thread and std::mutex need it.
-set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
-
 set(QUOLL_MINGW_PREFIX i686-w64-mingw32)
-set(CMAKE_C_COMPILER ${QUOLL_MINGW_PREFIX}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${QUOLL_MINGW_PREFIX}-g++-posix)
-set(CMAKE_RC_COMPILER ${QUOLL_MINGW_PREFIX}-windres)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${QUOLL_MINGW_PREFIX})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-toolchain-common.cmake)

@@ -44,6 +44,8 @@ constexpr int kMaxIncludeCount = 1000;
 // and controls plus include copies made by one build.
 constexpr int kMaxNesting = 256;
 constexpr int kMaxBuiltElements = 20000;
+// Stands in a shared section's names for the suffix its Include gives.
+constexpr std::string_view kSuffixPlaceholder = "{suffix}";
 
 struct ParseResult {
     bool ok = true;
@@ -93,6 +95,13 @@ bool NamesPlaceInsideSkin(std::string_view path) {
     if (QDir::isAbsolutePath(p) || p.startsWith('/')) return false;
     const QString cleaned = QDir::cleanPath(p);
     return cleaned != QStringLiteral("..") && !cleaned.startsWith(QStringLiteral("../"));
+}
+
+// What a suffix may hold: the characters of a control name.
+bool IsNamePart(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    });
 }
 
 bool IsImageAttribute(std::string_view name) {
@@ -195,11 +204,11 @@ std::unique_ptr<CControlUI> CDialogBuilder::Build(const Node& root, IDialogBuild
     std::unique_ptr<CControlUI> first;
     if (EqualsNoCase(root.name, "Window")) {
         ApplyWindowAttributes(root, manager);
-        ParseChildren(root, nullptr, callback, manager, source, 0, 1, &first);
+        ParseChildren(root, nullptr, callback, manager, Scope{source, 0, 1, {}}, &first);
     } else {
         Node wrapper;
         wrapper.children.push_back(root);
-        ParseChildren(wrapper, nullptr, callback, manager, source, 0, 0, &first);
+        ParseChildren(wrapper, nullptr, callback, manager, Scope{source, 0, 0, {}}, &first);
     }
     return first;
 }
@@ -220,7 +229,7 @@ bool CDialogBuilder::CheckImages(const Node& node, CPaintManagerUI* manager, con
         if (!IsImageAttribute(name)) continue;
         const std::string file = ImageDescription::Parse(value).file;
         if (file.empty()) continue;
-        // A missing image draws nothing, as before; one outside the skin is refused.
+        // A missing image draws nothing; one outside the skin is refused.
         const bool outside = !NamesPlaceInsideSkin(file) ||
                              (!manager->ResolvePath(file).empty() && manager->ResolveSkinPath(file).empty());
         if (outside) return Fail(where + ": image '" + file + "' is not a file inside the skin folder");
@@ -233,23 +242,62 @@ void CDialogBuilder::SetNameSuffix(std::string from, std::string to) {
     m_suffixTo = std::move(to);
 }
 
-std::string CDialogBuilder::Renamed(std::string_view attribute, const std::string& value) const {
-    if (m_suffixFrom.empty() || !(EqualsNoCase(attribute, "name") || EqualsNoCase(attribute, "group")))
-        return value;
-    if (value.size() < m_suffixFrom.size() ||
-        value.compare(value.size() - m_suffixFrom.size(), std::string::npos, m_suffixFrom) != 0)
-        return value;
-    return value.substr(0, value.size() - m_suffixFrom.size()) + m_suffixTo;
+std::optional<std::string> CDialogBuilder::Renamed(std::string_view attribute, const std::string& value,
+                                                   const Scope& scope, const std::string& where) {
+    if (!(EqualsNoCase(attribute, "name") || EqualsNoCase(attribute, "group"))) return value;
+    std::string renamed = value;
+    if (renamed.find(kSuffixPlaceholder) != std::string::npos) {
+        if (scope.suffix.empty()) {
+            Fail(where + ": '" + value + "' wants a suffix, and no Include gives one");
+            return std::nullopt;
+        }
+        for (size_t at = renamed.find(kSuffixPlaceholder); at != std::string::npos;
+             at = renamed.find(kSuffixPlaceholder, at + scope.suffix.size()))
+            renamed.replace(at, kSuffixPlaceholder.size(), scope.suffix);
+    }
+    if (m_suffixFrom.empty() || !renamed.ends_with(m_suffixFrom)) return renamed;
+    return renamed.substr(0, renamed.size() - m_suffixFrom.size()) + m_suffixTo;
 }
 
 void CDialogBuilder::Include(const Node& child, CControlUI* parent, IDialogBuilderCallback* callback,
-                             CPaintManagerUI* manager, const std::string& where, int includeDepth, int nesting,
+                             CPaintManagerUI* manager, const std::string& where, const Scope& scope,
                              std::unique_ptr<CControlUI>* firstRoot) {
-    if (includeDepth >= kMaxIncludeDepth) {
-        m_warnings.push_back(where + ": includes nested too deep");
+    for (auto& [key, value] : child.attributes) {
+        const bool known = EqualsNoCase(key, "file") || EqualsNoCase(key, "source") || EqualsNoCase(key, "count") ||
+                           EqualsNoCase(key, "suffix");
+        if (!known) {
+            Fail(where + ": Include has no attribute '" + key + "'");
+            return;
+        }
+    }
+    // A file the layout needs fails the build when it cannot be used; an
+    // optional one is skipped with a warning.
+    const bool required = child.HasAttr("file");
+    if (required == child.HasAttr("source")) {
+        Fail(where + (required ? ": Include names both a file and a source" : ": Include names no file"));
         return;
     }
-    const std::string path = child.Attr("source");
+    const std::string path = child.Attr(required ? "file" : "source");
+    if (required && path.empty()) {
+        Fail(where + ": Include names no file");
+        return;
+    }
+    const std::string suffix = child.HasAttr("suffix") ? child.Attr("suffix") : std::string(scope.suffix);
+    if (child.HasAttr("suffix") && !IsNamePart(suffix)) {
+        Fail(where + ": Include suffix '" + suffix + "' is not made of letters, digits and underscores");
+        return;
+    }
+    auto unusable = [&](std::string message) {
+        if (required)
+            Fail(std::move(message));
+        else
+            m_warnings.push_back(std::move(message));
+    };
+
+    if (scope.includeDepth >= kMaxIncludeDepth) {
+        unusable(where + ": includes nested too deep");
+        return;
+    }
     std::string resolved = path;
     if (manager) {
         if (!NamesPlaceInsideSkin(path)) {
@@ -263,14 +311,14 @@ void CDialogBuilder::Include(const Node& child, CControlUI* parent, IDialogBuild
         }
     }
     if (resolved.empty()) {
-        m_warnings.push_back(where + ": cannot open include '" + path + "'");
+        unusable(where + ": cannot open include '" + path + "'");
         return;
     }
     std::string why;
     const std::optional<QByteArray> data = ReadBoundedFile(resolved, why);
     if (!data) {
         if (why == "cannot open")
-            m_warnings.push_back(where + ": cannot open include '" + path + "'");
+            unusable(where + ": cannot open include '" + path + "'");
         else
             Fail(resolved + ":0: " + why);
         return;
@@ -278,39 +326,40 @@ void CDialogBuilder::Include(const Node& child, CControlUI* parent, IDialogBuild
     Node included;
     const ParseResult parsed = ParseXml(*data, included);
     if (!parsed.ok) {
-        // A malformed include is skipped, as it always was; one beyond the bounds is not.
+        // An optional file that is not well-formed is only skipped; one
+        // beyond the bounds never is.
         if (parsed.overLimit)
             Fail(resolved + ":" + parsed.error);
         else
-            m_warnings.push_back(resolved + ":" + parsed.error);
+            unusable(resolved + ":" + parsed.error);
         return;
     }
     const bool window = EqualsNoCase(included.name, "Window");
     Node wrapper;
     if (!window) wrapper.children.push_back(std::move(included));
     const Node& body = window ? included : wrapper;
+    const Scope inner{resolved, scope.includeDepth + 1, scope.nesting + (window ? 1 : 0), suffix};
     const int count = child.HasAttr("count") ? std::clamp(ParseInt(child.Attr("count")), 0, kMaxIncludeCount) : 1;
     for (int i = 0; i < count && m_error.empty(); ++i) {
         if (!CountBuilt(where)) return;
-        ParseChildren(body, parent, callback, manager, resolved, includeDepth + 1, nesting + (window ? 1 : 0),
-                      firstRoot);
+        ParseChildren(body, parent, callback, manager, inner, firstRoot);
     }
 }
 
 void CDialogBuilder::ParseChildren(const Node& node, CControlUI* parent, IDialogBuilderCallback* callback,
-                                   CPaintManagerUI* manager, const std::string& source, int includeDepth,
-                                   int nesting, std::unique_ptr<CControlUI>* firstRoot) {
+                                   CPaintManagerUI* manager, const Scope& scope,
+                                   std::unique_ptr<CControlUI>* firstRoot) {
     for (const Node& child : node.children) {
         if (!m_error.empty()) return;
         if (ApplyManagerElement(child, manager)) continue;
-        const std::string where = source + ":" + std::to_string(child.line);
-        if (nesting >= kMaxNesting) {
+        const std::string where = std::string(scope.source) + ":" + std::to_string(child.line);
+        if (scope.nesting >= kMaxNesting) {
             Fail(where + ": elements nested deeper than " + std::to_string(kMaxNesting));
             return;
         }
 
         if (EqualsNoCase(child.name, "Include")) {
-            Include(child, parent, callback, manager, where, includeDepth, nesting, firstRoot);
+            Include(child, parent, callback, manager, where, scope, firstRoot);
             continue;
         }
 
@@ -325,14 +374,21 @@ void CDialogBuilder::ParseChildren(const Node& node, CControlUI* parent, IDialog
 
         // Children first, then the class defaults, then the element's own
         // attributes, as layout authors expect.
-        if (!child.children.empty())
-            ParseChildren(child, raw, callback, manager, source, includeDepth, nesting + 1, nullptr);
+        if (!child.children.empty()) {
+            Scope inner = scope;
+            ++inner.nesting;
+            ParseChildren(child, raw, callback, manager, inner, nullptr);
+        }
         if (!m_error.empty()) return;
         if (manager) {
             std::string defaults = manager->GetDefaultAttributeList(child.name);
             if (!defaults.empty()) raw->ApplyAttributeList(defaults);
         }
-        for (auto& [name, value] : child.attributes) raw->SetAttribute(name, Renamed(name, value));
+        for (auto& [name, value] : child.attributes) {
+            const std::optional<std::string> given = Renamed(name, value, scope, where);
+            if (!given) return;
+            raw->SetAttribute(name, *given);
+        }
 
         if (parent) {
             if (!AddParsedChild(parent, std::move(control))) {

@@ -4,8 +4,20 @@
 // the callback. A layout that is not well-formed, goes beyond the bounds on
 // file size, nesting and controls built, or names a file outside the skin
 // folder builds nothing and leaves "file:line: message" in GetLastError().
+//
+// <Include> builds another file's controls in its place, `count` times:
+//   <Include file="XML/sections/quoll_performance.xml" suffix="_Tarsel"/>
+// `file` names a part the layout cannot do without: a file that is missing
+// or malformed is a layout error. `source` (the older spelling) is optional:
+// such a file is skipped with a warning. `suffix` gives the included file a
+// family: each "{suffix}" in its names and option groups, and in those of
+// the files it includes in turn, becomes that suffix, so that one section
+// serves every family's page ("profile_key{suffix}_1" becomes
+// "profile_key_Tarsel_1"). A nested Include may give a suffix of its own;
+// "{suffix}" where no Include gave one is a layout error.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,22 +64,30 @@ public:
     struct Node;
 
 private:
+    // Where the elements being built come from.
+    struct Scope {
+        std::string_view source;  // the file, for messages
+        int includeDepth = 0;
+        int nesting = 0;          // elements above, across includes
+        std::string_view suffix;  // what "{suffix}" stands for; empty when no Include gave one
+    };
+
     std::unique_ptr<CControlUI> Build(const Node& root, IDialogBuilderCallback* callback, CPaintManagerUI* manager,
                                       const std::string& source);
-    // nesting counts the elements above, across includes.
     void ParseChildren(const Node& node, CControlUI* parent, IDialogBuilderCallback* callback,
-                       CPaintManagerUI* manager, const std::string& source, int includeDepth, int nesting,
-                       std::unique_ptr<CControlUI>* firstRoot);
+                       CPaintManagerUI* manager, const Scope& scope, std::unique_ptr<CControlUI>* firstRoot);
     void Include(const Node& element, CControlUI* parent, IDialogBuilderCallback* callback, CPaintManagerUI* manager,
-                 const std::string& where, int includeDepth, int nesting, std::unique_ptr<CControlUI>* firstRoot);
+                 const std::string& where, const Scope& scope, std::unique_ptr<CControlUI>* firstRoot);
     bool CheckImages(const Node& node, CPaintManagerUI* manager, const std::string& where);
     bool CountBuilt(const std::string& where);
     bool Fail(std::string error);  // keeps the first error; always false
     void ApplyWindowAttributes(const Node& node, CPaintManagerUI* manager);
     bool ApplyManagerElement(const Node& node, CPaintManagerUI* manager);
 
-    // The attribute value as the built control gets it.
-    std::string Renamed(std::string_view attribute, const std::string& value) const;
+    // The attribute value as the built control gets it, or nullopt after
+    // Fail when it asks for a suffix that no Include gave.
+    std::optional<std::string> Renamed(std::string_view attribute, const std::string& value, const Scope& scope,
+                                       const std::string& where);
 
     std::string m_error;
     std::vector<std::string> m_warnings;

@@ -199,6 +199,78 @@ TEST_F(Builder, NameSuffixRenamesNamesAndGroupsThatEndInIt) {
     EXPECT_NE(pm.FindControl("profile_key_Quoll_1"), nullptr);
 }
 
+TEST_F(Builder, IncludeSuffixNamesOneSectionForEachFamilyDownNestedIncludes) {
+    pm.SetResourceRoot(test::LayoutsDir());
+    const char* page = R"(<VerticalLayout name="page">
+        <Include file="sections/card.xml" suffix="_Quoll"/>
+        <Include file="sections/card.xml" suffix="_Corvix_Driver"/>
+        <Include source="sections/card.xml" suffix="_Tarsel" count="2"/>
+      </VerticalLayout>)";
+    auto root = builder.CreateFromString(page, nullptr, &pm, "page.xml");
+    ASSERT_NE(root, nullptr) << builder.GetLastError();
+    EXPECT_TRUE(builder.GetWarnings().empty());
+    pm.AttachDialog(std::move(root));
+    for (const char* family : {"_Quoll", "_Corvix_Driver", "_Tarsel"}) {
+        SCOPED_TRACE(family);
+        EXPECT_NE(pm.FindControl(std::string("card") + family), nullptr);
+        EXPECT_NE(pm.FindControl(std::string("inner") + family), nullptr);  // a nested include inherits it
+        auto* option = static_cast<COptionUI*>(pm.FindControl(std::string("level") + family + "_1"));
+        ASSERT_NE(option, nullptr);
+        EXPECT_EQ(option->GetGroup(), std::string("levels") + family);
+        EXPECT_EQ(option->GetText(), "{suffix}");  // only names and groups
+    }
+    EXPECT_NE(pm.FindControl("inner_Own"), nullptr);  // or gives its own
+    EXPECT_NE(pm.FindControl("plain_in_card"), nullptr);
+    // count copies the section; each copy is named alike.
+    EXPECT_EQ(static_cast<CContainerUI*>(pm.GetRoot())->GetCount(), 4);
+
+    // A whole layout's suffix applies to the names the includes made.
+    builder.SetNameSuffix("_Quoll", "_Vimbra");
+    root = builder.CreateFromString(page, nullptr, &pm, "page.xml");
+    ASSERT_NE(root, nullptr) << builder.GetLastError();
+    CPaintManagerUI other;
+    other.AttachDialog(std::move(root));
+    EXPECT_NE(other.FindControl("card_Vimbra"), nullptr);
+    EXPECT_EQ(other.FindControl("card_Quoll"), nullptr);
+    EXPECT_EQ(static_cast<COptionUI*>(other.FindControl("level_Quoll_1"))->GetGroup(), "levels_Vimbra");
+}
+
+TEST_F(Builder, ABadIncludeOrAMissingSuffixIsALayoutErrorThatSaysWhere) {
+    pm.SetResourceRoot(test::LayoutsDir());
+    struct Case {
+        const char* xml;
+        const char* error;  // the whole of it
+    } cases[] = {
+        {R"(<Window><Include file="sections/none.xml"/></Window>)",
+         "page.xml:1: cannot open include 'sections/none.xml'"},
+        {R"(<Window><Include file="sections/card.xml" sufix="_Quoll"/></Window>)",
+         "page.xml:1: Include has no attribute 'sufix'"},
+        {R"(<Window><Include count="2"/></Window>)", "page.xml:1: Include names no file"},
+        {R"(<Window><Include file=""/></Window>)", "page.xml:1: Include names no file"},
+        {R"(<Window><Include file="sections/card.xml" source="part.xml"/></Window>)",
+         "page.xml:1: Include names both a file and a source"},
+        {R"(<Window><Include file="sections/card.xml" suffix="_Quoll-2"/></Window>)",
+         "page.xml:1: Include suffix '_Quoll-2' is not made of letters, digits and underscores"},
+        {R"(<Window><Include file="sections/card.xml" suffix=""/></Window>)",
+         "page.xml:1: Include suffix '' is not made of letters, digits and underscores"},
+        {"<Window>\n<Label name=\"x{suffix}\"/></Window>",
+         "page.xml:2: 'x{suffix}' wants a suffix, and no Include gives one"},
+        // The error names the included file's own line.
+        {R"(<Window><Include file="sections/card.xml"/></Window>)",
+         "sections/card.xml:4: 'level{suffix}_1' wants a suffix, and no Include gives one"},
+        {R"(<Window><Include file="malformed.xml"/></Window>)", "malformed.xml:6: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xml);
+        EXPECT_EQ(builder.CreateFromString(c.xml, nullptr, &pm, "page.xml"), nullptr);
+        EXPECT_NE(builder.GetLastError().find(c.error), std::string::npos) << builder.GetLastError();
+    }
+    // Where a source may be missing or broken, a file may not.
+    EXPECT_NE(builder.CreateFromString(R"(<Window><Include source="malformed.xml"/><Label/></Window>)", nullptr, &pm),
+              nullptr);
+    EXPECT_EQ(builder.GetWarnings().size(), 1u);
+}
+
 TEST_F(Builder, TreeNodesNestAndKnowTheirLevels) {
     auto root = builder.CreateFromString(R"(
         <TreeView name="tree">

@@ -17,6 +17,7 @@
 #include "kit/control/progress_ui.h"
 #include "kit/layout/vertical_layout_ui.h"
 #include "kit/ui_lib.h"
+#include "layout_text.h"
 
 namespace {
 
@@ -225,9 +226,8 @@ TEST_F(QuollPageLayout, UserDataRangesGroupsAndVisibilityAreWhatThePageExpects) 
 // Words on screen come from the language files; what stays literal is
 // figures (level and row numbers, slider ends).
 TEST(QuollPageTexts, AreKeysTheEnglishFileDefinesOrFigures) {
-    QFile layout(QString::fromStdString(kLayout));
-    ASSERT_TRUE(layout.open(QIODevice::ReadOnly));
-    const QString xml = QString::fromUtf8(layout.readAll());
+    const QString xml = skin::test::LayoutTextWithIncludes(QString::fromStdString(kSkin), QString::fromStdString(kLayout));
+    ASSERT_FALSE(xml.isEmpty());
     QFile english(QString::fromStdString(kSkin + "/Languages/English.xml"));
     ASSERT_TRUE(english.open(QIODevice::ReadOnly));
     const QString texts = QString::fromUtf8(english.readAll());

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gif_writer.h"
+#include "layout_text.h"
 
 namespace {
 
@@ -21,9 +22,7 @@ const QString kSkinDir = QStringLiteral(VORTELIN_SKIN_DIR);
 const QString kArtFolder = QStringLiteral("Image/Quoll/");
 
 QStringList ImagesTheLayoutNames() {
-    QFile layout(kSkinDir + "/XML/MousePage_Quoll.xml");
-    if (!layout.open(QIODevice::ReadOnly)) return {};
-    const QString text = QString::fromUtf8(layout.readAll());
+    const QString text = skin::test::LayoutTextWithIncludes(kSkinDir, kSkinDir + "/XML/MousePage_Quoll.xml");
     QStringList names;
     static const QRegularExpression file(QStringLiteral("file='([^']+)'"));
     for (auto it = file.globalMatch(text); it.hasNext();) names << it.next().captured(1);

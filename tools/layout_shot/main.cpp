@@ -3,6 +3,7 @@
 // Renders a layout without a display, for layout authors and tests.
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +19,8 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: layout-shot LAYOUT.xml OUT.png [--skin DIR] [--lang FILE] [--scale PERCENT] [--size WxH]\n"
                  "                   [--fonts LAYOUT.xml] [--select NAME=INDEX]...\n"
-                 "  --skin   folder that image and include paths start from (default: the layout's folder)\n"
+                 "  --skin   folder that image and include paths start from (default: the layout's folder,\n"
+                 "           or the skin folder above it when the layout sits in a skin's XML folder)\n"
                  "  --lang   language file whose texts resourcetext controls show\n"
                  "  --scale  interface scale in percent (default 100)\n"
                  "  --size   size when the layout's Window gives none (default 800x600)\n"
@@ -67,8 +69,14 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "layout-shot: language file not loaded: %s\n", error.c_str());
     }
 
+    if (skin.empty()) {
+        // A skin's layouts name images and includes from the skin folder ("XML/sections/...").
+        QDir folder = QFileInfo(QString::fromStdString(layout)).absoluteDir();
+        if (folder.dirName().compare(QStringLiteral("XML"), Qt::CaseInsensitive) == 0) folder.cdUp();
+        skin = folder.absolutePath().toStdString();
+    }
     kit::CPaintManagerUI pm;
-    pm.SetResourceRoot(skin.empty() ? QFileInfo(QString::fromStdString(layout)).absolutePath().toStdString() : skin);
+    pm.SetResourceRoot(skin);
     pm.SetScale(scale > 0 ? scale : 100);
     kit::CDialogBuilder builder;
     if (!fonts.empty()) {
