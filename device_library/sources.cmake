@@ -7,6 +7,7 @@ set(DEVICE_CORE_PORTABLE_SOURCES
   context/device_context.cpp
   context/image_settings.cpp
   context/key_data.cpp
+  context/library_global.cpp
   context/library_thread.cpp
   context/notification_thread.cpp
   context/transfers.cpp

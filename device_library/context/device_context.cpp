@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "context/cached_region.h"
+#include "context/library_global.h"
 #include "hid/hid_device_finder.h"
 
 #if defined(_WIN32)
@@ -209,8 +210,8 @@ HResult DeviceContext::restart() {
 }
 
 DeviceContext& library_context() {
-    static DeviceContext context(hid::make_default_backend, real_sleeper());
-    return context;
+    static LibraryGlobal<DeviceContext> context(hid::make_default_backend, real_sleeper());
+    return context.get();
 }
 
 }  // namespace quoll

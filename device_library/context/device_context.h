@@ -6,6 +6,7 @@
 
 #include "context/callback_registry.h"
 #include "context/controller_family.h"
+#include "context/library_global.h"
 #include "context/notification_thread.h"
 #include "hid/hid_device_finder.h"
 #include "hid/hid_device.h"
@@ -109,8 +110,8 @@ DeviceContext& library_context();
 // made at first use.
 template <const ControllerFamily& family>
 DeviceContext& family_library_context() {
-    static DeviceContext context(hid::make_default_backend, real_sleeper(), family);
-    return context;
+    static LibraryGlobal<DeviceContext> context(hid::make_default_backend, real_sleeper(), family);
+    return context.get();
 }
 
 }  // namespace quoll

@@ -3,6 +3,7 @@
 set(CORVIX_PORTABLE_SOURCES
   corvix/corvix_device.cpp
   corvix/staged_image.cpp
+  context/library_global.cpp
   context/library_thread.cpp
   context/notification_thread.cpp
   image/block_checksum.cpp
