@@ -12,4 +12,5 @@ set(CORVIX_PORTABLE_SOURCES
   hid/hid_device_finder.cpp
   hid/default_backend.cpp
   hid/lock_wait.cpp
+  transaction/device_transaction.cpp
 )
