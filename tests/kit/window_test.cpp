@@ -141,6 +141,68 @@ TEST_F(Windows, InterfaceScaleEnlargesTheWindowAndKeepsHitTesting) {
     EXPECT_FALSE(window.GetPaintManager().IsCaptionPoint({100, 20}));  // the button covers it
 }
 
+// A resizable window: it fits a small screen by scrolling its body, and when
+// the user enlarges it the layout fills the whole new area.
+const char* kResizable = R"(
+<Window size="600,400" mininfo="300,200" sizebox="4,4,4,4">
+  <VerticalLayout name="root">
+    <Control height="30"/>
+    <VerticalLayout name="body" vscrollbar="true" hscrollbar="true">
+      <HorizontalLayout name="content" minwidth="600" minheight="370"><Control/></HorizontalLayout>
+    </VerticalLayout>
+  </VerticalLayout>
+</Window>)";
+
+TEST_F(Windows, AResizableWindowFitsTheScreenAndItsLayoutFollowsEveryResize) {
+    struct Case {
+        int scale;
+        QRect screen;
+        QSize host;
+        QSize minimum;
+    };
+    const Case cases[] = {
+        {100, QRect(0, 0, 1920, 1080), QSize(600, 400), QSize(300, 200)},
+        {100, QRect(0, 0, 500, 300), QSize(500, 300), QSize(300, 200)},
+        {200, QRect(0, 0, 683, 384), QSize(682, 384), QSize(600, 384)},
+    };
+    for (const Case& c : cases) {
+        test::TestWindow window(kResizable);
+        window.Open();
+        window.ShowWindow(true, true);
+        window.GetPaintManager().SetScale(c.scale);
+        window.FitInto(c.screen);
+        EXPECT_EQ(window.Host()->size(), c.host) << c.scale;
+        EXPECT_EQ(window.Host()->minimumSize(), c.minimum) << c.scale;
+        test::ProcessEvents();
+        window.GetPaintManager().UpdateLayout();
+        auto* body = static_cast<CContainerUI*>(window.Find("body"));
+        const bool cut = c.host != QSize(600, 400) * (c.scale / 100);
+        EXPECT_EQ(body->GetVerticalScrollBar() && body->GetVerticalScrollBar()->IsVisible(), cut) << c.scale;
+    }
+    test::TestWindow window(kResizable);
+    window.Open();
+    window.ShowWindow(true, true);
+    test::ProcessEvents();
+    window.Host()->resize(900, 700);
+    test::ProcessEvents();
+    window.GetPaintManager().UpdateLayout();
+    EXPECT_EQ(window.GetClientSize(), (UiSize{900, 700}));
+    EXPECT_EQ(window.Find("root")->GetPos(), (UiRect{0, 0, 900, 700}));
+    EXPECT_EQ(window.Find("content")->GetPos().GetWidth(), 900);
+}
+
+TEST_F(Windows, ARoundedWindowIsCutToItsShapeSoNoCornerShowsBlack) {
+    test::TestWindow window(R"(<Window size="200,100" roundcorner="12,12"><Control bkcolor="#FF1B1E25"/></Window>)");
+    window.Open();
+    window.ShowWindow(true, true);
+    test::ProcessEvents();
+    const QRegion mask = window.Host()->mask();
+    EXPECT_FALSE(mask.contains(QPoint(0, 0)));
+    EXPECT_FALSE(mask.contains(QPoint(199, 99)));
+    EXPECT_TRUE(mask.contains(QPoint(100, 50)));
+    EXPECT_TRUE(mask.contains(QPoint(12, 0)));
+}
+
 TEST_F(Windows, FindWindowByClassIgnoresCase) {
     test::TestWindow window(kLayout, "VORTELIN");
     WindowHandle h = window.Open();
