@@ -193,7 +193,9 @@ void CControlUI::SetInternVisible(bool visible) {
 void CControlUI::SetEnabled(bool enable) {
     if (m_enabled == enable) return;
     m_enabled = enable;
-    if (!enable && m_manager) m_manager->DropFocusWithin(*this);
+    // A part disabled for a moment (while a device is read) keeps the user's
+    // place; only a control disabled itself lets go of the keyboard.
+    if (!enable && m_focused && m_manager) m_manager->SetFocus(nullptr);
     Invalidate();
     accessibility::Changed(*this, accessibility::Change::Enabled);
 }

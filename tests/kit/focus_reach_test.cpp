@@ -73,6 +73,11 @@ TEST_F(FocusReach, TabVisitsOnlyVisibleEnabledControlsInLayoutOrder) {
     window->Find("last")->SetFocus();
     EXPECT_EQ(TabRound(), (std::vector<std::string>{"profile1", "profile2", "macros", "perf", "light", "second",
                                                     "deep", "last"}));
+    // A part disabled for a moment (a device being read) keeps the user's place.
+    window->Find("last")->SetFocus();
+    window->Find("row")->GetParent()->SetEnabled(false);
+    window->Find("row")->GetParent()->SetEnabled(true);
+    EXPECT_EQ(Focused(), "last");
     // Nor may a direct request focus what cannot be seen or used.
     window->Find("last")->SetFocus();
     window->Find("first")->SetFocus();
