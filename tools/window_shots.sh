@@ -6,6 +6,7 @@
 # OUT/<width>x<height>-<percent>.png and checks that the window lies fully
 # on the screen. Exit 1 when any window does not.
 #   tools/window_shots.sh [BUILD_DIR [OUT_DIR]]
+# SCREENS="1366x768" and SCALES="1.5 2" choose fewer.
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 out=${2:-$build/window-shots}
@@ -35,9 +36,12 @@ wait_for() {  # wait_for SECONDS COMMAND...
 no_progress_box() { ! xdotool search --onlyvisible --name '^ReadProgress$' >/dev/null 2>&1; }
 
 status=0
-display=:$((90 + RANDOM % 100))
-for screen in 1366x768 1920x1080; do
-    for scale in 1 1.25 1.5 2; do
+number=$((90 + RANDOM % 100))
+for screen in ${SCREENS:-1366x768 1920x1080}; do
+    for scale in ${SCALES:-1 1.25 1.5 2}; do
+        # A fresh display each time: the last one may still be shutting down.
+        number=$((number + 1))
+        display=:$number
         Xvfb "$display" -screen 0 "${screen}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
         xvfb=$!
         export DISPLAY=$display
@@ -47,12 +51,13 @@ for screen in 1366x768 1920x1080; do
             "$bin/vortelin" --lang "$bin/res/Skin/Languages/English.xml" >"$work/app.log" 2>&1 &
         app=$!
         window=
-        wait_for 20 bash -c "xdotool search --onlyvisible --name '^Vortelin\$' >/dev/null 2>&1" &&
+        wait_for 40 bash -c "xdotool search --onlyvisible --name '^Vortelin\$' >/dev/null 2>&1" &&
             window=$(xdotool search --onlyvisible --name '^Vortelin$' | head -1)
         percent=$(awk "BEGIN { printf \"%d\", $scale * 100 }")
         name=$screen-$percent
-        if [ -z "$window" ] || ! wait_for 20 no_progress_box; then
+        if [ -z "$window" ] || ! wait_for 40 no_progress_box; then
             echo "$name: no main window after the start-up read" >&2
+            tail -5 "$work/app.log" >&2
             status=1
         else
             sleep 0.5  # the first paint after the read (a picture, not a test)

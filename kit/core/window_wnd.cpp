@@ -8,6 +8,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <map>
 #include <mutex>
 #include <unordered_map>
@@ -52,7 +53,12 @@ QRect ScreenArea(QScreen* screen) {
     constexpr int kUnbounded = 1 << 15;
     if (!screen || QGuiApplication::platformName() == QLatin1String("offscreen"))
         return QRect(0, 0, kUnbounded, kUnbounded);
-    return screen->availableGeometry();
+    QRect area = screen->availableGeometry();
+    // At a fractional scale the area in device-independent pixels is rounded
+    // up (1366 pixels at 150 % are 911 units, 1367 pixels): one unit less.
+    const qreal ratio = screen->devicePixelRatio();
+    if (ratio != std::floor(ratio)) area.adjust(0, 0, -1, -1);
+    return area;
 }
 
 struct Registry {

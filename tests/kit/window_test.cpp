@@ -191,6 +191,38 @@ TEST_F(Windows, AResizableWindowFitsTheScreenAndItsLayoutFollowsEveryResize) {
     EXPECT_EQ(window.Find("content")->GetPos().GetWidth(), 900);
 }
 
+TEST_F(Windows, ARowTooShortShrinksWhatHasAMinimumSoItsEndStaysInView) {
+    // Title 100 (min 40), spacer, combo 120 (min 60), close 30: 250 wide.
+    const char* row = R"(
+<Window size="250,30">
+  <HorizontalLayout>
+    <Label name="title" width="100" minwidth="40"/><Control name="gap"/>
+    <Control name="combo" width="120" minwidth="60"/><Button name="close" width="30"/>
+  </HorizontalLayout>
+</Window>)";
+    struct Case {
+        int width;
+        int title, combo, closeRight;
+    };
+    const Case cases[] = {
+        {300, 100, 120, 300},  // room to spare: the gap takes it
+        {250, 100, 120, 250},
+        {190, 70, 90, 190},    // 60 too short: each gives in proportion to what it can (60 and 60)
+        {130, 40, 60, 130},    // both at their minimum
+        {100, 40, 60, 130},    // below every minimum the row is cut at its end
+    };
+    for (const Case& c : cases) {
+        test::TestWindow window(row);
+        window.Open();
+        window.ResizeClient(c.width, 30);
+        window.GetPaintManager().NeedUpdate();
+        window.GetPaintManager().UpdateLayout();
+        EXPECT_EQ(window.Find("title")->GetWidth(), c.title) << c.width;
+        EXPECT_EQ(window.Find("combo")->GetWidth(), c.combo) << c.width;
+        EXPECT_EQ(window.Find("close")->GetPos().right, c.closeRight) << c.width;
+    }
+}
+
 TEST_F(Windows, ARoundedWindowIsCutToItsShapeSoNoCornerShowsBlack) {
     test::TestWindow window(R"(<Window size="200,100" roundcorner="12,12"><Control bkcolor="#FF1B1E25"/></Window>)");
     window.Open();
