@@ -77,11 +77,9 @@ EXPORT int API Device_Set_LED_Breath_Mode_##S(int effect) { \
 EXPORT int API Devcie_Get_Key_Mode_##S(int* out) { \
     return ::quoll::run_export([&] { return ::quoll::ImageSettings(CTX()).get_key_mode(out); }); } \
 EXPORT int API Devcie_Set_Key_Mode_##S(int mode) { \
-    /* Five writes that switch the mode together; the switch itself reports \
-       no failure, so neither does a lock that was not had. */ \
-    return ::quoll::run_export([&] { \
-        ::quoll::CommandProtocol::Hold hold(CTX().protocol()); \
-        return ::quoll::ImageSettings(CTX()).set_key_mode(mode); }); } \
+    /* Five writes that switch the mode together, proven: a mode the mouse \
+       did not take is a failure. */ \
+    return ::quoll::run_held_export(CTX(), [&] { return ::quoll::ImageSettings(CTX()).set_key_mode(mode); }); } \
 EXPORT int API Devcie_Get_Macro_Key_##S(int table, int key, unsigned char* b0, unsigned char* b1, unsigned char* b2, unsigned char* b3) { \
     return ::quoll::run_export([&] { return ::quoll::KeyData(CTX()).get_key(table, key, b0, b1, b2, b3); }); } \
 EXPORT int API Devcie_Set_Macro_Key_##S(int table, int key, unsigned char b0, unsigned char b1, unsigned char b2, unsigned char b3) { \

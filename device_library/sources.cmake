@@ -3,9 +3,11 @@
 # The Quoll, Tarsel and Vimbra libraries share the core and differ in their
 # export files.
 set(DEVICE_CORE_PORTABLE_SOURCES
+  context/cached_region.cpp
   context/device_context.cpp
   context/image_settings.cpp
   context/key_data.cpp
+  context/library_global.cpp
   context/library_thread.cpp
   context/notification_thread.cpp
   context/transfers.cpp
@@ -17,6 +19,7 @@ set(DEVICE_CORE_PORTABLE_SOURCES
   hid/hid_device_finder.cpp
   hid/default_backend.cpp
   hid/lock_wait.cpp
+  transaction/device_transaction.cpp
 )
 set(QUOLL_PORTABLE_SOURCES exports.cpp ${DEVICE_CORE_PORTABLE_SOURCES})
 set(TARSEL_EXPORT_SOURCES mirror/tarsel_exports.cpp)
@@ -29,4 +32,6 @@ set(DEVICE_TRANSPORT_PORTABLE_SOURCES
   hid/default_backend.cpp
   hid/lock_wait.cpp
   protocol/command_protocol.cpp
+  protocol/sleeper.cpp
+  transaction/device_transaction.cpp
 )

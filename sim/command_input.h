@@ -1,8 +1,9 @@
 #pragma once
-// What the simulated mice share on their command line and standard input:
-// the common options and the mouse commands (the input loop itself is
-// stdin_commands').
+// What the simulators share on their command line and standard input: the
+// common options (identity, image, every fault option, restart and trace)
+// and the mouse commands (the input loop itself is stdin_commands').
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -10,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "quoll_firmware.h"
+#include "fault_plan.h"
 #include "stdin_commands.h"
 
 namespace quoll::sim {
@@ -24,13 +25,25 @@ struct CommonOptionTargets {
     std::string& product_name;
     std::filesystem::path& image_file;
     FaultPlan& faults;
+    std::chrono::milliseconds& restart_delay;
+    bool& never_return;
+    std::filesystem::path& trace_file;
 };
 
-// Takes --dir, --name, --vid, --pid, --product, --image, --refuse-every or
-// --drop-every with its value. nullopt when arg is none of them; otherwise
-// what is wrong with the value, empty when it was taken.
-std::optional<std::string> take_common_option(const std::string& arg, const std::string& value,
-                                              const CommonOptionTargets& targets);
+// The help lines of the common options, for the simulators' usage texts.
+extern const char kCommonOptionsHelp[];
+
+// Takes one common option: --dir, --name, --vid, --pid, --product, --image,
+// the fault options, --restart-delay, --never-return or --trace. `value`
+// gives the option's value (nullopt when there is none) and is asked only
+// by options that take one. nullopt when arg is none of them; otherwise
+// what is wrong, empty when it was taken.
+std::optional<std::string> take_common_option(
+    const std::string& arg, const std::function<std::optional<std::string>()>& value,
+    const CommonOptionTargets& targets);
+
+// A comma-separated list of positions counted from 1, e.g. "3,17,40".
+std::optional<std::vector<long>> parse_positions(std::string_view text);
 
 // The mouse that stdin commands act on.
 struct MouseCommands {

@@ -31,9 +31,18 @@ void CorvixFirmware::set_memory(std::span<const uint8_t> memory) {
 
 void CorvixFirmware::set_faults(const FaultPlan& faults) {
     std::lock_guard lock(mutex_);
-    faults_ = faults;
-    report_count_ = 0;
-    data_report_count_ = 0;
+    faults_.set_plan(faults);
+}
+
+FaultInjector::Counts CorvixFirmware::fault_counts() const {
+    std::lock_guard lock(mutex_);
+    return faults_.counts();
+}
+
+void CorvixFirmware::rejoin() {
+    std::lock_guard lock(mutex_);
+    faults_.rejoin();
+    transfer_ = {};
 }
 
 int CorvixFirmware::completed_writes() const {
@@ -51,6 +60,21 @@ void CorvixFirmware::on_memory_changed(std::function<void()> handler) {
     memory_changed_handler_ = std::move(handler);
 }
 
+void CorvixFirmware::on_unplug(std::function<void()> handler) {
+    std::lock_guard lock(mutex_);
+    unplug_handler_ = std::move(handler);
+}
+
+void CorvixFirmware::notify_unplug(bool unplug) {
+    if (!unplug) return;
+    std::function<void()> handler;
+    {
+        std::lock_guard lock(mutex_);
+        handler = unplug_handler_;
+    }
+    if (handler) handler();
+}
+
 void CorvixFirmware::notify_changed(bool changed) {
     if (!changed) return;
     std::function<void()> handler;
@@ -61,24 +85,25 @@ void CorvixFirmware::notify_changed(bool changed) {
     if (handler) handler();
 }
 
-bool CorvixFirmware::refuse_this_report() {
-    ++report_count_;
-    return faults_.refuse_every_nth_report > 0 &&
-           report_count_ % faults_.refuse_every_nth_report == 0;
+bool CorvixFirmware::answer_this_report(bool command, bool& unplug) {
+    switch (faults_.on_report(command)) {
+        case FaultInjector::Verdict::Answer: return true;
+        case FaultInjector::Verdict::Refuse: return false;
+        case FaultInjector::Verdict::Unplug: unplug = true; return false;
+    }
+    return false;
 }
 
-bool CorvixFirmware::drop_this_data_report() {
-    ++data_report_count_;
-    return faults_.drop_every_nth_data_report > 0 &&
-           data_report_count_ % faults_.drop_every_nth_data_report == 0;
-}
+bool CorvixFirmware::drop_this_data_report() { return faults_.drop_data_report(); }
 
 bool CorvixFirmware::set_feature(std::span<const uint8_t> report) {
     bool changed = false;
     bool accepted = false;
+    bool unplug = false;
     {
         std::lock_guard lock(mutex_);
-        if (report.size() == kReportLength && !refuse_this_report()) {
+        const bool command = !report.empty() && report[0] == kCommandReport;
+        if (report.size() == kReportLength && answer_this_report(command, unplug)) {
             if (report[0] == kCommandReport)
                 accepted = handle_command(report, changed);
             else if (report[0] == kDataReport)
@@ -86,6 +111,7 @@ bool CorvixFirmware::set_feature(std::span<const uint8_t> report) {
         }
     }
     notify_changed(changed);
+    notify_unplug(unplug);
     return accepted;
 }
 
@@ -138,16 +164,22 @@ void CorvixFirmware::next_read_chunk(std::span<uint8_t> data) {
 }
 
 bool CorvixFirmware::get_feature(std::span<uint8_t> report) {
-    std::lock_guard lock(mutex_);
-    if (report.size() != kReportLength || report[0] != kDataReport) return false;
-    if (transfer_.command != kBlockRead) return false;
-    const bool refused = refuse_this_report();
-    const bool dropped = !refused && drop_this_data_report();
-    // A refused or lost answer still uses its chunk up: the host moves on.
-    next_read_chunk(report.subspan(1));
-    if (refused) return false;
-    if (dropped) std::fill(report.begin() + 1, report.end(), 0);
-    return true;
+    bool unplug = false;
+    bool accepted = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (report.size() == kReportLength && report[0] == kDataReport &&
+            transfer_.command == kBlockRead) {
+            const bool refused = !answer_this_report(false, unplug);
+            const bool dropped = !refused && drop_this_data_report();
+            // A refused or lost answer still uses its chunk up: the host moves on.
+            next_read_chunk(report.subspan(1));
+            if (dropped) std::fill(report.begin() + 1, report.end(), 0);
+            accepted = !refused;
+        }
+    }
+    notify_unplug(unplug);
+    return accepted;
 }
 
 std::vector<uint8_t> CorvixFirmware::press_button(uint16_t address, int value, uint8_t what) {

@@ -30,6 +30,10 @@ class CorvixFirmware {
     void set_memory(std::span<const uint8_t> memory);
     // Setting a plan starts its counts afresh.
     void set_faults(const FaultPlan& faults);
+    // Back on the bus after the plan's unplug: answering again.
+    void rejoin();
+    // Reports seen since the plan was set.
+    FaultInjector::Counts fault_counts() const;
     // Block writes the host has completed, and reads it has started.
     int completed_writes() const;
     int started_reads() const;
@@ -43,6 +47,9 @@ class CorvixFirmware {
 
     // Called, outside the lock, whenever memory changed.
     void on_memory_changed(std::function<void()> handler);
+    // Called, outside the lock, when the fault plan takes the device off the
+    // bus: whoever plays it unplugs it.
+    void on_unplug(std::function<void()> handler);
 
     static constexpr uint8_t kCommandReport = 0x40;
     static constexpr uint8_t kDataReport = 0x41;
@@ -64,21 +71,23 @@ class CorvixFirmware {
     bool handle_command(std::span<const uint8_t> report, bool& changed);
     bool handle_data_set(std::span<const uint8_t> report, bool& changed);
     void next_read_chunk(std::span<uint8_t> data);
-    bool refuse_this_report();
+    // Whether the plan lets this report through; sets `unplug` when it
+    // takes the device off the bus.
+    bool answer_this_report(bool command, bool& unplug);
     bool drop_this_data_report();
+    void notify_unplug(bool unplug);
     std::vector<uint8_t> press_button(uint16_t address, int value, uint8_t what);
     void notify_changed(bool changed);
 
     const corvix::FamilyLayout& layout_;
     mutable std::mutex mutex_;
     std::vector<uint8_t> memory_;
-    FaultPlan faults_{};
+    FaultInjector faults_;
     Transfer transfer_{};
-    long report_count_ = 0;
-    long data_report_count_ = 0;
     int completed_writes_ = 0;
     int started_reads_ = 0;
     std::function<void()> memory_changed_handler_;
+    std::function<void()> unplug_handler_;
 };
 
 }  // namespace quoll::sim

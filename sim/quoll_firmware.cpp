@@ -58,14 +58,20 @@ bool QuollFirmware::set_feature(std::span<const uint8_t> report) {
 }
 
 bool QuollFirmware::get_feature(std::span<uint8_t> report) {
-    std::lock_guard lock(mutex_);
-    bool accepted = handle_get(report);
-    if (logging_) log_.push_back({false, accepted, {report.begin(), report.end()}});
+    Effects effects;
+    bool accepted;
+    {
+        std::lock_guard lock(mutex_);
+        accepted = handle_get(report, effects);
+        if (logging_) log_.push_back({false, accepted, {report.begin(), report.end()}});
+    }
+    run(effects);
     return accepted;
 }
 
 bool QuollFirmware::handle_set(std::span<const uint8_t> report, Effects& effects) {
-    if (refuse_this_report() || report.size() < kReportLength) return false;
+    const bool command = !report.empty() && report[0] == kCommandReport;
+    if (!answer_this_report(command, effects) || report.size() < kReportLength) return false;
     switch (report[0]) {
         case kCommandReport:
             return handle_command(report, effects);
@@ -130,9 +136,9 @@ bool QuollFirmware::handle_data_set(std::span<const uint8_t> report, Effects& ef
     return true;
 }
 
-bool QuollFirmware::handle_get(std::span<uint8_t> report) {
+bool QuollFirmware::handle_get(std::span<uint8_t> report, Effects& effects) {
     if (report.empty()) return false;
-    if (refuse_this_report()) {
+    if (!answer_this_report(false, effects)) {
         if (report[0] == kDataReport && is_read(transfer_.command)) next_read_chunk({});
         if (report[0] == kDataReport && transfer_.command == kIdentify) transfer_ = {};
         return false;
@@ -157,17 +163,16 @@ void QuollFirmware::next_read_chunk(std::span<uint8_t> report) {
     if (transfer_.done >= transfer_.length) transfer_ = {};
 }
 
-bool QuollFirmware::refuse_this_report() {
-    ++report_count_;
-    const int n = faults_.refuse_every_nth_report;
-    return n > 0 && report_count_ % n == 0;
+bool QuollFirmware::answer_this_report(bool command, Effects& effects) {
+    switch (faults_.on_report(command)) {
+        case FaultInjector::Verdict::Answer: return true;
+        case FaultInjector::Verdict::Refuse: return false;
+        case FaultInjector::Verdict::Unplug: effects.unplug = true; return false;
+    }
+    return false;
 }
 
-bool QuollFirmware::drop_this_data_report() {
-    ++data_report_count_;
-    const int n = faults_.drop_every_nth_data_report;
-    return n > 0 && data_report_count_ % n == 0;
-}
+bool QuollFirmware::drop_this_data_report() { return faults_.drop_data_report(); }
 
 void QuollFirmware::end_transfer(Effects& effects) {
     if (transfer_.command == kBlockWrite && transfer_.stored) effects.memory_changed = true;
@@ -177,13 +182,16 @@ void QuollFirmware::end_transfer(Effects& effects) {
 void QuollFirmware::run(const Effects& effects) {
     std::function<void()> memory_changed;
     std::function<void()> reset;
+    std::function<void()> unplug;
     {
         std::lock_guard lock(mutex_);
         if (effects.memory_changed) memory_changed = memory_changed_handler_;
         if (effects.reset) reset = reset_handler_;
+        if (effects.unplug) unplug = unplug_handler_;
     }
     if (memory_changed) memory_changed();
     if (reset) reset();
+    if (unplug) unplug();
 }
 
 ConfigMemory QuollFirmware::memory() const {
@@ -208,9 +216,18 @@ void QuollFirmware::set_identify_answer(std::array<uint8_t, 3> answer) {
 
 void QuollFirmware::set_faults(const FaultPlan& faults) {
     std::lock_guard lock(mutex_);
-    faults_ = faults;
-    report_count_ = 0;
-    data_report_count_ = 0;
+    faults_.set_plan(faults);
+}
+
+FaultInjector::Counts QuollFirmware::fault_counts() const {
+    std::lock_guard lock(mutex_);
+    return faults_.counts();
+}
+
+void QuollFirmware::rejoin() {
+    std::lock_guard lock(mutex_);
+    faults_.rejoin();
+    transfer_ = {};
 }
 
 std::vector<RegisterWrite> QuollFirmware::register_writes() const {
@@ -275,6 +292,11 @@ void QuollFirmware::on_reset(std::function<void()> handler) {
 void QuollFirmware::on_memory_changed(std::function<void()> handler) {
     std::lock_guard lock(mutex_);
     memory_changed_handler_ = std::move(handler);
+}
+
+void QuollFirmware::on_unplug(std::function<void()> handler) {
+    std::lock_guard lock(mutex_);
+    unplug_handler_ = std::move(handler);
 }
 
 }  // namespace quoll::sim

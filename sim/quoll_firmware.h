@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+#include "fault_plan.h"
+
 namespace quoll::sim {
 
 constexpr size_t kConfigMemorySize = 2048;
@@ -31,17 +33,6 @@ struct ReportRecord {
     std::vector<uint8_t> bytes;
 };
 
-// Faults a test or a person can inject.
-struct FaultPlan {
-    // Refuse every Nth feature report, set or get, counted from 1 (0 = never).
-    int refuse_every_nth_report = 0;
-    // Accept but throw away every Nth data report of a block transfer
-    // (0 = never): a write loses those 7 bytes, a read answers zeros.
-    int drop_every_nth_data_report = 0;
-    // A refused set has no effect, so the host's retry lands on the same
-    // chunk. A refused get of a read chunk still uses the chunk up: the answer
-    // was lost on its way, and the host moves on to the next one.
-};
 
 // The Quoll controller's firmware, as far as the host can see it: 2048 bytes
 // of configuration memory behind 8-byte feature reports 0x40 (command) and
@@ -63,6 +54,10 @@ class QuollFirmware {
     void set_identify_answer(std::array<uint8_t, 3> answer);
     // Setting a plan starts its counts afresh.
     void set_faults(const FaultPlan& faults);
+    // Back on the bus after the plan's unplug: answering again.
+    void rejoin();
+    // Reports seen since the plan was set.
+    FaultInjector::Counts fault_counts() const;
 
     std::vector<RegisterWrite> register_writes() const;
     std::vector<ReportRecord> report_log() const;
@@ -85,6 +80,9 @@ class QuollFirmware {
     void on_reset(std::function<void()> handler);
     // Called, outside the lock, whenever configuration memory changed.
     void on_memory_changed(std::function<void()> handler);
+    // Called, outside the lock, when the fault plan takes the device off the
+    // bus: whoever plays it unplugs it.
+    void on_unplug(std::function<void()> handler);
 
     static constexpr uint8_t kCommandReport = 0x40;
     static constexpr uint8_t kDataReport = 0x41;
@@ -97,6 +95,7 @@ class QuollFirmware {
     struct Effects {
         bool memory_changed = false;
         bool reset = false;
+        bool unplug = false;
     };
     struct Transfer {
         uint8_t command = 0;  // 0 = none pending
@@ -107,13 +106,14 @@ class QuollFirmware {
     };
 
     bool handle_set(std::span<const uint8_t> report, Effects& effects);
-    bool handle_get(std::span<uint8_t> report);
+    bool handle_get(std::span<uint8_t> report, Effects& effects);
     bool handle_command(std::span<const uint8_t> report, Effects& effects);
     bool handle_data_set(std::span<const uint8_t> report, Effects& effects);
     // Moves the next chunk of a read into report[1..7]; an empty span throws
     // the chunk away.
     void next_read_chunk(std::span<uint8_t> report);
-    bool refuse_this_report();
+    // Whether the plan lets this report through; an unplug is noted in effects.
+    bool answer_this_report(bool command, Effects& effects);
     bool drop_this_data_report();
     void end_transfer(Effects& effects);
     void run(const Effects& effects);
@@ -122,15 +122,14 @@ class QuollFirmware {
     ConfigMemory memory_{};
     Layout layout_;
     std::array<uint8_t, 3> identify_{};
-    FaultPlan faults_{};
+    FaultInjector faults_;
     Transfer transfer_{};
-    long report_count_ = 0;
-    long data_report_count_ = 0;
     bool logging_ = true;
     std::vector<RegisterWrite> register_writes_;
     std::vector<ReportRecord> log_;
     std::function<void()> reset_handler_;
     std::function<void()> memory_changed_handler_;
+    std::function<void()> unplug_handler_;
 };
 
 // The identify answer a controller of this layout gives by default.

@@ -14,22 +14,6 @@ hid::DescriptorInfo descriptor(const SimulatedCorvixOptions& o, uint16_t feature
             static_cast<uint16_t>(CorvixFirmware::kInputReportLength), o.product_name};
 }
 
-VirtualHidDevice::Handlers feature_handlers(CorvixFirmware& firmware) {
-    VirtualHidDevice::Handlers handlers;
-    handlers.set_feature = [&firmware](std::span<const uint8_t> r) {
-        return firmware.set_feature(r);
-    };
-    handlers.get_feature = [&firmware](std::span<uint8_t> r) { return firmware.get_feature(r); };
-    return handlers;
-}
-
-VirtualHidDevice::Handlers refusing_handlers() {
-    VirtualHidDevice::Handlers handlers;
-    handlers.set_feature = [](std::span<const uint8_t>) { return false; };
-    handlers.get_feature = [](std::span<uint8_t>) { return false; };
-    return handlers;
-}
-
 }  // namespace
 
 std::vector<uint8_t> SimulatedCorvix::initial_memory(const SimulatedCorvixOptions& options) {
@@ -52,11 +36,17 @@ std::vector<uint8_t> SimulatedCorvix::initial_memory(const SimulatedCorvixOption
 SimulatedCorvix::SimulatedCorvix(SimulatedCorvixOptions options)
     : options_(std::move(options)),
       firmware_(*options_.layout, initial_memory(options_)),
-      pointer_(options_.dir, options_.name + ".0", descriptor(options_, 0), refusing_handlers()),
+      trace_(options_.trace_file),
+      pointer_(options_.dir, options_.name + ".0", descriptor(options_, 0),
+               handlers(options_.name + ".0", false)),
       config_(options_.dir, options_.name + ".1",
               descriptor(options_, static_cast<uint16_t>(CorvixFirmware::kReportLength)),
-              feature_handlers(firmware_)) {
+              handlers(options_.name + ".1", true)),
+      absence_(std::make_unique<DeviceAbsence>(
+          [this] { unplug(); }, [this] { return plug_collections(); },
+          DeviceAbsence::Settings{options_.restart_delay, options_.never_return})) {
     firmware_.set_faults(options_.faults);
+    firmware_.on_unplug([this] { absence_->leave(); });
     if (!options_.image_file.empty()) {
         if (!std::filesystem::exists(options_.image_file)) save_image();
         if (!std::filesystem::exists(options_.image_file))
@@ -66,8 +56,27 @@ SimulatedCorvix::SimulatedCorvix(SimulatedCorvixOptions options)
 }
 
 SimulatedCorvix::~SimulatedCorvix() {
+    absence_.reset();
     unplug();
     firmware_.on_memory_changed(nullptr);
+}
+
+VirtualHidDevice::Handlers SimulatedCorvix::handlers(const std::string& collection,
+                                                     bool features) {
+    VirtualHidDevice::Handlers h;
+    if (features) {
+        h.set_feature = [this](std::span<const uint8_t> r) { return firmware_.set_feature(r); };
+        h.get_feature = [this](std::span<uint8_t> r) { return firmware_.get_feature(r); };
+    } else {
+        h.set_feature = [](std::span<const uint8_t>) { return false; };
+        h.get_feature = [](std::span<uint8_t>) { return false; };
+    }
+    if (trace_.enabled()) {
+        h.trace = [this, collection](int connection, bool to_device, std::span<const uint8_t> f) {
+            trace_.record(collection, connection, to_device, f);
+        };
+    }
+    return h;
 }
 
 void SimulatedCorvix::save_image() {
@@ -77,6 +86,14 @@ void SimulatedCorvix::save_image() {
 }
 
 bool SimulatedCorvix::plug() {
+    // A departure under way finishes first, or it would pull the mouse out
+    // again right after.
+    absence_->settle();
+    return plug_collections();
+}
+
+bool SimulatedCorvix::plug_collections() {
+    if (!config_.plugged()) firmware_.rejoin();
     // The pointer collection first, as a real mouse enumerates.
     return pointer_.plug() && config_.plug();
 }

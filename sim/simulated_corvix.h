@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "corvix_firmware.h"
+#include "device_absence.h"
+#include "frame_trace.h"
 #include "virtual_hid_device.h"
 
 namespace quoll::sim {
@@ -26,6 +29,11 @@ struct SimulatedCorvixOptions {
     // Loaded at start, created when missing, saved after every change.
     std::filesystem::path image_file;
     FaultPlan faults;
+    // Time off the bus after the fault plan's unplug; never_return leaves it
+    // out until plug().
+    std::chrono::milliseconds restart_delay{300};
+    bool never_return = false;
+    std::filesystem::path trace_file;  // every frame, both ways, in hex
 };
 
 // One Corvix mouse (either family) on the virtual HID bus: the firmware model
@@ -53,12 +61,17 @@ class SimulatedCorvix {
     static std::vector<uint8_t> initial_memory(const SimulatedCorvixOptions& options);
     void save_image();
     void send_input(const std::vector<uint8_t>& report);
+    VirtualHidDevice::Handlers handlers(const std::string& collection, bool features);
+    bool plug_collections();
 
     const SimulatedCorvixOptions options_;
     CorvixFirmware firmware_;
     std::mutex save_mutex_;
+    FrameTrace trace_;
     VirtualHidDevice pointer_;
     VirtualHidDevice config_;
+    // Stopped first: it plugs the collections above back in.
+    std::unique_ptr<DeviceAbsence> absence_;
 };
 
 }  // namespace quoll::sim

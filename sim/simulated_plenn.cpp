@@ -41,73 +41,52 @@ Memory SimulatedPlenn::initial_memory(const SimulatedPlennOptions& options) {
 SimulatedPlenn::SimulatedPlenn(SimulatedPlennOptions options)
     : options_(std::move(options)),
       firmware_(initial_memory(options_), quoll::sim::Layout::Classic),
+      trace_(options_.trace_file),
       keys_(options_.dir, options_.name + ".0", descriptor(options_, 0, kKeysInputReportLength),
-            {}),
+            handlers(options_.name + ".0", false)),
       config_(options_.dir, options_.name + ".1", descriptor(options_, kReportLength, 0),
-              config_handlers()) {
+              handlers(options_.name + ".1", true)),
+      absence_(std::make_unique<quoll::sim::DeviceAbsence>(
+          [this] { unplug(); }, [this] { return plug_collections(); },
+          quoll::sim::DeviceAbsence::Settings{options_.restart_delay, options_.never_return})) {
     applied_ = firmware_.memory();
     firmware_.set_identify_answer(kIdentifyAnswer);
     firmware_.set_faults(options_.faults);
     firmware_.set_logging(false);
     if (!options_.image_file.empty()) firmware_.on_memory_changed([this] { save_image(); });
     firmware_.on_reset([this] { reload(); });
-    unplug_thread_ = std::thread([this] { unplug_loop(); });
+    firmware_.on_unplug([this] { absence_->leave(); });
 }
 
 SimulatedPlenn::~SimulatedPlenn() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-        unplug_cv_.notify_all();
-    }
-    unplug_thread_.join();
+    absence_.reset();
     unplug();
 }
 
-quoll::sim::VirtualHidDevice::Handlers SimulatedPlenn::config_handlers() {
+quoll::sim::VirtualHidDevice::Handlers SimulatedPlenn::handlers(const std::string& collection,
+                                                                bool features) {
     quoll::sim::VirtualHidDevice::Handlers h;
-    h.set_feature = [this](std::span<const uint8_t> r) {
-        return answering() && firmware_.set_feature(r);
-    };
-    h.get_feature = [this](std::span<uint8_t> r) { return answering() && firmware_.get_feature(r); };
+    if (features) {
+        h.set_feature = [this](std::span<const uint8_t> r) { return firmware_.set_feature(r); };
+        h.get_feature = [this](std::span<uint8_t> r) { return firmware_.get_feature(r); };
+    }
+    if (trace_.enabled()) {
+        h.trace = [this, collection](int connection, bool to_device, std::span<const uint8_t> f) {
+            trace_.record(collection, connection, to_device, f);
+        };
+    }
     return h;
 }
 
-bool SimulatedPlenn::answering() {
-    std::lock_guard lock(mutex_);
-    if (leaving_) return false;
-    if (++reports_ == options_.unplug_after_reports) {
-        // From here on nothing is answered, however soon the unplugging
-        // thread gets to run: the host sees the keyboard gone at this report.
-        leaving_ = true;
-        unplug_pending_ = true;
-        unplug_cv_.notify_all();
-        return false;
-    }
-    return true;
-}
-
-void SimulatedPlenn::unplug_loop() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        unplug_cv_.wait(lock, [this] { return stopping_ || unplug_pending_; });
-        if (stopping_) return;
-        lock.unlock();
-        unplug();
-        lock.lock();
-        unplug_pending_ = false;
-        unplug_cv_.notify_all();
-    }
-}
-
 bool SimulatedPlenn::plug() {
-    {
-        // A fault's unplugging finishes first, or it would pull the keyboard
-        // out again right after.
-        std::unique_lock lock(mutex_);
-        unplug_cv_.wait(lock, [this] { return stopping_ || !unplug_pending_; });
-        leaving_ = false;
-    }
+    // A departure under way finishes first, or it would pull the keyboard
+    // out again right after.
+    absence_->settle();
+    return plug_collections();
+}
+
+bool SimulatedPlenn::plug_collections() {
+    if (!config_.plugged()) firmware_.rejoin();
     // The configuration collection last: once it shows, the whole keyboard is there.
     if (keys_.plug() && config_.plug()) return true;
     keys_.unplug();

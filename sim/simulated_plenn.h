@@ -1,13 +1,15 @@
 #pragma once
 
-#include <condition_variable>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
+#include "device_absence.h"
+#include "frame_trace.h"
 #include "plenn_default_image.h"
 #include "quoll_firmware.h"
 #include "shell/family_device_ids.h"
@@ -27,9 +29,11 @@ struct SimulatedPlennOptions {
     // Loaded at start, created when missing, saved after every change.
     std::filesystem::path image_file;
     quoll::sim::FaultPlan faults;
-    // Unplugs the keyboard at this feature report (0 = never), which is no
-    // longer answered; it stays out until plug().
-    int unplug_after_reports = 0;
+    // Time off the bus after the fault plan's unplug; never_return leaves it
+    // out until plug().
+    std::chrono::milliseconds restart_delay{300};
+    bool never_return = false;
+    std::filesystem::path trace_file;  // every frame, both ways, in hex
 };
 
 // One Plenn keyboard on the virtual HID bus: a typing collection (input
@@ -65,26 +69,21 @@ class SimulatedPlenn {
     static Memory initial_memory(const SimulatedPlennOptions& options);
     void save_image();
     void reload();
-    quoll::sim::VirtualHidDevice::Handlers config_handlers();
-    // Counts reports for the unplug fault; false once it has struck.
-    bool answering();
-    void unplug_loop();
+    quoll::sim::VirtualHidDevice::Handlers handlers(const std::string& collection, bool features);
+    bool plug_collections();
 
     const SimulatedPlennOptions options_;
     quoll::sim::QuollFirmware firmware_;
+    quoll::sim::FrameTrace trace_;
     quoll::sim::VirtualHidDevice keys_;
     quoll::sim::VirtualHidDevice config_;
 
     mutable std::mutex mutex_;
-    std::condition_variable unplug_cv_;
     Memory applied_{};
     int reloads_ = 0;
-    int reports_ = 0;
-    bool unplug_pending_ = false;
-    bool leaving_ = false;
-    bool stopping_ = false;
     std::mutex save_mutex_;
-    std::thread unplug_thread_;  // a handler must not unplug the device it runs in
+    // Stopped first: it plugs the collections above back in.
+    std::unique_ptr<quoll::sim::DeviceAbsence> absence_;
 };
 
 }  // namespace plenn::sim

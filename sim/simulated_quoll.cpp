@@ -32,18 +32,6 @@ bool write_image(const std::filesystem::path& file, const ConfigMemory& memory) 
     return false;
 }
 
-std::string hex(std::span<const uint8_t> bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(bytes.size() * 3);
-    for (uint8_t b : bytes) {
-        if (!out.empty()) out += ' ';
-        out += digits[b >> 4];
-        out += digits[b & 0x0F];
-    }
-    return out;
-}
-
 hid::DescriptorInfo descriptor(const SimulatedQuollOptions& o, uint16_t feature_length) {
     return {o.vendor_id, o.product_id, feature_length,
             static_cast<uint16_t>(QuollFirmware::kInputReportLength), o.product_name};
@@ -75,35 +63,25 @@ ConfigMemory SimulatedQuoll::initial_memory(const SimulatedQuollOptions& options
 SimulatedQuoll::SimulatedQuoll(SimulatedQuollOptions options)
     : options_(std::move(options)),
       firmware_(initial_memory(options_), options_.layout),
+      trace_(options_.trace_file),
       pointer_(options_.dir, options_.name + ".0", descriptor(options_, 0),
                handlers(options_.name + ".0", false)),
       config_(options_.dir, options_.name + ".1",
               descriptor(options_, static_cast<uint16_t>(QuollFirmware::kReportLength)),
-              handlers(options_.name + ".1", true)) {
-    if (!options_.trace_file.empty()) {
-        trace_.open(options_.trace_file, std::ios::app);
-        if (!trace_)
-            throw std::runtime_error("cannot open the trace: " + options_.trace_file.string());
-    }
+              handlers(options_.name + ".1", true)),
+      absence_(std::make_unique<DeviceAbsence>(
+          [this] { unplug(); }, [this] { return plug_collections(); },
+          DeviceAbsence::Settings{options_.restart_delay, options_.never_return})) {
     if (options_.identify) firmware_.set_identify_answer(*options_.identify);
     firmware_.set_faults(options_.faults);
     firmware_.set_logging(options_.keep_logs);
     if (!options_.image_file.empty()) firmware_.on_memory_changed([this] { save_image(); });
-    firmware_.on_reset([this] {
-        std::lock_guard lock(restart_mutex_);
-        restart_pending_ = true;
-        restart_cv_.notify_all();
-    });
-    restart_thread_ = std::thread([this] { restart_loop(); });
+    firmware_.on_reset([this] { absence_->leave(); });
+    firmware_.on_unplug([this] { absence_->leave(); });
 }
 
 SimulatedQuoll::~SimulatedQuoll() {
-    {
-        std::lock_guard lock(restart_mutex_);
-        stopping_ = true;
-        restart_cv_.notify_all();
-    }
-    restart_thread_.join();
+    absence_.reset();
     unplug();
 }
 
@@ -113,15 +91,24 @@ VirtualHidDevice::Handlers SimulatedQuoll::handlers(const std::string& collectio
         h.set_feature = [this](std::span<const uint8_t> r) { return firmware_.set_feature(r); };
         h.get_feature = [this](std::span<uint8_t> r) { return firmware_.get_feature(r); };
     }
-    if (!options_.trace_file.empty()) {
+    if (trace_.enabled()) {
         h.trace = [this, collection](int connection, bool to_device, std::span<const uint8_t> f) {
-            trace(collection, connection, to_device, f);
+            trace_.record(collection, connection, to_device, f);
         };
     }
     return h;
 }
 
 bool SimulatedQuoll::plug() {
+    // A departure under way finishes first, or it would pull the mouse out
+    // again right after.
+    absence_->settle();
+    return plug_collections();
+}
+
+bool SimulatedQuoll::plug_collections() {
+    // A mouse that was gone answers again once it is back.
+    if (!config_.plugged()) firmware_.rejoin();
     // The configuration collection last: once it shows, the whole mouse is there.
     if (pointer_.plug() && config_.plug()) return true;
     pointer_.unplug();
@@ -152,31 +139,6 @@ void SimulatedQuoll::save_image() {
     // A failed save leaves the previous image; the mouse itself goes on.
     if (!write_image(options_.image_file, firmware_.memory()))
         std::fprintf(stderr, "cannot save the image to %s\n", options_.image_file.c_str());
-}
-
-void SimulatedQuoll::trace(const std::string& collection, int connection, bool to_device,
-                           std::span<const uint8_t> frame) {
-    std::lock_guard lock(trace_mutex_);
-    trace_ << collection << ' ' << connection << (to_device ? " host>dev " : " dev>host ")
-           << hex(frame) << std::endl;
-}
-
-void SimulatedQuoll::restart_loop() {
-    std::unique_lock lock(restart_mutex_);
-    for (;;) {
-        restart_cv_.wait(lock, [this] { return stopping_ || restart_pending_; });
-        if (stopping_) return;
-        restart_pending_ = false;
-        lock.unlock();
-        unplug();
-        lock.lock();
-        if (options_.never_return) continue;
-        if (restart_cv_.wait_for(lock, options_.restart_delay, [this] { return stopping_; }))
-            return;
-        lock.unlock();
-        if (!plug()) std::fprintf(stderr, "cannot plug the mouse in again after a reset\n");
-        lock.lock();
-    }
 }
 
 }  // namespace quoll::sim

@@ -2,16 +2,15 @@
 
 #include <array>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
+#include "device_absence.h"
+#include "frame_trace.h"
 #include "quoll_device_ids.h"
 #include "quoll_firmware.h"
 #include "virtual_hid_device.h"
@@ -31,16 +30,18 @@ struct SimulatedQuollOptions {
     std::optional<ConfigMemory> image;
     // Loaded at start, created when missing, saved after every change.
     std::filesystem::path image_file;
+    // Time off the bus after a reset or the fault plan's unplug.
     std::chrono::milliseconds restart_delay{300};
     FaultPlan faults;
-    bool never_return = false;  // a reset unplugs the mouse for good
+    bool never_return = false;  // a reset or an unplug fault leaves it out until plug()
     std::filesystem::path trace_file;
     bool keep_logs = true;  // the firmware's report and register-write logs
 };
 
 // One Quoll mouse on the virtual HID bus: the firmware model behind a pointer
 // collection (no feature reports) and a configuration collection. A reset
-// command unplugs both, waits the restart delay and plugs them in again.
+// command (or the fault plan's unplug) unplugs both, waits the restart delay
+// and plugs them in again.
 class SimulatedQuoll {
   public:
     // Throws std::runtime_error when the image file cannot be read or made.
@@ -64,26 +65,19 @@ class SimulatedQuoll {
   private:
     static ConfigMemory initial_memory(const SimulatedQuollOptions& options);
     void save_image();
-    void trace(const std::string& collection, int connection, bool to_device,
-               std::span<const uint8_t> frame);
     VirtualHidDevice::Handlers handlers(const std::string& collection, bool features);
-    void restart_loop();
+    bool plug_collections();
 
     const SimulatedQuollOptions options_;
     QuollFirmware firmware_;
 
     std::mutex save_mutex_;
-    std::mutex trace_mutex_;
-    std::ofstream trace_;
+    FrameTrace trace_;
 
     VirtualHidDevice pointer_;
     VirtualHidDevice config_;
-
-    std::mutex restart_mutex_;
-    std::condition_variable restart_cv_;
-    bool restart_pending_ = false;
-    bool stopping_ = false;
-    std::thread restart_thread_;
+    // Stopped first: it plugs the collections above back in.
+    std::unique_ptr<DeviceAbsence> absence_;
 };
 
 }  // namespace quoll::sim

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "command_input.h"
@@ -34,13 +35,19 @@ const char kUsage[] =
     "  --product NAME       product name announced to hosts\n"
     "  --image FILE         memory image: loaded at start, created from default\n"
     "                       configuration 1 when missing, saved on every change\n"
-    "  --refuse-every N     refuse every Nth feature report\n"
-    "  --drop-every N       throw away every Nth data report of a transfer\n"
     "  --write-default N FILE  write default configuration N (1-3) and exit\n"
-    "  --help\n"
+    "  --help\n";
+
+const char kCommands[] =
     "\n"
     "Commands on stdin, one per line: unplug, plug, profile N (0-1),\n"
     "dpi N (1-7), quit. End of input quits too.\n";
+
+void print_usage(FILE* to) {
+    std::fputs(kUsage, to);
+    std::fputs(quoll::sim::kCommonOptionsHelp, to);
+    std::fputs(kCommands, to);
+}
 
 struct Arguments {
     SimulatedCorvixOptions options;
@@ -65,6 +72,18 @@ bool parse_arguments(int argc, char** argv, Arguments& a) {
             a.help = true;
             return true;
         }
+        auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 < argc) return std::string(argv[++i]);
+            return std::nullopt;
+        };
+        if (auto problem = quoll::sim::take_common_option(
+                arg, value,
+                {o.dir, o.name, o.vendor_id, o.product_id, o.product_name, o.image_file,
+                 o.faults, o.restart_delay, o.never_return, o.trace_file})) {
+            if (!problem->empty()) return fail(problem->c_str());
+            if (arg == "--name") a.name_given = true;
+            continue;
+        }
         if (i + 1 >= argc) return fail("needs a value");
         const std::string v = argv[++i];
         if (arg == "--family") {
@@ -74,19 +93,14 @@ bool parse_arguments(int argc, char** argv, Arguments& a) {
                 o.layout = &quoll::corvix::kCorvixDriverLayout;
             else
                 return fail("expects corvix or driver");
-        } else if (auto problem = quoll::sim::take_common_option(
-                       arg, v,
-                       {o.dir, o.name, o.vendor_id, o.product_id, o.product_name, o.image_file,
-                        o.faults})) {
-            if (!problem->empty()) return fail(problem->c_str());
-            if (arg == "--name") a.name_given = true;
         } else if (arg == "--write-default") {
             auto n = parse_number(v, 1, 3);
             if (!n || i + 1 >= argc) return fail("expects 1, 2 or 3 and a file");
             a.write_default = static_cast<int>(*n);
             a.default_file = argv[++i];
         } else {
-            std::fprintf(stderr, "vhid-corvix: unknown option %s\n%s", arg.c_str(), kUsage);
+            std::fprintf(stderr, "vhid-corvix: unknown option %s\n", arg.c_str());
+            print_usage(stderr);
             return false;
         }
     }
@@ -115,7 +129,7 @@ int main(int argc, char** argv) {
     Arguments arguments;
     if (!parse_arguments(argc, argv, arguments)) return 2;
     if (arguments.help) {
-        std::fputs(kUsage, stdout);
+        print_usage(stdout);
         return 0;
     }
     if (arguments.write_default) return write_default(arguments);

@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <string>
 
+#include "command_input.h"
 #include "platform/atomic_file.h"
 #include "simulated_plenn.h"
 #include "stdin_commands.h"
@@ -20,21 +22,26 @@ const char kUsage[] =
     "Plays one Plenn keyboard on the virtual HID bus: NAME.0.sock (keys) and\n"
     "NAME.1.sock (configuration) in DIR. Prints 'ready' once both exist.\n"
     "\n"
-    "  --dir DIR              socket directory (default: $VORTELIN_VHID_DIR)\n"
-    "  --name NAME            socket base name (default: plenn)\n"
-    "  --vid N, --pid N       vendor and product ID (default: 0x3151, 0x4001)\n"
-    "  --product NAME         product name announced to hosts\n"
-    "  --image FILE           2048-byte memory image: loaded at start, created\n"
-    "                         from the factory settings when missing, saved on\n"
-    "                         every change\n"
-    "  --refuse-every N       refuse every Nth feature report\n"
-    "  --drop-every N         throw away every Nth data report of a transfer\n"
-    "  --unplug-after N       unplug at the Nth feature report, unanswered\n"
-    "  --write-default FILE   write the factory image to FILE and exit\n"
-    "  --help\n"
+    "  --dir DIR            socket directory (default: $VORTELIN_VHID_DIR)\n"
+    "  --name NAME          socket base name (default: plenn)\n"
+    "  --vid N, --pid N     vendor and product ID (default: 0x3151, 0x4001)\n"
+    "  --product NAME       product name announced to hosts\n"
+    "  --image FILE         2048-byte memory image: loaded at start, created\n"
+    "                       from the factory settings when missing, saved on\n"
+    "                       every change\n"
+    "  --write-default FILE write the factory image to FILE and exit\n"
+    "  --help\n";
+
+const char kCommands[] =
     "\n"
     "Commands on stdin, one per line: unplug, plug, profile N (0-1), quit.\n"
     "End of input quits too.\n";
+
+void print_usage(FILE* to) {
+    std::fputs(kUsage, to);
+    std::fputs(quoll::sim::kCommonOptionsHelp, to);
+    std::fputs(kCommands, to);
+}
 
 enum class Action { Run, Help, WriteDefault };
 
@@ -49,41 +56,29 @@ bool parse_arguments(int argc, char** argv, SimulatedPlennOptions& o, Action& ac
             action = Action::Help;
             return true;
         }
-        if (i + 1 >= argc) {
-            std::fprintf(stderr, "vhid-plenn: %s needs a value\n%s", arg.c_str(), kUsage);
+        auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 < argc) return std::string(argv[++i]);
+            return std::nullopt;
+        };
+        if (auto problem = quoll::sim::take_common_option(
+                arg, value,
+                {o.dir, o.name, o.vendor_id, o.product_id, o.product_name, o.image_file,
+                 o.faults, o.restart_delay, o.never_return, o.trace_file})) {
+            if (problem->empty()) continue;
+            std::fprintf(stderr, "vhid-plenn: %s: %s\n", arg.c_str(), problem->c_str());
             return false;
         }
-        const std::string value = argv[++i];
-        auto count = [&](long max) { return parse_number(value, 0, max); };
-        bool good = true;
-        if (arg == "--dir") {
-            o.dir = value;
-        } else if (arg == "--name") {
-            good = !value.empty() && value.find('/') == std::string::npos;
-            o.name = value;
-        } else if (arg == "--vid" || arg == "--pid") {
-            good = count(0xFFFF).has_value();
-            (arg == "--vid" ? o.vendor_id : o.product_id) =
-                static_cast<uint16_t>(count(0xFFFF).value_or(0));
-        } else if (arg == "--product") {
-            o.product_name = value;
-        } else if (arg == "--image") {
-            o.image_file = value;
-        } else if (arg == "--refuse-every" || arg == "--drop-every" || arg == "--unplug-after") {
-            good = count(1'000'000'000).has_value();
-            const int n = static_cast<int>(count(1'000'000'000).value_or(0));
-            if (arg == "--refuse-every") o.faults.refuse_every_nth_report = n;
-            if (arg == "--drop-every") o.faults.drop_every_nth_data_report = n;
-            if (arg == "--unplug-after") o.unplug_after_reports = n;
-        } else if (arg == "--write-default") {
+        if (arg == "--write-default") {
+            auto file = value();
+            if (!file) {
+                std::fprintf(stderr, "vhid-plenn: %s needs a value\n", arg.c_str());
+                return false;
+            }
             action = Action::WriteDefault;
-            default_file = value;
+            default_file = *file;
         } else {
-            std::fprintf(stderr, "vhid-plenn: unknown option %s\n%s", arg.c_str(), kUsage);
-            return false;
-        }
-        if (!good) {
-            std::fprintf(stderr, "vhid-plenn: %s: bad value %s\n", arg.c_str(), value.c_str());
+            std::fprintf(stderr, "vhid-plenn: unknown option %s\n", arg.c_str());
+            print_usage(stderr);
             return false;
         }
     }
@@ -125,7 +120,7 @@ int main(int argc, char** argv) {
     std::string default_file;
     if (!parse_arguments(argc, argv, options, action, default_file)) return 2;
     if (action == Action::Help) {
-        std::fputs(kUsage, stdout);
+        print_usage(stdout);
         return 0;
     }
     if (action == Action::WriteDefault) {

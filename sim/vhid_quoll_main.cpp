@@ -39,15 +39,18 @@ const char kUsage[] =
     "  --identify HEX6      the three identify bytes, e.g. 453a80\n"
     "  --image FILE         2048-byte image: loaded at start, created from the\n"
     "                       default image when missing, saved on every change\n"
-    "  --restart-delay MS   time unplugged after a reset (default: 300)\n"
-    "  --refuse-every N     refuse every Nth feature report\n"
-    "  --drop-every N       throw away every Nth data report of a transfer\n"
-    "  --never-return       after a reset, stay unplugged\n"
-    "  --trace FILE         append every frame, both ways, in hex\n"
-    "  --help\n"
+    "  --help\n";
+
+const char kCommands[] =
     "\n"
     "Commands on stdin, one per line: unplug, plug, profile N (0-2; Vimbra 0-1),\n"
     "dpi N (1-8), quit. End of input quits too.\n";
+
+void print_usage(FILE* to) {
+    std::fputs(kUsage, to);
+    std::fputs(quoll::sim::kCommonOptionsHelp, to);
+    std::fputs(kCommands, to);
+}
 
 // What the command line chose beyond the simulator's own options.
 struct Choices {
@@ -115,23 +118,22 @@ bool parse_arguments(int argc, char** argv, SimulatedQuollOptions& o, Choices& c
         if (arg == "--help" || arg == "-h") {
             help = true;
             return true;
-        } else if (arg == "--never-return") {
-            o.never_return = true;
+        }
+        if (auto problem = quoll::sim::take_common_option(
+                arg, value,
+                {o.dir, o.name, o.vendor_id, o.product_id, o.product_name, o.image_file,
+                 o.faults, o.restart_delay, o.never_return, o.trace_file})) {
+            if (!problem->empty()) return fail(problem->c_str());
+            if (arg == "--name") chosen.name_given = true;
+            if (arg == "--product") chosen.product_given = true;
             continue;
         }
         auto v = value();
         if (!v) return fail("needs a value");
-        if (arg == "--name") chosen.name_given = true;
-        if (arg == "--product") chosen.product_given = true;
         if (arg == "--family") {
             auto family = quoll::sim::family_from_name(*v);
             if (!family) return fail("expects quoll, tarsel or vimbra");
             chosen.family = *family;
-        } else if (auto problem = quoll::sim::take_common_option(
-                       arg, *v,
-                       {o.dir, o.name, o.vendor_id, o.product_id, o.product_name, o.image_file,
-                        o.faults})) {
-            if (!problem->empty()) return fail(problem->c_str());
         } else if (arg == "--layout") {
             chosen.layout_given = true;
             if (*v == "classic")
@@ -144,14 +146,9 @@ bool parse_arguments(int argc, char** argv, SimulatedQuollOptions& o, Choices& c
             o.identify = parse_identify(*v);
             if (!o.identify) return fail("expects six hex digits");
             chosen.identify_given = true;
-        } else if (arg == "--restart-delay") {
-            auto n = parse_number(*v, 0, 3'600'000);
-            if (!n) return fail("expects milliseconds");
-            o.restart_delay = std::chrono::milliseconds(*n);
-        } else if (arg == "--trace") {
-            o.trace_file = *v;
         } else {
-            std::fprintf(stderr, "vhid-quoll: unknown option %s\n%s", arg.c_str(), kUsage);
+            std::fprintf(stderr, "vhid-quoll: unknown option %s\n", arg.c_str());
+            print_usage(stderr);
             return false;
         }
     }
@@ -171,7 +168,7 @@ int main(int argc, char** argv) {
     bool help = false;
     if (!parse_arguments(argc, argv, options, chosen, help)) return 2;
     if (help) {
-        std::fputs(kUsage, stdout);
+        print_usage(stdout);
         return 0;
     }
 

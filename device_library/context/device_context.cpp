@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "context/cached_region.h"
+#include "context/library_global.h"
 #include "hid/hid_device_finder.h"
 
 #if defined(_WIN32)
@@ -77,6 +79,8 @@ HResult DeviceContext::init(int vid, int pid, int option_flag) {
     // Stored before the search: a later reopen searches for these.
     image_.derived.vendor_id = vid;
     image_.derived.product_id = pid;
+    // Perhaps another device: nothing is written from the old one's copy.
+    synchronised_ = false;
     return open_and_identify(option_flag);
 }
 
@@ -84,34 +88,71 @@ HResult DeviceContext::read(int* layout_out) {
 #if defined(_WIN32)
     if (HResult com = windows::initialise_com_for_this_thread(); failed(com)) return com;
 #endif
-    // Both reads under one hold, so that a second look sees the same memory.
-    CommandProtocol::Hold hold(protocol_);
-    BlockReadResult read = protocol_.block_read(0, raw_image_);
+    DeviceTransaction tx = transaction();
+    std::vector<ReadRegion> regions = whole_image_regions();
+    MemoryImage read{};
+    const HResult hr = tx.read(regions, read);
     // An image that was not read must not be judged: stale or zero bytes
     // would look like a damaged configuration and invite a reset to defaults.
-    if (failed(read.result)) return read.result;
+    if (failed(hr) && hr != kEUnexpected) return hr;
     if (layout_out) *layout_out = static_cast<int>(layout_);
-    if (read.refused_chunks) return kEFail;
+    raw_image_ = read;
+    raw_image_proven_ = !failed(hr);
+    raw_image_whole_ = false;
 
-    // The caller answers a damaged configuration by overwriting the mouse
-    // with defaults, so a checksum mismatch is only believed when a second
-    // whole read shows the very same bytes; a lost data report reads as
-    // zeros and would look the same once.
-    const bool extension = family_.extension_block;
-    if (first_bad_block(raw_image_, layout_, extension) >= 0) {
-        MemoryImage again{};
-        BlockReadResult second = protocol_.block_read(0, again);
-        if (failed(second.result) || second.refused_chunks) return kEFail;
-        if (first_bad_block(again, layout_, extension) >= 0 && again != raw_image_) return kEFail;
-        raw_image_ = again;
-    }
-
-    HResult hr = image_.load(raw_image_, layout_, extension);
-    if (failed(hr)) return hr;
+    HResult loaded = image_.load(raw_image_, layout_, family_.extension_block);
+    if (failed(loaded)) return loaded;
     image_.unpack();
     macros_ = parse_macro_area(image_.macro_area(layout_), map::macro_area_address(layout_));
+    synchronised_ = true;
     notifier_.start();
-    return read.result;
+    return kOk;
+}
+
+std::vector<ReadRegion> DeviceContext::whole_image_regions() const {
+    // A block whose checksum holds is believed at once; one that does not
+    // match is only called damaged when further reads, cut into data reports
+    // differently, show the very same bytes: the caller answers a damaged
+    // configuration by overwriting the mouse with defaults, and a lost data
+    // report (read as zeros) would look the same once. Memory without a
+    // checksum that the caches take (macros, fire data, the strip) is
+    // believed when it shows the image read last or when two reads agree;
+    // the patch code, which no cache takes, as it is read.
+    const auto known = [this](size_t address, size_t size) {
+        return raw_image_proven_ ? std::span<const uint8_t>(raw_image_).subspan(address, size)
+                                 : std::span<const uint8_t>();
+    };
+    const auto checked = [&](size_t address, size_t size, RegionCheck check) {
+        return ReadRegion{address, size,
+                          [check](std::span<const uint8_t> b) { return region_sound(b, check); },
+                          true, known(address, size)};
+    };
+    const auto proven = [&](size_t address, size_t size) {
+        return ReadRegion{address, size, {}, false, known(address, size)};
+    };
+    const auto as_read = [](size_t address, size_t size) {
+        return ReadRegion{address, size, [](std::span<const uint8_t>) { return true; }, true};
+    };
+    const size_t keys_end = map::kKeyTable1 + map::key_table_count(layout_) * map::kKeyTableSize;
+    std::vector<ReadRegion> regions{
+        checked(map::kSettings, map::kSettingsSize, RegionCheck::Checksum),
+        checked(map::kState, map::kStateSize, RegionCheck::Checksum),
+        checked(map::kKeyTable1, keys_end - map::kKeyTable1, RegionCheck::KeyTables)};
+    if (family_.extension_block) {
+        const size_t after = map::kExtensionBlock + map::kExtensionBlockSize;
+        regions.push_back(proven(keys_end, map::kExtensionBlock - keys_end));
+        regions.push_back(checked(map::kExtensionBlock, map::kExtensionBlockSize, RegionCheck::Checksum));
+        regions.push_back(proven(after, map::kPatchCode - after));
+    } else {
+        regions.push_back(proven(keys_end, map::kPatchCode - keys_end));
+    }
+    if (layout_ == Layout::Classic) {
+        regions.push_back(as_read(map::kPatchCode, map::kClassicFireRecords - map::kPatchCode));
+        regions.push_back(proven(map::kClassicFireRecords, map::kMemorySize - map::kClassicFireRecords));
+    } else {
+        regions.push_back(as_read(map::kPatchCode, map::kMemorySize - map::kPatchCode));
+    }
+    return regions;
 }
 
 HResult DeviceContext::get_change_data(int* out) {
@@ -126,13 +167,17 @@ HResult DeviceContext::get_change_data(int* out) {
 }
 
 HResult DeviceContext::get_data_by_address(int* out, int address) {
+    if (!out || address < 0 || address > 0xFFFF) return kEFail;
     if (!protocol_.is_open()) return kEHandle;
     raw_image_.fill(0);
-    BlockReadResult read =
-        protocol_.block_read(static_cast<uint16_t>(address), std::span(raw_image_).first(6));
-    if (failed(read.result)) return read.result;
-    if (read.refused_chunks) return kEFail;  // the byte would read as a plain 0
-    if (out) *out = raw_image_[0];
+    raw_image_proven_ = raw_image_whole_ = false;
+    // Memory without a checksum of its own: two reads must agree, or a lost
+    // data report would hand out a plain 0.
+    DeviceTransaction tx = transaction();
+    const HResult hr = tx.read(ReadRegion{static_cast<size_t>(address), 6},
+                               std::span(raw_image_).first(6));
+    if (failed(hr)) return hr;
+    *out = raw_image_[0];
     return kOk;
 }
 
@@ -165,8 +210,8 @@ HResult DeviceContext::restart() {
 }
 
 DeviceContext& library_context() {
-    static DeviceContext context(hid::make_default_backend, real_sleeper());
-    return context;
+    static LibraryGlobal<DeviceContext> context(hid::make_default_backend, real_sleeper());
+    return context.get();
 }
 
 }  // namespace quoll

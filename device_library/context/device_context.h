@@ -6,6 +6,7 @@
 
 #include "context/callback_registry.h"
 #include "context/controller_family.h"
+#include "context/library_global.h"
 #include "context/notification_thread.h"
 #include "hid/hid_device_finder.h"
 #include "hid/hid_device.h"
@@ -13,6 +14,7 @@
 #include "image/macro_area.h"
 #include "protocol/command_protocol.h"
 #include "protocol/sleeper.h"
+#include "transaction/device_transaction.h"
 
 namespace quoll {
 
@@ -44,10 +46,25 @@ public:
     // Asks the controller to restart and reopens it.
     HResult restart();
 
+    // A run of reads and writes of one export, under the device's lock.
+    DeviceTransaction transaction() { return DeviceTransaction(protocol_, sleeper_, policy_); }
+    // Whether a whole read succeeded since the device was opened: the
+    // setters need the library's copy of the memory, so they wait for it.
+    bool synchronised() const { return synchronised_; }
+    // For the benchmarks that measure what verification costs.
+    void set_write_policy(WritePolicy policy) { policy_ = policy; }
+
     // The pieces the accessors work on.
     CommandProtocol& protocol() { return protocol_; }
     ConfigImage& image() { return image_; }
     MemoryImage& raw_image() { return raw_image_; }
+    // Whether every byte of the raw image was proven by the read that
+    // brought it (a whole read leaves the patch code as it came).
+    bool raw_image_proven() const { return raw_image_proven_ && raw_image_whole_; }
+    void set_raw_image(const MemoryImage& proven) {
+        raw_image_ = proven;
+        raw_image_proven_ = raw_image_whole_ = true;
+    }
     std::vector<AreaMacro>& macros() { return macros_; }
     Layout layout() const { return layout_; }
     int option_flag() const { return option_flag_; }
@@ -64,6 +81,8 @@ private:
     // Identify the attached controller; fails for another family's, and then
     // sets *other_family.
     HResult identify(bool* other_family = nullptr);
+    // How a whole read proves each stretch of the memory.
+    std::vector<ReadRegion> whole_image_regions() const;
 
     const ControllerFamily family_;
     BackendFactory backends_;
@@ -75,9 +94,13 @@ private:
 
     ConfigImage image_;
     MemoryImage raw_image_{};
+    bool raw_image_proven_ = false;  // the stretches a whole read proves
+    bool raw_image_whole_ = false;   // and the rest
     std::vector<AreaMacro> macros_;
     Layout layout_ = Layout::Classic;
     int option_flag_ = 0;
+    bool synchronised_ = false;
+    WritePolicy policy_;
 };
 
 // The context of this loaded library.
@@ -87,8 +110,8 @@ DeviceContext& library_context();
 // made at first use.
 template <const ControllerFamily& family>
 DeviceContext& family_library_context() {
-    static DeviceContext context(hid::make_default_backend, real_sleeper(), family);
-    return context;
+    static LibraryGlobal<DeviceContext> context(hid::make_default_backend, real_sleeper(), family);
+    return context.get();
 }
 
 }  // namespace quoll

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "context/device_context.h"
 
@@ -11,9 +12,11 @@ namespace quoll {
 constexpr int kRestoreAttempts = 5;
 
 // Getters and setters of the settings block, the state block and the
-// light-strip regions. Setters change the cache and send the change at once.
-// The region caches follow every byte sent, so that a later block write of a
-// region never takes back a change made with a short write.
+// light-strip regions. Setters send the change at once, in one transaction:
+// every byte they write beside the change is read fresh from the device (the
+// copies may be out of date: another program, the mouse's own buttons), and
+// everything written is read back. Setters need a whole read first; getters
+// copy the library's copies.
 class ImageSettings {
 public:
     explicit ImageSettings(DeviceContext& context) : ctx_(context) {}
@@ -49,6 +52,8 @@ public:
 
     HResult get_strip_rate(int* speed, int* direction);
     HResult set_strip_rate(int speed, int direction);
+    // The speed alone; the direction stays as the device has it.
+    HResult set_strip_speed(int speed);
     HResult get_voice_control(uint8_t* value, uint8_t* bit6, uint8_t* bit7);
     HResult set_voice_control(uint8_t value, uint8_t bit6, uint8_t bit7);
     HResult get_strip_led(int index, uint8_t* r, uint8_t* g, uint8_t* b);
@@ -57,13 +62,12 @@ public:
     HResult set_led_mode_data(const uint8_t* in);
 
 private:
-    // Short write of `count` bytes at a settings- or state-block address,
-    // mirrored into the region cache.
-    HResult write_cached(uint16_t address, uint8_t d0, uint8_t d1 = 0, uint8_t d2 = 0,
-                         uint8_t count = 1);
-    HResult write_settings_block();
-    HResult write_state_block();
-    HResult write_strip_control_block();
+    HResult refused_before_read() const;
+    // Bytes of the settings or state block read fresh into their copy.
+    HResult refresh_bytes(DeviceTransaction& tx, uint16_t address, size_t count);
+    // A proven short write of bytes of the settings or state block; their
+    // copy follows on success.
+    HResult write_bytes(DeviceTransaction& tx, uint16_t address, std::span<const uint8_t> bytes);
 
     DeviceContext& ctx_;
 };

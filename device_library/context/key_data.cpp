@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "context/cached_region.h"
 #include "image/block_checksum.h"
 
 namespace quoll {
@@ -14,10 +15,22 @@ constexpr uint8_t kKeyTableRefreshMode = 0x0F;
 static_assert(kMacroHeaderSize == QUOLL_MACRO_HEADER_SIZE);
 static_assert(map::kClassicMacroAreaSize - kMacroHeaderSize == QUOLL_MACRO_DATA_SIZE);
 static_assert(map::kStripMacroAreaSize < map::kClassicMacroAreaSize);
+
+// A macro is known by its name (in the header) and its place.
+bool same_macro(const AreaMacro& a, const AreaMacro& b) {
+    return a.header == b.header && a.address == b.address;
+}
 }  // namespace
 
+HResult KeyData::refused_before_read() const { return ctx_.synchronised() ? kOk : kEFail; }
+
+bool KeyData::table_valid(int table) const {
+    return table >= 1 && table <= static_cast<int>(map::key_table_count(ctx_.layout()));
+}
+
 HResult KeyData::get_key(int table, int key, uint8_t* b0, uint8_t* b1, uint8_t* b2, uint8_t* b3) {
-    if (table < 1 || table > static_cast<int>(map::kMaxKeyTables)) return kOk;
+    if (!b0 || !b1 || !b2 || !b3) return kEFail;
+    if (table < 1 || table > static_cast<int>(map::kMaxKeyTables)) return kEFail;
     if (key < 1 || key > static_cast<int>(map::kKeySlots)) return kEFail;
     auto slot = ctx_.image().key_slot(table, key);
     *b0 = slot[0], *b1 = slot[1], *b2 = slot[2], *b3 = slot[3];
@@ -25,38 +38,53 @@ HResult KeyData::get_key(int table, int key, uint8_t* b0, uint8_t* b1, uint8_t* 
 }
 
 HResult KeyData::set_key(int table, int key, uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3) {
-    if (key < 1 || key > static_cast<int>(map::kKeySlots)) return kEFail;
-    if (table >= 1 && table <= static_cast<int>(map::kMaxKeyTables)) {
-        auto slot = ctx_.image().key_slot(table, key);
-        slot[0] = b0, slot[1] = b1, slot[2] = b2, slot[3] = b3;
-    }
-    return write_key_tables();
-}
-
-HResult KeyData::write_key_tables() {
+    if (HResult hr = refused_before_read(); failed(hr)) return hr;
+    // A table the controller does not have could only be stored in the
+    // library's copy: that would be a success for nothing.
+    if (!table_valid(table) || key < 1 || key > static_cast<int>(map::kKeySlots)) return kEFail;
     ConfigImage& image = ctx_.image();
     const size_t tables = map::key_table_count(ctx_.layout());
+    // The tables as one contiguous block, as the controller takes them.
     std::vector<uint8_t> block;
-    block.reserve(tables * map::kKeyTableSize);
-    for (size_t t = 0; t < tables; ++t) {
-        seal_block(image.key_tables[t]);
+    for (size_t t = 0; t < tables; ++t)
         block.insert(block.end(), image.key_tables[t].begin(), image.key_tables[t].end());
-    }
-    CommandProtocol& protocol = ctx_.protocol();
-    protocol.block_write(map::kKeyTable1, block);
+
+    DeviceTransaction tx = ctx_.transaction();
+    HResult hr = update_region(tx, map::kKeyTable1, block, RegionCheck::KeyTables,
+                               [&](std::span<uint8_t> b) {
+                                   const size_t at = (table - 1) * map::kKeyTableSize + (key - 1) * 4;
+                                   b[at] = b0, b[at + 1] = b1, b[at + 2] = b2, b[at + 3] = b3;
+                               });
+    // The copy follows the device, written or as read.
+    for (size_t t = 0; t < tables; ++t)
+        std::copy_n(block.begin() + static_cast<long>(t * map::kKeyTableSize), map::kKeyTableSize,
+                    image.key_tables[t].begin());
+    if (failed(hr)) return hr;
+    return refresh_key_mode(tx);
+}
+
+HResult KeyData::refresh_key_mode(DeviceTransaction& tx) {
+    ConfigImage& image = ctx_.image();
     // The controller takes the new tables when the key-mode byte changes:
-    // switch it to the refresh value and back to what it holds now.
-    // A state read that did not come through must not put a zero profile
-    // back: the cached state stays and its key-mode byte is restored instead.
-    std::array<uint8_t, map::kStateSize> state{};
-    BlockReadResult read = protocol.state_read(map::kState, state);
-    if (!failed(read.result) && read.refused_chunks == 0) image.state = state;
-    protocol.short_write(static_cast<uint8_t>(map::kKeyModeByte), kKeyTableRefreshMode, 0, 0, 1);
-    return protocol.short_write(static_cast<uint8_t>(map::kKeyModeByte), image.state[0], 0, 0, 1);
+    // switch it to the refresh value and back to what it holds now, read
+    // with the state read. A read that did not come through must not put a
+    // zero profile back.
+    HResult hr = refresh_region(tx, map::kState, image.state, RegionCheck::Checksum,
+                                Command::StateRead);
+    if (failed(hr)) return hr;
+    const uint8_t refresh = kKeyTableRefreshMode;
+    const uint8_t mode = image.state[0];
+    hr = tx.send_short_write(map::kKeyModeByte, std::span(&refresh, 1));
+    // Whatever became of the switch, the key mode must end where it was.
+    HResult back = kEFail;
+    for (int attempt = 0; attempt < kWriteAttempts && failed(back) && back != kEHandle; ++attempt)
+        back = tx.short_write(map::kKeyModeByte, std::span(&mode, 1));
+    return failed(back) ? back : hr;
 }
 
 HResult KeyData::get_fire_key(int entry, int* count, int* time) {
-    if (entry < 0 || entry >= static_cast<int>(map::kFireKeyEntries)) return kEFail;
+    if (!count || !time || entry < 0 || entry >= static_cast<int>(map::kFireKeyEntries))
+        return kEFail;
     const auto& block = ctx_.image().fire_keys;
     *count = block[2 + 3 * entry];
     *time = block[3 + 3 * entry] * 256 + block[4 + 3 * entry];
@@ -64,12 +92,17 @@ HResult KeyData::get_fire_key(int entry, int* count, int* time) {
 }
 
 HResult KeyData::set_fire_key(int entry, int count, int time) {
+    if (HResult hr = refused_before_read(); failed(hr)) return hr;
     if (entry < 0 || entry >= static_cast<int>(map::kFireKeyEntries)) return kEFail;
-    auto& block = ctx_.image().fire_keys;
-    block[2 + 3 * entry] = static_cast<uint8_t>(count);
-    block[3 + 3 * entry] = static_cast<uint8_t>(time >> 8);
-    block[4 + 3 * entry] = static_cast<uint8_t>(time);
-    return ctx_.protocol().block_write(map::fire_keys_address(ctx_.layout()), block);
+    DeviceTransaction tx = ctx_.transaction();
+    // The other two entries as the device has them; the count's low byte and
+    // the time's low 16 bits are what the block holds.
+    return update_region(tx, map::fire_keys_address(ctx_.layout()), ctx_.image().fire_keys,
+                         RegionCheck::None, [&](std::span<uint8_t> block) {
+                             block[2 + 3 * entry] = static_cast<uint8_t>(count);
+                             block[3 + 3 * entry] = static_cast<uint8_t>(time >> 8);
+                             block[4 + 3 * entry] = static_cast<uint8_t>(time);
+                         });
 }
 
 bool KeyData::fire_entry_valid(int index) const {
@@ -78,7 +111,7 @@ bool KeyData::fire_entry_valid(int index) const {
 
 HResult KeyData::get_fire_macro(int index, uint8_t* record, int* p1, int* p2, int* c0, int* c1,
                                 int* c2) {
-    if (!fire_entry_valid(index)) return kEFail;
+    if (!record || !p1 || !p2 || !c0 || !c1 || !c2 || !fire_entry_valid(index)) return kEFail;
     ConfigImage& image = ctx_.image();
     auto cached = image.fire_record(ctx_.layout(), index);
     std::copy(cached.begin(), cached.end(), record);
@@ -91,34 +124,48 @@ HResult KeyData::get_fire_macro(int index, uint8_t* record, int* p1, int* p2, in
 
 HResult KeyData::set_fire_macro(int index, const uint8_t* record, int p1, int p2, int c0, int c1,
                                 int c2) {
-    if (!fire_entry_valid(index)) return kEFail;
+    if (HResult hr = refused_before_read(); failed(hr)) return hr;
+    if (!record || !fire_entry_valid(index)) return kEFail;
     ConfigImage& image = ctx_.image();
     const Layout layout = ctx_.layout();
-    image.state[map::kFireParam1 - map::kState + index] = static_cast<uint8_t>(p1);
-    image.state[map::kFireParam2 - map::kState + index] = static_cast<uint8_t>(p2);
     const size_t colour = map::kColourTriples + 3 * index;
-    image.settings[colour] = static_cast<uint8_t>(c0);
-    image.settings[colour + 1] = static_cast<uint8_t>(c1);
-    image.settings[colour + 2] = static_cast<uint8_t>(c2);
-    auto cached = image.fire_record(layout, index);
-    std::copy_n(record, cached.size(), cached.begin());
-
-    CommandProtocol& protocol = ctx_.protocol();
-    for (size_t t = 0; t < map::kColourTripleCount; ++t) {
-        const size_t at = map::kColourTriples + 3 * t;
-        protocol.short_write(static_cast<uint8_t>(at), image.settings[at], image.settings[at + 1],
-                             image.settings[at + 2], 3);
-    }
-    seal_block(image.state);
-    protocol.block_write(map::kState, image.state);
-    seal_block(image.settings);
-    protocol.block_write(map::kSettings, image.settings);
     const size_t records = map::fire_entries(layout) * map::kFireRecordSize;
-    return protocol.block_write(map::fire_records_address(layout),
-                                std::span(image.fire_records).first(records));
+    const auto records_cache = std::span(image.fire_records).first(records);
+
+    DeviceTransaction tx = ctx_.transaction();
+    // The entry spreads over three regions; each is written from the
+    // device's own bytes with only the entry's part changed.
+    HResult hr = refresh_region(tx, map::kSettings, image.settings, RegionCheck::Checksum);
+    if (failed(hr)) return hr;
+    std::array<uint8_t, map::kSettingsSize> settings = image.settings;
+    settings[colour] = static_cast<uint8_t>(c0);
+    settings[colour + 1] = static_cast<uint8_t>(c1);
+    settings[colour + 2] = static_cast<uint8_t>(c2);
+    for (size_t t = 0; t < map::kColourTripleCount && !failed(hr); ++t) {
+        const size_t at = map::kColourTriples + 3 * t;
+        hr = tx.send_short_write(static_cast<uint8_t>(at), std::span(settings).subspan(at, 3));
+    }
+    if (!failed(hr))
+        hr = update_region(tx, map::kState, image.state, RegionCheck::Checksum,
+                           [&](std::span<uint8_t> state) {
+                               state[map::kFireParam1 - map::kState + index] = static_cast<uint8_t>(p1);
+                               state[map::kFireParam2 - map::kState + index] = static_cast<uint8_t>(p2);
+                           });
+    if (!failed(hr))
+        hr = write_region(tx, map::kSettings, image.settings, RegionCheck::Checksum,
+                          [&](std::span<uint8_t> block) {
+                              std::copy_n(settings.begin() + colour, 3, block.begin() + colour);
+                          });
+    if (failed(hr)) return hr;
+    return update_region(tx, map::fire_records_address(layout), records_cache, RegionCheck::None,
+                         [&](std::span<uint8_t> all) {
+                             std::copy_n(record, map::kFireRecordSize,
+                                         all.begin() + index * map::kFireRecordSize);
+                         });
 }
 
 HResult KeyData::get_macro(int index, uint8_t* header, uint8_t* data, int* address, int* length) {
+    if (!header || !data || !address || !length) return kEFail;
     const auto& macros = ctx_.macros();
     if (index < 0 || index >= static_cast<int>(macros.size())) return kEFail;
     const AreaMacro& m = macros[index];
@@ -130,44 +177,57 @@ HResult KeyData::get_macro(int index, uint8_t* header, uint8_t* data, int* addre
 }
 
 HResult KeyData::set_macro(int index, const uint8_t* header, const uint8_t* data, int length) {
-    auto& macros = ctx_.macros();
+    if (HResult hr = refused_before_read(); failed(hr)) return hr;
     const Layout layout = ctx_.layout();
     const int area_address = map::macro_area_address(layout);
     const size_t capacity = map::macro_area_size(layout);
+    const bool append = index == -1;
+    if (append && (!header || length < 0 || (length > 0 && !data))) return kEFail;
+    if (!append && (index < 0 || index >= static_cast<int>(ctx_.macros().size()))) return kEFail;
 
-    if (index == -1) {
+    DeviceTransaction tx = ctx_.transaction();
+    auto area = ctx_.image().macro_area(layout);
+    // The area as the device holds it: another program may have added or
+    // removed macros since the last read.
+    HResult hr = refresh_region(tx, static_cast<uint16_t>(area_address), area, RegionCheck::None);
+    if (failed(hr)) return hr;
+    std::vector<AreaMacro> macros = parse_macro_area(area, area_address);
+    if (append) {
         const size_t used = macro_area_used(macros);
-        if (length < 0 || used + kMacroHeaderSize + static_cast<size_t>(length) > capacity)
-            return kEFail;
+        if (used + kMacroHeaderSize + static_cast<size_t>(length) > capacity) return kEFail;
         AreaMacro macro;
         std::copy_n(header, kMacroHeaderSize, macro.header.begin());
         macro.data.assign(data, data + length);
         macro.address = area_address + static_cast<int>(used + kMacroHeaderSize);
         macros.push_back(std::move(macro));
-        return write_macro_area();
+    } else {
+        // The index names a macro of the list the caller has seen: when the
+        // device holds another one there now, nothing is deleted.
+        const auto& seen = ctx_.macros();
+        if (index >= static_cast<int>(macros.size()) || !same_macro(macros[index], seen[index]))
+            return kEFail;
+        // Later macros move forward; their addresses change with them.
+        macros.erase(macros.begin() + index);
+        std::vector<uint8_t> packed(area.size());
+        size_t at = 0;
+        for (const AreaMacro& m : macros) {
+            std::copy(m.header.begin(), m.header.end(), packed.begin() + static_cast<long>(at));
+            std::copy(m.data.begin(), m.data.end(),
+                      packed.begin() + static_cast<long>(at + kMacroHeaderSize));
+            at += kMacroHeaderSize + m.data.size();
+        }
+        macros = parse_macro_area(packed, area_address);
     }
-    if (index < 0 || index >= static_cast<int>(macros.size())) return kEFail;
-
-    // Later macros move forward; their addresses change with them.
-    macros.erase(macros.begin() + index);
-    auto area = ctx_.image().macro_area(layout);
-    std::fill(area.begin(), area.end(), 0);
-    size_t at = 0;
-    for (const AreaMacro& m : macros) {
-        std::copy(m.header.begin(), m.header.end(), area.begin() + at);
-        std::copy(m.data.begin(), m.data.end(), area.begin() + at + kMacroHeaderSize);
-        at += kMacroHeaderSize + m.data.size();
+    std::vector<uint8_t> next(area.size());
+    pack_macro_area(macros, next, area_address);
+    hr = tx.write(static_cast<uint16_t>(area_address), next);
+    if (failed(hr)) {
+        ctx_.macros() = parse_macro_area(area, area_address);
+        return hr;
     }
-    macros = parse_macro_area(area, area_address);
-    return write_macro_area();
-}
-
-HResult KeyData::write_macro_area() {
-    const Layout layout = ctx_.layout();
-    const int area_address = map::macro_area_address(layout);
-    auto area = ctx_.image().macro_area(layout);
-    pack_macro_area(ctx_.macros(), area, area_address);
-    return ctx_.protocol().block_write(static_cast<uint16_t>(area_address), area);
+    std::copy(next.begin(), next.end(), area.begin());
+    ctx_.macros() = std::move(macros);
+    return kOk;
 }
 
 }  // namespace quoll

@@ -6,7 +6,9 @@
 
 namespace quoll {
 
-// Key tables, rapid-fire data and the macro area.
+// Key tables, rapid-fire data and the macro area. Setters write from the
+// device's own bytes, read fresh, and prove what they wrote; they need a
+// whole read first.
 class KeyData {
 public:
     explicit KeyData(DeviceContext& context) : ctx_(context) {}
@@ -27,8 +29,12 @@ public:
     HResult set_macro(int index, const uint8_t* header, const uint8_t* data, int length);
 
 private:
-    HResult write_key_tables();
-    HResult write_macro_area();
+    HResult refused_before_read() const;
+    // The tables this controller has (1-3 classic, 1-2 strip).
+    bool table_valid(int table) const;
+    // Makes the controller take new key tables: the key-mode byte switched
+    // away and back to what the device holds.
+    HResult refresh_key_mode(DeviceTransaction& tx);
     bool fire_entry_valid(int index) const;
 
     DeviceContext& ctx_;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "image/memory_map.h"
+#include "transaction/device_transaction.h"
 
 namespace quoll {
 
@@ -147,14 +148,14 @@ void NotificationThread::on_change_report() {
 }
 
 bool NotificationThread::read_quoll_change(int& profile, int& level) {
+    // A lost data report would read as profile 0 / level 1, and the program
+    // would take that for the mouse's choice: both reads are proven (two
+    // reads cut differently agree), and nothing is reported otherwise.
+    DeviceTransaction tx(protocol_, sleeper_);
     std::array<uint8_t, 7> bytes{};
-    // A refused data report would read as profile 0 / level 1: report
-    // nothing rather than a change that did not happen.
-    BlockReadResult read = protocol_.block_read(map::kKeyModeByte, bytes);
-    if (failed(read.result) || read.refused_chunks) return false;
+    if (failed(tx.read(ReadRegion{map::kKeyModeByte, bytes.size()}, bytes))) return false;
     profile = bytes[0] & 0x0F;
-    read = protocol_.block_read(map::kCurrentCpiLevel, bytes);
-    if (failed(read.result) || read.refused_chunks) return false;
+    if (failed(tx.read(ReadRegion{map::kCurrentCpiLevel, bytes.size()}, bytes))) return false;
     level = bytes[0] + 1;
     return true;
 }

@@ -12,10 +12,14 @@ class Transfers {
 public:
     explicit Transfers(DeviceContext& context) : ctx_(context) {}
 
-    // Reads the whole image into out (2048 bytes). Fails when the read did;
-    // out is then left untouched, so a caller never saves stale bytes.
+    // Reads the whole image into out (2048 bytes). Fails when the read did
+    // or could not be proven; out is then left untouched, so a caller never
+    // saves stale or lost bytes.
     HResult save_configuration(uint8_t* out);
-    // Writes a whole image (checked first unless skip_check) and restarts.
+    // The whole image as the device holds it now, proven.
+    HResult read_whole(MemoryImage& image);
+    // Writes a whole image (checked first unless skip_check), proves it and
+    // only then restarts.
     HResult write_configuration(const uint8_t* in, bool skip_check);
     // Writes a patch header and its code, then restarts. Any failed step is
     // reported; nothing after it is sent.

@@ -22,7 +22,8 @@ CORVIX_EXPORT int CORVIX_API InitMCUDevice_Corvix_Driver(int vid, int pid, unsig
                                                          unsigned char b3) {
     return run_export([&] {
         // The host's LED/DPI word goes with the next commit; a device that
-        // is not found still keeps it for the next open.
+        // is not found still keeps it for the next open. A word out of its
+        // fields' ranges (a damaged file) is left out: the device keeps its own.
         device().stage_led_cpi_word({b0, b1, b2, b3});
         return device().open(vid, pid);
     });

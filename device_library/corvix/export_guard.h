@@ -2,6 +2,7 @@
 // What every exported function of the Corvix libraries does around its work,
 // and the one device each library works on.
 
+#include "context/library_global.h"
 #include "corvix/corvix_device.h"
 #include "hid/hid_device.h"
 #include "protocol/hresult.h"
@@ -36,8 +37,8 @@ int run_read_export(Work&& work) noexcept {
 // for its own family only.
 template <const FamilyLayout& layout>
 CorvixDevice& library_device() {
-    static CorvixDevice instance(layout, hid::make_default_backend, real_sleeper());
-    return instance;
+    static LibraryGlobal<CorvixDevice> instance(layout, hid::make_default_backend, real_sleeper());
+    return instance.get();
 }
 
 }  // namespace quoll::corvix

@@ -3,6 +3,7 @@
 set(CORVIX_PORTABLE_SOURCES
   corvix/corvix_device.cpp
   corvix/staged_image.cpp
+  context/library_global.cpp
   context/library_thread.cpp
   context/notification_thread.cpp
   image/block_checksum.cpp
@@ -11,4 +12,5 @@ set(CORVIX_PORTABLE_SOURCES
   hid/hid_device_finder.cpp
   hid/default_backend.cpp
   hid/lock_wait.cpp
+  transaction/device_transaction.cpp
 )

@@ -7,50 +7,42 @@
 
 namespace quoll::corvix {
 
-StagedImage::StagedImage(size_t size) : staged_(size), device_(size), unknown_(size) {}
+StagedImage::StagedImage(size_t size) : device_(size), staged_(size), edited_(size) {}
 
 void StagedImage::load(std::span<const uint8_t> device_bytes) {
+    std::fill(device_.begin(), device_.end(), 0);
     std::copy_n(device_bytes.begin(), std::min(device_bytes.size(), device_.size()),
                 device_.begin());
     staged_ = device_;
-    std::fill(unknown_.begin(), unknown_.end(), false);
+    std::fill(edited_.begin(), edited_.end(), false);
     loaded_ = true;
 }
 
-void StagedImage::seal() {
-    for (const CheckedBlock& block : map::kCheckedBlocks)
-        seal_block(std::span(staged_).subspan(block.address, block.size));
+void StagedImage::stage(size_t address, uint8_t value) {
+    if (address >= staged_.size()) return;
+    staged_[address] = value;
+    edited_[address] = value != device_[address];
 }
 
-std::optional<ByteRange> StagedImage::pending(ByteRange within) const {
-    within.end = std::min(within.end, staged_.size());
-    std::optional<ByteRange> range;
-    for (size_t i = within.begin; i < within.end; ++i) {
-        if (staged_[i] == device_[i] && !unknown_[i]) continue;
-        if (!range) range = ByteRange{i, i + 1};
-        range->end = i + 1;
+bool StagedImage::has_edits(ByteRange range) const {
+    range.end = std::min(range.end, edited_.size());
+    for (size_t i = range.begin; i < range.end; ++i)
+        if (edited_[i]) return true;
+    return false;
+}
+
+void StagedImage::device_holds(size_t address, std::span<const uint8_t> bytes) {
+    for (size_t i = 0; i < bytes.size() && address + i < device_.size(); ++i) {
+        const size_t at = address + i;
+        device_[at] = bytes[i];
+        if (edited_[at] && staged_[at] == bytes[i]) edited_[at] = false;
+        if (!edited_[at]) staged_[at] = bytes[i];
     }
-    return range;
-}
-
-void StagedImage::committed(ByteRange range) {
-    std::copy(staged_.begin() + static_cast<std::ptrdiff_t>(range.begin),
-              staged_.begin() + static_cast<std::ptrdiff_t>(range.end),
-              device_.begin() + static_cast<std::ptrdiff_t>(range.begin));
-    std::fill(unknown_.begin() + static_cast<std::ptrdiff_t>(range.begin),
-              unknown_.begin() + static_cast<std::ptrdiff_t>(range.end), false);
-}
-
-void StagedImage::lost(ByteRange range) {
-    std::fill(unknown_.begin() + static_cast<std::ptrdiff_t>(range.begin),
-              unknown_.begin() + static_cast<std::ptrdiff_t>(range.end), true);
 }
 
 void StagedImage::device_changed(size_t address, uint8_t value) {
-    if (address >= staged_.size()) return;
-    if (staged_[address] == device_[address] && !unknown_[address]) staged_[address] = value;
-    device_[address] = value;
-    unknown_[address] = false;
+    if (address >= device_.size()) return;
+    device_holds(address, std::span(&value, 1));
 }
 
 int first_bad_block(std::span<const uint8_t> memory) {

@@ -14,43 +14,44 @@ struct ByteRange {
     size_t size() const { return end - begin; }
 };
 
-// The library's two copies of the controller's memory: what the device holds
-// as far as we know, and what the setters have staged on top of it. A commit
-// sends the staged bytes that differ, in one transfer.
+// The library's picture of the controller's memory: the device's bytes as
+// last read or written, and the user's edits kept apart from them. A commit
+// merges the edits into the device's bytes read fresh at that moment, so
+// that what the mouse's own buttons or another program changed meanwhile is
+// never overwritten with an old value; edits stay until the device holds
+// them.
 class StagedImage {
 public:
     explicit StagedImage(size_t size);
 
-    size_t size() const { return staged_.size(); }
+    size_t size() const { return device_.size(); }
     // Nothing can be staged before the device's memory is known: a commit
-    // would otherwise overwrite it with zeros.
+    // would otherwise be built on nothing.
     bool loaded() const { return loaded_; }
-    // Both copies become these bytes.
+    // The device's bytes as read; every edit is dropped.
     void load(std::span<const uint8_t> device_bytes);
-    void unload() { loaded_ = false; }
 
-    std::span<uint8_t> staged() { return staged_; }
+    // What setters and getters see: the device's bytes with the edits on top.
     std::span<const uint8_t> staged() const { return staged_; }
     std::span<const uint8_t> device() const { return device_; }
 
-    // Recomputes the checksum of every checked block of the staged copy.
-    void seal();
-    // The smallest range within `within` that holds every staged byte the
-    // device does not have yet; nothing when the two agree there.
-    std::optional<ByteRange> pending(ByteRange within) const;
-    // The device took the staged bytes of `range`.
-    void committed(ByteRange range);
-    // A write of `range` failed part way: what the device holds there is
-    // unknown, so the next commit sends all of it again.
-    void lost(ByteRange range);
-    // The device changed a byte itself (its own buttons). A byte the host has
-    // staged a different value for keeps the host's value.
+    // Stages a byte: an edit where it differs from the device's byte, none
+    // (and no earlier edit) where it is the same.
+    void stage(size_t address, uint8_t value);
+    bool edited(size_t address) const { return edited_[address]; }
+    // Whether any byte of the range is edited.
+    bool has_edits(ByteRange range) const;
+
+    // The device holds these bytes now (read fresh, or written and proven):
+    // the copy follows, and edits it already holds are done.
+    void device_holds(size_t address, std::span<const uint8_t> bytes);
+    // The device changed a byte itself (its own buttons): an edit there stays.
     void device_changed(size_t address, uint8_t value);
 
 private:
-    std::vector<uint8_t> staged_;
     std::vector<uint8_t> device_;
-    std::vector<bool> unknown_;  // device bytes a failed write may have changed
+    std::vector<uint8_t> staged_;
+    std::vector<bool> edited_;
     bool loaded_ = false;
 };
 

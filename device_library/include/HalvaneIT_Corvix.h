@@ -1,11 +1,14 @@
 /* HalvaneIT_Corvix: configuration library for mice with the Corvix controller.
  *
- * One device per loaded library. Setters and getters work on the library's
- * copy of the device's 2048-byte memory; nothing reaches the device until
- * WriteMCUDevice_Corvix (everything staged) or WriteFireData_Corvix (the fire
- * settings) sends the changes in one transfer. ReadMCUDevice_Corvix replaces
- * the copy with the device's memory. Every function returns 0 on success and
- * -1 on failure, except ReadMCUDevice_Corvix (see CORVIX_E_UNEXPECTED). */
+ * One device per loaded library. Setters stage edits over the library's copy
+ * of the device's 2048-byte memory, and getters see them; nothing reaches the
+ * device until WriteMCUDevice_Corvix (everything staged) or WriteFireData_Corvix
+ * (the fire settings) merges the edits into the device's memory read at that
+ * moment, writes the changes and reads them back. Edits the device does not
+ * hold afterwards stay staged for the next commit. ReadMCUDevice_Corvix
+ * replaces the copy with the device's memory and drops the edits. Every
+ * function returns 0 on success and -1 on failure, except ReadMCUDevice_Corvix
+ * (see CORVIX_E_UNEXPECTED). */
 #ifndef HALVANEIT_CORVIX_H
 #define HALVANEIT_CORVIX_H
 

@@ -4,7 +4,11 @@
  * Integers are 32-bit; bytes travel widened in 32-bit slots. Unless noted
  * otherwise a function returns 0 on success and -1 on failure.
  * ReadDeviceData_Quoll returns 0 or the negative HRESULT of the failure:
- * QUOLL_E_UNEXPECTED means the configuration stored in the device is damaged. */
+ * QUOLL_E_UNEXPECTED means the configuration stored in the device is damaged.
+ * A setter returns 0 only when the device holds what it wrote (it reads it
+ * back); it writes from the device's bytes, read fresh, and needs a successful
+ * ReadDeviceData_Quoll first. Missing buffers and indexes or values out of
+ * range fail with -1 and send nothing. */
 #ifndef HALVANEIT_QUOLL_H
 #define HALVANEIT_QUOLL_H
 

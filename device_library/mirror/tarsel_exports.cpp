@@ -35,9 +35,7 @@ TARSEL_EXPORT int TARSEL_API Device_Get_LED_Breath_Rate_Tarsel(int* speed) {
     });
 }
 TARSEL_EXPORT int TARSEL_API Device_Set_LED_Breath_Rate_Tarsel(int speed) {
-    return quoll::run_held_export(tarsel_context(), [&] {
-        return settings().set_strip_rate(speed, tarsel_context().image().derived.strip_direction);
-    });
+    return quoll::run_held_export(tarsel_context(), [&] { return settings().set_strip_speed(speed); });
 }
 
 }  // extern "C"

@@ -8,8 +8,9 @@ namespace quoll {
 
 // What a Vimbra controller keeps beyond the Quoll settings, all in the
 // extension block: the combo keys, the increased random time and the speed
-// and second value of the colour-cycle ("RGB") lighting. Setters change the
-// cached block and write it whole at once.
+// and second value of the colour-cycle ("RGB") lighting. Setters write the
+// whole block at once, from the device's own bytes with only their change,
+// sealed and proven.
 class VimbraSettings {
 public:
     explicit VimbraSettings(DeviceContext& context) : ctx_(context) {}
@@ -28,7 +29,8 @@ public:
     HResult get_device_data(uint8_t* out, int length);
 
 private:
-    HResult write_extension_block();
+    template <typename Change>
+    HResult update_extension_block(Change&& change);
 
     DeviceContext& ctx_;
 };

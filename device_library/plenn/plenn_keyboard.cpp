@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "transaction/device_transaction.h"
+
 #include "hid/hid_device_finder.h"
 #include "plenn_memory_map.h"
 
@@ -47,23 +49,22 @@ HResult PlennKeyboard::identify() {
 HResult PlennKeyboard::read(uint16_t address, std::span<uint8_t> destination) {
     if (!protocol_.is_open()) return quoll::kEHandle;
     if (size_t{address} + destination.size() > map::kMemorySize) return quoll::kEFail;
-    const quoll::BlockReadResult read = protocol_.block_read(address, destination);
-    if (quoll::failed(read.result)) return read.result;
-    // A refused data report leaves zeros that look like settings.
-    return read.refused_chunks ? quoll::kEFail : quoll::kOk;
+    // The keyboard's memory has no checksum: a lost data report reads as
+    // zeros that look like settings. Bytes are believed when two reads cut
+    // into data reports differently agree on them.
+    quoll::DeviceTransaction tx(protocol_, quoll::real_sleeper(), policy_);
+    std::vector<uint8_t> bytes(destination.size());
+    const HResult hr = tx.read(quoll::ReadRegion{address, destination.size()}, bytes);
+    if (quoll::failed(hr)) return hr;
+    std::copy(bytes.begin(), bytes.end(), destination.begin());
+    return quoll::kOk;
 }
 
 HResult PlennKeyboard::write(uint16_t address, std::span<const uint8_t> source) {
     if (!protocol_.is_open()) return quoll::kEHandle;
     if (size_t{address} + source.size() > map::kMemorySize) return quoll::kEFail;
-    quoll::CommandProtocol::Hold hold(protocol_);
-    if (!hold.held()) return quoll::kEFail;
-    HResult hr = protocol_.block_write(address, source);
-    if (quoll::failed(hr)) return hr;
-    std::vector<uint8_t> back(source.size());
-    hr = read(address, back);
-    if (quoll::failed(hr)) return hr;
-    return std::equal(back.begin(), back.end(), source.begin()) ? quoll::kOk : quoll::kEFail;
+    quoll::DeviceTransaction tx(protocol_, quoll::real_sleeper(), policy_);
+    return tx.write(address, source);
 }
 
 HResult PlennKeyboard::reload() {

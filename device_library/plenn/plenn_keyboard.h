@@ -8,6 +8,7 @@
 #include "hid/hid_device.h"
 #include "protocol/command_protocol.h"
 #include "protocol/hresult.h"
+#include "transaction/device_transaction.h"
 
 namespace plenn {
 
@@ -16,8 +17,10 @@ using quoll::HResult;
 // The keyboard this library talks to. It speaks the controller's command
 // protocol: block reads and writes of its memory, identify, and reload (the
 // code that restarts a mouse makes the keyboard take up its memory again,
-// without leaving the bus). Every write is read back, so a report the
-// keyboard took but lost is a failure, not a silent change.
+// without leaving the bus). Every write is read back (cut into data reports
+// otherwise than the write), so a report the keyboard took but lost is a
+// failure, not a silent change; every read is made twice, cut differently,
+// and the two must agree, so a report lost on the way back is one too.
 class PlennKeyboard {
 public:
     using BackendFactory = std::function<std::unique_ptr<quoll::hid::HidBackend>()>;
@@ -36,12 +39,15 @@ public:
     // Keeps the keyboard for a run of transactions, away from other threads
     // and programs.
     quoll::CommandProtocol& protocol() { return protocol_; }
+    // For the benchmarks that measure what verification costs.
+    void set_write_policy(quoll::WritePolicy policy) { policy_ = policy; }
 
 private:
     HResult identify();
 
     BackendFactory backends_;
     quoll::CommandProtocol protocol_;
+    quoll::WritePolicy policy_;
 };
 
 // The keyboard of this loaded library.

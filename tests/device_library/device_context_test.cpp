@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -90,11 +92,15 @@ TEST_F(DeviceContextTest, DamagedStateBlockReplacesEarlierCachesOnly) {
     EXPECT_EQ(context->image().derived.current_cpi_level, level_before);
 }
 
-TEST_F(DeviceContextTest, RefusedDataReportDuringReadIsATransportFailure) {
+// A refused data report loses its chunk: the stretch is read again in short
+// pieces. A device that refuses everything is a transport failure.
+TEST_F(DeviceContextTest, RefusedDataReportDuringReadIsReadAgainOrATransportFailure) {
     SetUpDevice(sim::Layout::Classic);
     OpenAndRead();
     firmware->set_faults({.refuse_every_nth_report = 100});
     int layout = -1;
+    EXPECT_EQ(context->read(&layout), kOk);
+    firmware->set_faults({.refuse_every_nth_report = 1});
     EXPECT_EQ(context->read(&layout), kEFail);
 }
 
@@ -109,8 +115,9 @@ TEST_F(DeviceContextTest, DroppedDataReportIsATransferFailureNotDamage) {
     int layout = -1;
     EXPECT_EQ(context->read(&layout), kEFail);
     EXPECT_EQ(context->image().settings, settings_before);
-    EXPECT_EQ(commands(), (std::vector<Bytes>{command_report(0x09, 0, 2048),
-                                              command_report(0x09, 0, 2048)}));
+    // Every read came through with a lost report somewhere: none agreed.
+    EXPECT_EQ(commands().front(), command_report(0x09, 0, 2048));
+    EXPECT_GT(commands().size(), 2u);
 
     firmware->set_faults({});
     EXPECT_EQ(context->read(&layout), kOk);
@@ -124,7 +131,16 @@ TEST_F(DeviceContextTest, DamageIsConfirmedByASecondWholeRead) {
     firmware->clear_logs();
     int layout = -1;
     EXPECT_EQ(context->read(&layout), kEUnexpected);
-    EXPECT_EQ(commands().size(), 2u);
+    // The damaged block is read again cut differently (two pieces), then
+    // data report by data report, each twice, so that reports lost at the
+    // same place of several reads cannot look like the same damage.
+    const auto cmds = commands();
+    EXPECT_EQ(cmds.front(), command_report(0x09, 0, 2048));
+    const auto count = [&](const Bytes& c) { return std::count(cmds.begin(), cmds.end(), c); };
+    EXPECT_EQ(count(command_report(0x09, 0, 3)), 1);
+    EXPECT_EQ(count(command_report(0x09, 3, 161)), 1);
+    for (uint16_t at = 0; at < 161; at += 7) EXPECT_EQ(count(command_report(0x09, at, 7)), 2) << at;
+    EXPECT_EQ(count(command_report(0x09, 161, 3)), 2);
 }
 
 // An identify whose answer was refused or never came says nothing about the
@@ -176,7 +192,9 @@ TEST_F(DeviceContextTest, DataByAddressReadsOneByte) {
     int value = -1;
     ASSERT_EQ(context->get_data_by_address(&value, 43), kOk);
     EXPECT_EQ(value, firmware->memory()[43]);
-    EXPECT_EQ(commands().back(), command_report(0x09, 43, 6));
+    // Memory without a checksum: a second read cut otherwise must agree.
+    EXPECT_EQ(commands(), (std::vector<Bytes>{command_report(0x09, 43, 6),
+                                              command_report(0x09, 40, 9)}));
 }
 
 TEST_F(DeviceContextTest, ChangeDataIsTheFirstFourBytesLittleEndian) {

@@ -86,15 +86,17 @@ TEST_F(ImageSettingsTest, OutOfRangeArgumentsAreRefusedOrClamped) {
     EXPECT_TRUE(sent().empty());
 
     int step = 99;
-    EXPECT_EQ(settings().get_cpi_step(8, &step), kOk);
-    EXPECT_EQ(step, 0);
-    // A step too big for its nibble does not spill into the neighbour.
-    int neighbour_before = -1, neighbour_after = -1;
-    settings().get_cpi_step(1, &neighbour_before);
-    settings().set_cpi_step(0, 0x1F);
-    settings().get_cpi_step(1, &neighbour_after);
-    EXPECT_EQ(neighbour_after, neighbour_before);
-    EXPECT_EQ(device_byte(44) >> 4, neighbour_before);
+    EXPECT_EQ(settings().get_cpi_step(8, &step), kEFail);
+    EXPECT_EQ(step, 99);
+    // A step too big for its nibble is refused, not cut or spilt into the
+    // neighbour; so are a level 0 and a null output.
+    EXPECT_EQ(settings().set_cpi_step(0, 0x1F), kEFail);
+    EXPECT_EQ(settings().set_cpi_step(0, -1), kEFail);
+    EXPECT_EQ(settings().set_current_cpi_level(0), kEFail);
+    EXPECT_EQ(settings().set_current_cpi_level(9), kEFail);
+    EXPECT_EQ(settings().get_cpi_count(nullptr), kEFail);
+    EXPECT_EQ(settings().set_product_string(nullptr), kEFail);
+    EXPECT_TRUE(sent().empty());
 }
 
 TEST_F(ImageSettingsTest, CpiCountAboveEightBecomesEightAndZeroBecomesOne) {
@@ -115,10 +117,13 @@ TEST_F(ImageSettingsTest, CpiColourWritesTheTripleThenTheSealedSettingsBlock) {
     settings().set_cpi_count(3);
     firmware->clear_logs();
     ASSERT_EQ(settings().set_cpi_colour(2, 0x11, 0x22, 0x33), kOk);
+    // The block read fresh, the triple, the block, then the block read back
+    // in two pieces (cut otherwise than the write).
     auto cmds = commands();
-    ASSERT_EQ(cmds.size(), 2u);
-    EXPECT_EQ(cmds[0], (Bytes{0x40, 0x05, 0x00, 93, 0x11, 0x22, 0x33, 0x03}));
-    EXPECT_EQ(cmds[1], command_report(0x07, 0, 164));
+    ASSERT_EQ(cmds.size(), 5u);
+    EXPECT_EQ(cmds[0], command_report(0x09, 0, 164));
+    EXPECT_EQ(cmds[1], (Bytes{0x40, 0x05, 0x00, 93, 0x11, 0x22, 0x33, 0x03}));
+    EXPECT_EQ(cmds[2], command_report(0x07, 0, 164));
     auto memory = firmware->memory();
     EXPECT_TRUE(block_checksum_ok(std::span(memory).first(164)));
     // The block carries the count set a moment ago, not the one read.
@@ -207,7 +212,7 @@ TEST_F(ImageSettingsTest, KeyModeWritesParametersThenTheModeByte) {
     EXPECT_EQ(writes[4].second[0] & 0x0F, 1);
 
     firmware->clear_logs();
-    EXPECT_EQ(settings().set_key_mode(7), kOk);
+    EXPECT_EQ(settings().set_key_mode(7), kEFail);
     EXPECT_TRUE(sent().empty());
 }
 

@@ -20,19 +20,24 @@ protected:
 TEST_F(KeyDataTest, KeyTableWriteInTheStripLayout) {
     Open(sim::Layout::Strip);
     ASSERT_EQ(keys().set_key(1, 3, 0x01, 0x02, 0x00, 0x00), kOk);
-    auto reports = sent();
-    ASSERT_EQ(reports[0], command_report(0x07, 192, 98));
+    // The tables read fresh, written as one block, read back; then the
+    // state read and the key-mode switch, read back too.
+    auto cmds = commands();
+    ASSERT_EQ(cmds.size(), 7u);
+    EXPECT_EQ(cmds[0], command_report(0x09, 192, 98));
+    EXPECT_EQ(cmds[1], command_report(0x07, 192, 98));
+    EXPECT_EQ(cmds[2][1], 0x09);
+    EXPECT_NE(cmds[2], cmds[0]) << "read back cut as the write was";
+    EXPECT_EQ(cmds[3], command_report(0x06, 164, 28));
     auto memory = firmware->memory();
     EXPECT_EQ(memory[192 + 8], 0x01);
     EXPECT_EQ(memory[192 + 9], 0x02);
     EXPECT_TRUE(block_checksum_ok(std::span(memory).subspan(192, 49)));
     EXPECT_TRUE(block_checksum_ok(std::span(memory).subspan(241, 49)));
 
-    auto cmds = commands();
-    ASSERT_EQ(cmds.size(), 4u);
-    EXPECT_EQ(cmds[1], command_report(0x06, 164, 28));
-    EXPECT_EQ(cmds[2], (Bytes{0x40, 0x05, 0x00, 164, 0x0F, 0, 0, 1}));
-    EXPECT_EQ(cmds[3], (Bytes{0x40, 0x05, 0x00, 164, memory[164], 0, 0, 1}));
+    EXPECT_EQ(cmds[4], (Bytes{0x40, 0x05, 0x00, 164, 0x0F, 0, 0, 1}));
+    EXPECT_EQ(cmds[5], (Bytes{0x40, 0x05, 0x00, 164, memory[164], 0, 0, 1}));
+    EXPECT_EQ(cmds[6][1], 0x09);
 }
 
 TEST_F(KeyDataTest, FailedStateReadRestoresTheCachedKeyModeByte) {
@@ -51,7 +56,7 @@ TEST_F(KeyDataTest, FailedStateReadRestoresTheCachedKeyModeByte) {
 TEST_F(KeyDataTest, ClassicLayoutWritesThreeTables) {
     Open(sim::Layout::Classic);
     ASSERT_EQ(keys().set_key(3, 12, 0x10, 0x01, 0xF0, 0x00), kOk);
-    EXPECT_EQ(commands()[0], command_report(0x07, 192, 147));
+    EXPECT_EQ(commands()[1], command_report(0x07, 192, 147));
     uint8_t b[4];
     keys().get_key(3, 12, &b[0], &b[1], &b[2], &b[3]);
     EXPECT_EQ(b[1], 0x01);
@@ -61,13 +66,24 @@ TEST_F(KeyDataTest, ClassicLayoutWritesThreeTables) {
 TEST_F(KeyDataTest, KeyAndTableOutOfRange) {
     Open(sim::Layout::Classic);
     uint8_t b[4] = {9, 9, 9, 9};
-    EXPECT_EQ(keys().get_key(4, 1, &b[0], &b[1], &b[2], &b[3]), kOk);
+    EXPECT_EQ(keys().get_key(4, 1, &b[0], &b[1], &b[2], &b[3]), kEFail);
+    EXPECT_EQ(keys().get_key(1, 0, &b[0], &b[1], &b[2], &b[3]), kEFail);
+    EXPECT_EQ(keys().get_key(1, 1, nullptr, &b[1], &b[2], &b[3]), kEFail);
     EXPECT_EQ(b[0], 9);
     EXPECT_EQ(keys().set_key(1, 13, 1, 2, 3, 4), kEFail);
+    // A table the controller does not have is refused, not stored in the
+    // library's copy alone.
+    EXPECT_EQ(keys().set_key(0, 1, 1, 2, 3, 4), kEFail);
+    EXPECT_EQ(keys().set_key(4, 1, 1, 2, 3, 4), kEFail);
     EXPECT_TRUE(sent().empty());
-    // An unknown table stores nothing but the tables are still written.
-    EXPECT_EQ(keys().set_key(0, 1, 1, 2, 3, 4), kOk);
-    EXPECT_EQ(commands()[0], command_report(0x07, 192, 147));
+}
+
+TEST_F(KeyDataTest, StripLayoutHasNoThirdTable) {
+    Open(sim::Layout::Strip);
+    const auto before = firmware->memory();
+    EXPECT_EQ(keys().set_key(3, 1, 1, 2, 3, 4), kEFail);
+    EXPECT_TRUE(sent().empty());
+    EXPECT_EQ(firmware->memory(), before);
 }
 
 class FireKeyTest : public KeyDataTest,
@@ -77,7 +93,7 @@ TEST_P(FireKeyTest, EntryIsCountAndBigEndianTime) {
     const auto [layout, address] = GetParam();
     Open(layout);
     ASSERT_EQ(keys().set_fire_key(1, 5, 300), kOk);
-    EXPECT_EQ(commands()[0], command_report(0x07, address, 12));
+    EXPECT_EQ(block_writes(), std::vector<Bytes>{command_report(0x07, address, 12)});
     auto memory = firmware->memory();
     EXPECT_EQ(memory[address + 5], 0x05);
     EXPECT_EQ(memory[address + 6], 0x01);
@@ -105,7 +121,7 @@ TEST_F(KeyDataTest, FireMacroSpreadsOverThreeRegions) {
     EXPECT_EQ(memory[1808 + 9 * 24], 0x21);
     EXPECT_TRUE(block_checksum_ok(std::span(memory).first(164)));
     EXPECT_TRUE(block_checksum_ok(std::span(memory).subspan(164, 28)));
-    EXPECT_EQ(commands().back(), command_report(0x07, 1808, 240));
+    EXPECT_EQ(block_writes().back(), command_report(0x07, 1808, 240));
     EXPECT_EQ(keys().set_fire_macro(10, record.data(), 0, 0, 0, 0, 0), kEFail);
 }
 
@@ -115,7 +131,7 @@ TEST_F(KeyDataTest, FireMacroEntriesOfTheStripLayoutStopAtSeven) {
     int p1, p2, c0, c1, c2;
     EXPECT_EQ(keys().get_fire_macro(7, record.data(), &p1, &p2, &c0, &c1, &c2), kEFail);
     EXPECT_EQ(keys().set_fire_macro(6, record.data(), 1, 2, 3, 4, 5), kOk);
-    EXPECT_EQ(commands().back(), command_report(0x07, 290, 168));
+    EXPECT_EQ(block_writes().back(), command_report(0x07, 290, 168));
 }
 
 TEST_F(KeyDataTest, AppendUpToCapacityThenRefuse) {

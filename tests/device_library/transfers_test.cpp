@@ -23,11 +23,15 @@ TEST_F(TransfersTest, SaveCopiesTheWholeImage) {
     EXPECT_EQ(out, firmware->memory());
 }
 
-TEST_F(TransfersTest, SaveReportsARefusedChunkAndLeavesTheBufferAlone) {
+TEST_F(TransfersTest, SaveReadsRefusedChunksAgainOrFailsAndLeavesTheBufferAlone) {
     Open(sim::Layout::Classic);
     firmware->set_faults({.refuse_every_nth_report = 50});
     MemoryImage out{};
     out.fill(0xEE);
+    EXPECT_EQ(transfers().save_configuration(out.data()), kOk);
+    EXPECT_EQ(out, firmware->memory());
+    out.fill(0xEE);
+    firmware->set_faults({.refuse_every_nth_report = 1});
     EXPECT_EQ(transfers().save_configuration(out.data()), kEFail);
     EXPECT_EQ(out[0], 0xEE);
 }

@@ -144,18 +144,19 @@ TEST_F(PlennPageTest, SaveImportAndFactoryResetMoveTheWholeMemory) {
 }
 
 TEST_F(PlennPageTest, ATransferThatFailsSaysWhyAndUnplugReplugReconnects) {
-    // Every 400th report refused: the start-up read (tables, lighting,
-    // profile and macros: 315 reports) gets through, the 2048-byte read of a
-    // save does not, and the read after the replug gets through again.
-    VirtualPlenn keyboard({}, {"--refuse-every", "400"});
+    // The keyboard leaves the bus in the middle of a save: the start-up read
+    // (tables, lighting, profile and macros: 315 reports) gets through, the
+    // 2048-byte read of the save does not, and the keyboard stays away until
+    // it is plugged in again.
+    VirtualPlenn keyboard({}, {"--unplug-after", "400", "--never-return"});
     Open(keyboard);
     filePath_ = temp_.path() + "/saved.bin";
     Click("save_data_Plenn");
+    // Gone in the middle: the keyboard cannot be reached, and no file is made.
     ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_EQ(messages_.back(), shell::Localisation::LookUp("*083"));
+    EXPECT_EQ(messages_.back(), shell::Localisation::LookUp("*081"));
     EXPECT_FALSE(std::filesystem::exists(*filePath_));
 
-    keyboard.command("unplug");
     ASSERT_TRUE(shell::test::PumpUntil([&] { return Control("connection_card_Plenn")->IsVisible(); }));
     EXPECT_FALSE(page_->IsConnected());
     EXPECT_FALSE(Control("device_Keyboard_Plenn_page")->IsEnabled());

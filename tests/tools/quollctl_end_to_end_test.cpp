@@ -443,31 +443,57 @@ TEST(QuollctlWatch, JsonLinesForScripts) {
 
 // A flaky or shared bus: nothing may be reported done that the mouse does
 // not hold, and a healthy mouse must never be called damaged.
-TEST(QuollctlFlakyBus, LoadThatLostReportsFailsAndSaysHowToRepair) {
+
+// Every third data report thrown away from the `first` one on: past what a
+// whole read and a retry can make good.
+std::string every_third_data_report_from(int first) {
+    std::string list;
+    for (int position = first; position < first + 6000; position += 3)
+        list += (list.empty() ? "" : ",") + std::to_string(position);
+    return list;
+}
+
+TEST(QuollctlFlakyBus, LoadIsDoneOnlyWhenTheMouseHoldsTheFile) {
     Scratch files;
-    // Every 20th report spoils even the first read: nothing is written then.
-    for (const char* every : {"20", "50", "300"}) {
-        VirtualQuoll mouse("classic", {"--drop-every", every});
+    struct Case {
+        std::vector<std::string> faults;
+        int exit_code;
+        const char* says;  // null: nothing on standard error
+    };
+    const Case cases[] = {
+        // The first read spoilt: nothing is written.
+        {{"--drop-every", "20"}, 1, "cannot read the device"},
+        // Lost reports here and there are sent again.
+        {{"--drop-every", "300"}, 0, nullptr},
+        // Lost for good once writing has begun: the user is told how to repair.
+        {{"--drop-at", every_third_data_report_from(600)}, 1, "' again"},
+    };
+    for (const Case& c : cases) {
+        VirtualQuoll mouse("classic", c.faults);
         const std::vector<uint8_t> before = mouse.image();
         std::vector<uint8_t> image = before;
         image[45] ^= 0x11;  // DPI steps of levels 3 and 4
         image[110] ^= 0x22;
         write_file(files.path("p.bin"), sealed(image));
         const RunResult r = quollctl(mouse, {"load", files.path("p.bin")});
-        EXPECT_EQ(r.exit_code, 1) << "--drop-every " << every << ": " << r.err;
-        if (std::string(every) == "20") {
-            EXPECT_THAT(r.err, HasSubstr("cannot read the device"));
-            EXPECT_EQ(mouse.image(), before);
-        } else {
+        SCOPED_TRACE(c.faults.front() + " " + c.faults.back().substr(0, 12));
+        EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
+        if (c.exit_code == 0) {
+            EXPECT_EQ(mouse.image(), sealed(image));
+        } else if (std::string(c.says) == "' again") {
+            // What the mouse holds is unknown to the tool: it says so.
             EXPECT_THAT(r.err, HasSubstr("run 'quollctl load " + files.path("p.bin") + "' again"));
-            EXPECT_NE(mouse.image(), sealed(image));
+        } else {
+            EXPECT_THAT(r.err, HasSubstr(c.says));
+            EXPECT_EQ(mouse.image(), before);
         }
     }
 }
 
 TEST(QuollctlFlakyBus, MacroStoredShortIsAFailure) {
-    // The 306th data report since start lands in the macro area's write.
-    VirtualQuoll mouse("classic", {"--drop-every", "306"});
+    // The macro area's write loses reports for good: the library's own check
+    // refuses it.
+    VirtualQuoll mouse("classic", {"--drop-at", every_third_data_report_from(600)});
     Scratch files;
     std::vector<uint8_t> events;
     while (events.size() < 222) events.insert(events.end(), {0x01, 0x04});
@@ -475,8 +501,7 @@ TEST(QuollctlFlakyBus, MacroStoredShortIsAFailure) {
     write_file(files.path("m.hex"), macro_record("Long", events));
     const RunResult r = quollctl(mouse, {"macro", "add", "Long", files.path("m.hex")});
     EXPECT_EQ(r.exit_code, 1) << r.err;
-    EXPECT_THAT(r.err, HasSubstr("did not store the macros as sent"));
-    EXPECT_THAT(r.err, HasSubstr("quollctl macro delete 1"));
+    EXPECT_THAT(r.err, HasSubstr("the device did not take the macro"));
 }
 
 TEST(QuollctlFlakyBus, LostReportsAreNoDamage) {

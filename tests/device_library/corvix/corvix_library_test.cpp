@@ -129,7 +129,8 @@ protected:
 
     // Stages every row, checks that the device saw none of it, commits, and
     // checks that the device then holds exactly the start plus every row,
-    // sealed, after one write; a fresh read gives every value back.
+    // sealed, after one write per block or macro record the rows touch; a
+    // fresh read gives every value back.
     void stage_then_commit(SimulatedCorvix& mouse, const std::vector<StagedSetting>& rows,
                            const std::function<int()>& commit, const std::function<int()>& reread) {
         const Bytes before = mouse.firmware().memory();
@@ -143,7 +144,15 @@ protected:
         EXPECT_EQ(mouse.firmware().completed_writes(), writes);
 
         ASSERT_EQ(commit(), 0);
-        EXPECT_EQ(mouse.firmware().completed_writes(), writes + 1);
+        const FamilyLayout& layout = mouse.firmware().layout();
+        auto region_of = [&](size_t address) -> size_t {
+            if (address < layout.macro_area)
+                return std::min<size_t>(address / map::kSettingsBlock.size, 2);
+            return 3 + (address - layout.macro_area) / layout.macro_record_size();
+        };
+        std::set<size_t> regions;
+        for (const StagedSetting& row : rows) regions.insert(region_of(row.address));
+        EXPECT_EQ(mouse.firmware().completed_writes(), writes + static_cast<int>(regions.size()));
         const Bytes after = mouse.firmware().memory();
         for (const StagedSetting& row : rows)
             EXPECT_TRUE(std::equal(row.bytes.begin(), row.bytes.end(), after.begin() + row.address))
@@ -186,7 +195,7 @@ TEST_F(CorvixLibraries, ExportExactlyTheNamesTheProgramBinds) {
     EXPECT_EQ(exported_names(CORVIX_DRIVER_LIBRARY_FILE), driver_names);
 }
 
-TEST_F(CorvixLibraries, CorvixStagesEverySetterAndCommitsInOneTransfer) {
+TEST_F(CorvixLibraries, CorvixStagesEverySetterAndCommitsEachBlockInOneTransfer) {
     open_corvix();
     const Bytes name = pattern(32, 0x30);
     const Bytes macro = pattern(224, 0x51);
@@ -252,7 +261,7 @@ TEST_F(CorvixLibraries, CorvixStagesEverySetterAndCommitsInOneTransfer) {
     EXPECT_EQ(std::vector<int>(k, k + 4), (std::vector<int>{1, 0, 1, 1}));
 }
 
-TEST_F(CorvixLibraries, DriverStagesEverySetterAndCommitsInOneTransfer) {
+TEST_F(CorvixLibraries, DriverStagesEverySetterAndCommitsEachBlockInOneTransfer) {
     open_driver();
     const Bytes name = pattern(32, 0x41);
     const Bytes macro = pattern(2016, 0x17);
@@ -512,11 +521,84 @@ TEST_F(CorvixLibraries, BadArgumentsFailAndStageNothing) {
         {"negative address", [&] { return f.Device_Get_Data_By_Addr_Corvix(&v, -1); }},
         {"driver macro 19", [&] { return d().Device_Set_Marco_Buffer_Corvix_Driver(19, buffer.data(), buffer.data()); }},
         {"driver image 2048", [&] { return d().Device_Get_Device_Data_Corvix_Driver(buffer.data(), 2048); }},
+        {"driver word FF FF FF FF", [&] { return d().Device_WriteLedCPIData_Corvix_Driver(255, 255, 255, 255); }},
+        {"driver word level 7", [&] { return d().Device_WriteLedCPIData_Corvix_Driver(7, 1, 0, 0); }},
+        {"driver word LED 2", [&] { return d().Device_WriteLedCPIData_Corvix_Driver(0, 2, 0, 0); }},
     };
+    const Bytes driver_before = driver->firmware().memory();
     for (const auto& [what, call] : calls) EXPECT_EQ(call(), -1) << what;
     const int writes = corvix->firmware().completed_writes();
     ASSERT_EQ(f.WriteMCUDevice_Corvix(), 0);
     EXPECT_EQ(corvix->firmware().completed_writes(), writes) << "nothing was staged";
+    EXPECT_EQ(driver->firmware().memory(), driver_before);
+
+    // A damaged word given at opening (the program keeps it in a file) is
+    // left out; the device keeps its own.
+    ASSERT_EQ(d().InitMCUDevice_Corvix_Driver(kVid, kPid, 9, 9, 9, 9), 0);
+    ASSERT_EQ(d().ReadMCUDevice_Corvix_Driver(), 0);
+    ASSERT_EQ(d().WriteMCUDevice_Corvix_Driver(), 0);
+    EXPECT_EQ(driver->firmware().memory(), driver_before);
+}
+
+// A commit that loses a data report on the way either fails, and the next
+// commit sends the edits again, or comes through whole; never success with
+// other bytes in the device.
+TEST_F(CorvixLibraries, EditsOfALossyCommitAreSentAgainByTheNext) {
+    struct Case {
+        SimulatedCorvix* mouse;
+        std::function<void()> open;
+        std::function<int(int, int)> set_dpi;
+        std::function<int(int, const unsigned char*, const unsigned char*)> set_macro;
+        std::function<int()> commit;
+        size_t macro_data;
+        int drop_every;
+    };
+    const Case cases[] = {
+        {corvix.get(), [&] { open_corvix(); }, c().Device_Set_CPI_Value_Corvix,
+         c().Device_Set_Marco_Buffer_Corvix, c().WriteMCUDevice_Corvix, 224, 450},
+        {driver.get(), [&] { open_driver(); }, d().Device_Set_CPI_Value_Corvix_Driver,
+         d().Device_Set_Marco_Buffer_Corvix_Driver, d().WriteMCUDevice_Corvix_Driver, 2016, 6160},
+    };
+    for (const Case& k : cases) {
+        k.open();
+        const Bytes name = pattern(32, 0x11);
+        const Bytes data = pattern(k.macro_data, 0x40);
+        ASSERT_EQ(k.set_dpi(2600, 4), 0);
+        ASSERT_EQ(k.set_macro(1, name.data(), data.data()), 0);
+        // Losses in every transfer: the commit can only fail.
+        k.mouse->firmware().set_faults({.drop_every_nth_data_report = 3});
+        EXPECT_EQ(k.commit(), -1);
+        k.mouse->firmware().set_faults({.drop_every_nth_data_report = k.drop_every});
+        int result = k.commit();
+        k.mouse->firmware().set_faults({});
+        if (result != 0) result = k.commit();
+        ASSERT_EQ(result, 0);
+        const Bytes m = k.mouse->firmware().memory();
+        const size_t macro = k.mouse->firmware().layout().macro_address(1);
+        EXPECT_EQ(m[0x28] | (m[0x29] << 8), 2600);
+        EXPECT_EQ(Bytes(m.begin() + macro, m.begin() + macro + 32), name);
+        EXPECT_EQ(Bytes(m.begin() + macro + 32, m.begin() + macro + 32 + data.size()), data);
+        EXPECT_EQ(sealed(m), m);
+    }
+}
+
+// The driver family's mouse reports nothing of its own buttons: a commit
+// after a press must still keep what the button set, and seal the block
+// from the device's bytes.
+TEST_F(CorvixLibraries, DriverCommitKeepsWhatTheMousesOwnButtonsSet) {
+    open_driver({1, 1, 0, 2});
+    ASSERT_EQ(d().WriteMCUDevice_Corvix_Driver(), 0);
+    driver->press_profile_button(1);
+    ASSERT_EQ(d().Device_Set_CPI_Value_Corvix_Driver(1800, 2), 0);
+    ASSERT_EQ(d().WriteMCUDevice_Corvix_Driver(), 0);
+    const Bytes m = driver->firmware().memory();
+    EXPECT_EQ(m[map::kKeyMode], 1);
+    EXPECT_EQ(m[0x24] | (m[0x25] << 8), 1800);
+    EXPECT_EQ(sealed(m), m);
+    EXPECT_EQ(d().ReadMCUDevice_Corvix_Driver(), 0);
+    int mode = -1;
+    ASSERT_EQ(d().Device_Get_Key_Mode_Corvix_Driver(&mode), 0);
+    EXPECT_EQ(mode, 1);
 }
 
 TEST_F(CorvixLibraries, NothingWorksOnAClosedDevice) {

@@ -106,8 +106,8 @@ TEST_P(SharedExports, KeysFireDataAndMacrosReachTheDevice) {
 
     ASSERT_EQ(BIND(Devcie_Set_Macro_Key)(1, 3, 0x01, 0x02, 0x00, 0x00), 0);
     // Table 3 is the third profile of a classic controller; elsewhere the
-    // fire-macro records lie there and must stay.
-    ASSERT_EQ(BIND(Devcie_Set_Macro_Key)(3, 12, 0x02, 0x01, 0x00, 0x04), 0);
+    // fire-macro records lie there and must stay, and the call fails.
+    ASSERT_EQ(BIND(Devcie_Set_Macro_Key)(3, 12, 0x02, 0x01, 0x00, 0x04), family().classic ? 0 : -1);
     EXPECT_EQ(BIND(Devcie_Set_Macro_Key)(1, 13, 0, 0, 0, 0), -1);
     Image image = device_image();
     EXPECT_EQ(bytes_at(image, 192 + 8, 4), (std::vector<uint8_t>{0x01, 0x02, 0x00, 0x00}));

@@ -134,7 +134,8 @@ protected:
         options.dir = dir.path();
         options.image = patterned_memory();
         options.faults = faults;
-        options.unplug_after_reports = unplug_after;
+        options.faults.unplug_at_report = unplug_after;
+        options.never_return = true;  // out until the test plugs it in
         keyboard = std::make_unique<SimulatedPlenn>(options);
         ASSERT_TRUE(keyboard->plug());
     }

@@ -56,6 +56,14 @@ protected:
             if (!r.empty() && r[0] == 0x40) out.push_back(r);
         return out;
     }
+    // Only the block-write commands, in order (reads before and after them
+    // are the transaction's proofs).
+    std::vector<Bytes> block_writes() const {
+        std::vector<Bytes> out;
+        for (auto& c : commands())
+            if (c[1] == 0x07) out.push_back(c);
+        return out;
+    }
     // Short writes as (address, data bytes).
     std::vector<std::pair<int, Bytes>> short_writes() const {
         std::vector<std::pair<int, Bytes>> out;

@@ -117,6 +117,9 @@ int run_wine(const std::string& program, const std::vector<std::string>& args,
 // Makes the prefix the first time (serialised between concurrent hosts) and
 // starts the wineserver that every program of the run then shares.
 bool prepare_prefix(const Options& o) {
+    // The fixture may run before the cross build has made its folder.
+    std::error_code made;
+    fs::create_directories(fs::path(o.prefix).parent_path(), made);
     const std::string lock_path = o.prefix + ".lock";
     const int lock = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (lock < 0 || ::flock(lock, LOCK_EX) != 0) {
@@ -136,7 +139,12 @@ bool prepare_prefix(const Options& o) {
             std::FILE* marker = std::fopen(ready.c_str(), "w");
             ok = marker && std::fclose(marker) == 0;
         } else {
-            std::fprintf(stderr, "wine_test_host: wineboot failed (%d); see %s\n", boot, log.c_str());
+            std::fprintf(stderr, "wine_test_host: wineboot failed (%d); its output (%s):\n", boot, log.c_str());
+            if (std::FILE* in = std::fopen(log.c_str(), "r")) {
+                char line[512];
+                for (int n = 0; n < 40 && std::fgets(line, sizeof line, in); ++n) std::fputs(line, stderr);
+                std::fclose(in);
+            }
         }
     }
     // Persistent: start-up costs are paid once, not by every program. A
