@@ -8,26 +8,25 @@
 #   keyboard_real_window_test.sh BIN_DIR
 set -euo pipefail
 bin=$1
+here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
-cleanup() {
-    [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
-    [ -n "${sim:-}" ] && kill "$sim" 2>/dev/null || true
-    exec 3>&- 2>/dev/null || true
+bus=$work/bus
+mkdir "$bus"
+app=
+presses=0
+source "$here/../../packaging/simulated-devices.sh"
+finish() {
+    [ -n "$app" ] && kill "$app" 2>/dev/null || true
+    stop_devices
     rm -rf "$work"
 }
-trap cleanup EXIT
+trap finish EXIT
 fail() {
     echo "FAIL: $* (after $presses key presses)" >&2
     exit 1
 }
-presses=0
-
-mkfifo "$work/sim.in"
-"$bin/vhid-quoll" --dir "$work/bus" --image "$work/mouse.bin" --restart-delay 50 \
-    <"$work/sim.in" >"$work/sim.out" 2>&1 &
-sim=$!
-exec 3>"$work/sim.in"
-mkdir -p "$work/bus"
+mouse=$work/mouse.bin
+start_device quoll "$bin/vhid-quoll" --image "$mouse" --restart-delay 50
 
 wait_for() {  # wait_for DESCRIPTION COMMAND...: up to 20 s
     local what=$1
@@ -35,12 +34,11 @@ wait_for() {  # wait_for DESCRIPTION COMMAND...: up to 20 s
     for _ in $(seq 200); do "$@" && return 0; sleep 0.1; done
     fail "$what"
 }
-byte() { od -An -tu1 -j "$1" -N1 "$work/mouse.bin" | tr -d ' '; }
-wait_for "vhid-quoll did not get ready" grep -q ready "$work/sim.out"
+byte() { od -An -tu1 -j "$1" -N1 "$mouse" | tr -d ' '; }
 
 XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work" \
-GSETTINGS_BACKEND=memory VORTELIN_VHID_DIR="$work/bus" QT_QPA_PLATFORM=xcb \
-    "$bin/vortelin" --lang "$bin/res/Skin/Languages/English.xml" >"$work/app.out" 2>&1 &
+GSETTINGS_BACKEND=memory VORTELIN_VHID_DIR="$bus" QT_QPA_PLATFORM=xcb \
+    "$bin/vortelin" --lang "$bin/res/Skin/Languages/English.xml" >"$work/app.log" 2>&1 &
 app=$!
 
 window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
@@ -80,7 +78,7 @@ xdotool windowfocus --sync "$dialog"
 # Its close button, then the keyboard section; Ctrl+C pressed; back past the
 # close button to OK, and Enter.
 press Tab Tab space ctrl+c shift+Tab shift+Tab Return
-key2() { [ "$(od -An -tx1 -j 196 -N4 "$work/mouse.bin" | tr -d ' ')" = "02010006" ]; }
-wait_for "button 2 does not hold Ctrl+C ($(od -An -tx1 -j 196 -N4 "$work/mouse.bin"))" key2
+key2() { [ "$(od -An -tx1 -j 196 -N4 "$mouse" | tr -d ' ')" = "02010006" ]; }
+wait_for "button 2 does not hold Ctrl+C" key2
 [ "$presses" -lt 40 ] || fail "$presses key presses, not fewer than 40"
 echo "1 passed, 0 failed: from the keyboard alone, DPI level 2 up a step and Ctrl+C on button 2 in $presses key presses"
