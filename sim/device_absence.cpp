@@ -10,13 +10,15 @@ DeviceAbsence::DeviceAbsence(std::function<void()> unplug, std::function<bool()>
     thread_ = std::thread([this] { run(); });
 }
 
-DeviceAbsence::~DeviceAbsence() {
+DeviceAbsence::~DeviceAbsence() { stop(); }
+
+void DeviceAbsence::stop() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
     changed_.notify_all();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
 }
 
 void DeviceAbsence::leave() {

@@ -25,6 +25,10 @@ public:
     DeviceAbsence(const DeviceAbsence&) = delete;
     DeviceAbsence& operator=(const DeviceAbsence&) = delete;
 
+    // Ends the thread that unplugs and plugs back; a departure asked for
+    // later is not carried out. The object stays valid for report handlers
+    // still running until the owner has unplugged the device.
+    void stop();
     // From any thread: the device goes, and comes back later.
     void leave();
     // Waits until a departure asked for has unplugged the device, so that

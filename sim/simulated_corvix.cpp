@@ -56,7 +56,9 @@ SimulatedCorvix::SimulatedCorvix(SimulatedCorvixOptions options)
 }
 
 SimulatedCorvix::~SimulatedCorvix() {
-    absence_.reset();
+    // Handlers may still reach the absence until the device is unplugged:
+    // only its thread ends here, the object goes with the members.
+    absence_->stop();
     unplug();
     firmware_.on_memory_changed(nullptr);
 }

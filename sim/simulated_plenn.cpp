@@ -59,7 +59,9 @@ SimulatedPlenn::SimulatedPlenn(SimulatedPlennOptions options)
 }
 
 SimulatedPlenn::~SimulatedPlenn() {
-    absence_.reset();
+    // Handlers may still reach the absence until the device is unplugged:
+    // only its thread ends here, the object goes with the members.
+    absence_->stop();
     unplug();
 }
 

@@ -81,7 +81,9 @@ SimulatedQuoll::SimulatedQuoll(SimulatedQuollOptions options)
 }
 
 SimulatedQuoll::~SimulatedQuoll() {
-    absence_.reset();
+    // Handlers may still reach the absence until the device is unplugged:
+    // only its thread ends here, the object goes with the members.
+    absence_->stop();
     unplug();
 }
 
