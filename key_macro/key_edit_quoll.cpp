@@ -437,10 +437,30 @@ void KeyEdit_Quoll::Notify(kit::TNotifyUI& msg) {
 
 // ---- Keyboard --------------------------------------------------------------
 
+bool KeyEdit_Quoll::KeyIsForCapture(const kit::KeyboardHookEvent& event) {
+    // Plain Tab and Shift+Tab move the keyboard on, and a key pressed on OK,
+    // Cancel or a section is that control's: so a keyboard user captures a
+    // key, then goes to OK and presses Enter.
+    if (event.vkCode == kit::VK_TAB && !event.held.ctrl && !event.held.alt) return false;
+    const kit::CControlUI* focus = GetPaintManager().GetFocus();
+    if (!focus || !focus->IsTabStop() || focus->GetName() == RowOf(Section::Keyboard).option) return true;
+    for (const ModifierBox& modifier : kModifierBoxes)
+        if (focus->GetName() == modifier.box) return true;
+    return false;
+}
+
 void KeyEdit_Quoll::OnKey(const kit::KeyboardHookEvent& event) {
     if (event.message != kit::WM_KEYDOWN && event.message != kit::WM_SYSKEYDOWN) return;
     for (unsigned modifier : kModifierKeys)
         if (event.vkCode == modifier) return;
+    if (!KeyIsForCapture(event)) return;
+
+    // Modifiers held with the key are taken as if their boxes were ticked.
+    const bool held[] = {event.held.ctrl, event.held.alt, event.held.shift, event.held.win};
+    static_assert(std::size(held) == std::size(kModifierBoxes));
+    for (std::size_t i = 0; i < std::size(held); ++i)
+        if (auto* box = dynamic_cast<kit::CCheckBoxUI*>(Find(kModifierBoxes[i].box)); box && held[i])
+            box->SetCheck(true, false);
 
     const std::uint64_t now = env_.clock();
     const std::uint64_t previous = lastKeyTime_;

@@ -84,6 +84,8 @@ class KeyEdit_Quoll : public kit::WindowImplBase {
     // Opens the section, item, boxes and key the button has now.
     Section SelectCurrent();
     int ItemWithUserData(std::string_view listName, std::string_view userData) const;
+    // False for keys that work the dialog rather than name the button's key.
+    bool KeyIsForCapture(const kit::KeyboardHookEvent& event);
     void OnKey(const kit::KeyboardHookEvent& event);
     void ShowCapturedKey(std::string text);
     void OnModifierBox(kit::CCheckBoxUI& box, std::string_view name);

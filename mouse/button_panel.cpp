@@ -95,9 +95,10 @@ void ButtonPanel::AddRoutes(shell::NotifyRouter& router) {
                    if (ReadNumber(edit) > kMaxInterval) edit->SetText("4096");
                },
                1, kRapidFireEntries);
-    router.Add(kit::DUI_MSGTYPE_KILLFOCUS, "result_fire_count%d_" + suffix_,
+    // Enter commits an edit as leaving it does.
+    router.Add({kit::DUI_MSGTYPE_KILLFOCUS, kit::DUI_MSGTYPE_RETURN}, "result_fire_count%d_" + suffix_,
                [this](TNotifyUI&, int e) { OnCountLeft(e); }, 1, kRapidFireEntries);
-    router.Add(kit::DUI_MSGTYPE_KILLFOCUS, "result_fire_time%d_" + suffix_,
+    router.Add({kit::DUI_MSGTYPE_KILLFOCUS, kit::DUI_MSGTYPE_RETURN}, "result_fire_time%d_" + suffix_,
                [this](TNotifyUI&, int e) { RequestRapidFireWrite(e); }, 1, kRapidFireEntries);
     router.Add(kit::DUI_MSGTYPE_SELECTCHANGED, "result_fire_continue%d_" + suffix_,
                [this](TNotifyUI& msg, int e) {

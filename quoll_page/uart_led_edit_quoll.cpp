@@ -170,9 +170,9 @@ void UartLedEdit_Quoll::AddRoutes() {
                 [this](TNotifyUI&, int) { OnLoopCountTyped(true); });
     router_.Add(msg::DUI_MSGTYPE_TEXTCHANGED, "result_uart_LED_loop_count_color_Quoll",
                 [this](TNotifyUI&, int) { OnLoopCountTyped(false); });
-    router_.Add(msg::DUI_MSGTYPE_KILLFOCUS, "result_uart_LED_loop_count_direction_Quoll",
+    router_.Add({msg::DUI_MSGTYPE_KILLFOCUS, msg::DUI_MSGTYPE_RETURN}, "result_uart_LED_loop_count_direction_Quoll",
                 [this](TNotifyUI&, int) { OnLoopCountLeft(true); });
-    router_.Add(msg::DUI_MSGTYPE_KILLFOCUS, "result_uart_LED_loop_count_color_Quoll",
+    router_.Add({msg::DUI_MSGTYPE_KILLFOCUS, msg::DUI_MSGTYPE_RETURN}, "result_uart_LED_loop_count_color_Quoll",
                 [this](TNotifyUI&, int) { OnLoopCountLeft(false); });
     router_.Add(msg::DUI_MSGTYPE_CLICK, "result_uart_RGB_Quoll", [this](TNotifyUI&, int) { OnPlainColour(); });
     router_.Add(msg::DUI_MSGTYPE_CLICK, "result_uart_Step_RGB_Quoll", [this](TNotifyUI&, int) { OnStepColour(); });

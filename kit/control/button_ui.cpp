@@ -134,6 +134,12 @@ void CButtonUI::PaintBkColor(CRenderContext& ctx) {
             ctx.FillRoundRect(m_rcItem, m_borderRound, m_hotBkColor);
             return;
         }
+    } else if (m_bkColor != 0) {
+        // A coloured button that cannot be pressed goes grey as a whole, so
+        // that its grey text stays readable.
+        ctx.FillRoundRect(m_rcItem, m_borderRound, theme::kSurfaceDisabled);
+        if (m_borderSize == 0) ctx.DrawRect(m_rcItem, 1, theme::kBorder, m_borderRound);
+        return;
     }
     CLabelUI::PaintBkColor(ctx);
 }

@@ -389,6 +389,7 @@ void CComboUI::DoPaint(CRenderContext& ctx, const UiRect& rcPaint) {
     ARGB color = !enabled ? (m_manager ? m_manager->GetDefaultDisabledColor() : theme::kTextDisabled)
                  : m_textColor ? m_textColor
                                : (m_manager ? m_manager->GetDefaultFontColor() : theme::kText);
+    ctx.SetTextOwner(this);
     ctx.DrawText(text, GetText(), color, m_font, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS);
     PaintBorder(ctx);
 }

@@ -12,6 +12,7 @@
 #include "kit/core/ui_attributes.h"
 #include "kit/core/ui_messages.h"
 #include "kit/core/ui_theme.h"
+#include "kit/core/virtual_key_map.h"
 #include "kit/core/window_wnd.h"
 
 namespace kit {
@@ -33,19 +34,28 @@ private:
     std::function<bool(std::string_view)> m_accepts;
 };
 
-// Keys the editor does not own go back to the window (Tab moves the focus).
+// Keys the editor does not own go back to the window: Tab moves the focus,
+// Ctrl+Tab / Ctrl+PgUp / Ctrl+PgDn change sections, Alt+key presses a shortcut.
 class EditorKeys : public QObject {
 public:
     explicit EditorKeys(HostWidget* host) : m_host(host) {}
     bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress) return false;
+        if (e->type() != QEvent::KeyPress || !m_host || !m_host->Window()) return false;
         auto* k = static_cast<QKeyEvent*>(e);
-        if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && m_host && m_host->Window()) {
-            LPARAM l = 1 | ((k->modifiers() & Qt::ShiftModifier) || k->key() == Qt::Key_Backtab ? KEYSTATE_SHIFT : 0);
-            m_host->Window()->SendMessage(WM_KEYDOWN, VK_TAB, l);
-            return true;
-        }
-        return false;
+        const Qt::KeyboardModifiers mods = k->modifiers();
+        const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
+        const bool page = k->key() == Qt::Key_PageUp || k->key() == Qt::Key_PageDown;
+        const bool ctrl = mods & Qt::ControlModifier;
+        const bool alt = mods & Qt::AltModifier;
+        if (!tab && !(ctrl && page) && !(alt && !ctrl)) return false;
+        LPARAM l = 1;
+        if ((mods & Qt::ShiftModifier) || k->key() == Qt::Key_Backtab) l |= KEYSTATE_SHIFT;
+        if (ctrl) l |= KEYSTATE_CONTROL;
+        if (alt) l |= KEYSTATE_ALT;
+        const UINT vk = tab ? VK_TAB : VirtualKeyFromQt(k->key(), k->nativeVirtualKey(), false);
+        if (!vk) return false;
+        m_host->Window()->SendMessage(alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, l);
+        return true;
     }
 
 private:

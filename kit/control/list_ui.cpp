@@ -127,6 +127,7 @@ void CListLabelElementUI::DoPaint(CRenderContext& ctx, const UiRect& rcPaint) {
     UiRect rc = m_rcItem;
     rc.Deflate(info ? info->rcTextPadding : m_rcTextPadding);
     ARGB color = m_textColor && !m_selected ? m_textColor : RowTextColor(info, IsEnabledInTree());
+    ctx.SetTextOwner(this);
     ctx.DrawText(rc, GetText(), color, m_font >= 0 ? m_font : (info ? info->nFont : -1),
                  (info ? info->uTextStyle : m_textStyle) | DT_END_ELLIPSIS);
     PaintBorder(ctx);

@@ -176,7 +176,9 @@ void CControlUI::SetVisible(bool visible) {
     if (m_visible == visible) return;
     bool wasVisible = IsVisible();
     m_visible = visible;
-    if (m_focused && !visible && m_manager) m_manager->SetFocus(nullptr);
+    // Whatever had the keyboard inside a hidden part lets go of it (an open
+    // editor would otherwise go on drawing over the visible panels).
+    if (!visible && m_manager) m_manager->DropFocusWithin(*this);
     if (wasVisible != IsVisible()) {
         NeedParentUpdate();
         accessibility::Changed(*this, visible ? accessibility::Change::Shown : accessibility::Change::Hidden);
@@ -185,15 +187,23 @@ void CControlUI::SetVisible(bool visible) {
 
 void CControlUI::SetInternVisible(bool visible) {
     m_internVisible = visible;
-    if (!visible && m_focused && m_manager) m_manager->SetFocus(nullptr);
+    if (!visible && m_manager) m_manager->DropFocusWithin(*this);
 }
 
 void CControlUI::SetEnabled(bool enable) {
     if (m_enabled == enable) return;
     m_enabled = enable;
+    // A part disabled for a moment (while a device is read) keeps the user's
+    // place; only a control disabled itself lets go of the keyboard.
     if (!enable && m_focused && m_manager) m_manager->SetFocus(nullptr);
     Invalidate();
     accessibility::Changed(*this, accessibility::Change::Enabled);
+}
+
+bool CControlUI::IsVisibleInTree() const {
+    for (const CControlUI* c = this; c; c = c->m_parent)
+        if (!c->IsVisible()) return false;
+    return true;
 }
 
 bool CControlUI::IsEnabledInTree() const {
@@ -293,6 +303,7 @@ void CControlUI::DoPaint(CRenderContext& ctx, const UiRect& rcPaint) {
     PaintBkColor(ctx);
     PaintBkImage(ctx);
     PaintStatusImage(ctx);
+    ctx.SetTextOwner(this);
     PaintText(ctx);
     PaintBorder(ctx);
 }

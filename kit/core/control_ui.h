@@ -164,6 +164,8 @@ public:
 
     // State
     virtual bool IsVisible() const { return m_visible && m_internVisible; }
+    // Visible together with every ancestor: what the user can actually see.
+    bool IsVisibleInTree() const;
     virtual void SetVisible(bool visible = true);
     virtual void SetInternVisible(bool visible = true);  // used by containers (tabs)
     bool IsOwnVisible() const { return m_visible; }

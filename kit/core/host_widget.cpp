@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <QWindow>
@@ -97,9 +98,43 @@ void HostWidget::paintEvent(QPaintEvent* event) {
     pm->Paint(painter, logical);
 }
 
+Qt::Edges HostWidget::ResizeEdges(QPointF p) const {
+    CPaintManagerUI* pm = m_window ? m_window->GetAttachedPaintManager() : nullptr;
+    if (!pm || isMaximized() || isFullScreen()) return {};
+    const UiRect box = pm->GetSizeBox();
+    const UiPoint pt = ToLogical(p);
+    const UiSize size = m_window->GetClientSize();
+    Qt::Edges edges;
+    if (pt.x < box.left) edges |= Qt::LeftEdge;
+    if (pt.x >= size.cx - box.right) edges |= Qt::RightEdge;
+    if (pt.y < box.top) edges |= Qt::TopEdge;
+    if (pt.y >= size.cy - box.bottom) edges |= Qt::BottomEdge;
+    return edges;
+}
+
+void HostWidget::ResizeManually(QPoint global) {
+    const QPoint d = global - m_resizeStart;
+    QRect g = m_resizeGeometry;
+    const QSize min = minimumSize();
+    if (m_manualResize & Qt::LeftEdge) g.setLeft(std::min(g.left() + d.x(), g.right() + 1 - min.width()));
+    if (m_manualResize & Qt::RightEdge) g.setRight(std::max(g.right() + d.x(), g.left() + min.width() - 1));
+    if (m_manualResize & Qt::TopEdge) g.setTop(std::min(g.top() + d.y(), g.bottom() + 1 - min.height()));
+    if (m_manualResize & Qt::BottomEdge) g.setBottom(std::max(g.bottom() + d.y(), g.top() + min.height() - 1));
+    setGeometry(g);
+}
+
 void HostWidget::mousePressEvent(QMouseEvent* e) {
     UiPoint pt = ToLogical(e->position());
     CPaintManagerUI* pm = m_window ? m_window->GetAttachedPaintManager() : nullptr;
+    if (const Qt::Edges edges = ResizeEdges(e->position()); e->button() == Qt::LeftButton && edges) {
+        // The window's edges resize it: through the window system when it can.
+        if (!(windowHandle() && windowHandle()->startSystemResize(edges))) {
+            m_manualResize = edges;
+            m_resizeStart = e->globalPosition().toPoint();
+            m_resizeGeometry = geometry();
+        }
+        return;
+    }
     if (e->button() == Qt::LeftButton && pm && pm->IsCaptionPoint(pt)) {
         // Dragging by the caption: let the window system move us when it can.
         if (!(windowHandle() && windowHandle()->startSystemMove())) {
@@ -121,6 +156,10 @@ void HostWidget::mousePressEvent(QMouseEvent* e) {
 }
 
 void HostWidget::mouseReleaseEvent(QMouseEvent* e) {
+    if (m_manualResize && e->button() == Qt::LeftButton) {
+        m_manualResize = {};
+        return;
+    }
     if (m_manualDrag && e->button() == Qt::LeftButton) {
         m_manualDrag = false;
         return;
@@ -153,12 +192,24 @@ void HostWidget::mouseDoubleClickEvent(QMouseEvent* e) {
 }
 
 void HostWidget::mouseMoveEvent(QMouseEvent* e) {
+    if (m_manualResize) {
+        ResizeManually(e->globalPosition().toPoint());
+        return;
+    }
     if (m_manualDrag) {
         move(e->globalPosition().toPoint() - m_dragOffset);
         return;
     }
     UiPoint pt = ToLogical(e->position());
     Send(WM_MOUSEMOVE, KeyState(e->buttons(), e->modifiers()), MakeLParam(pt.x, pt.y));
+    if (const Qt::Edges edges = ResizeEdges(e->position())) {
+        const bool diagonal = (edges & (Qt::LeftEdge | Qt::RightEdge)) && (edges & (Qt::TopEdge | Qt::BottomEdge));
+        const bool backslash = edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge);
+        setCursor(diagonal ? (backslash ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor)
+                  : (edges & (Qt::LeftEdge | Qt::RightEdge)) ? Qt::SizeHorCursor
+                                                             : Qt::SizeVerCursor);
+        return;
+    }
     CPaintManagerUI* pm = m_window ? m_window->GetAttachedPaintManager() : nullptr;
     CControlUI* hover = pm ? pm->GetHover() : nullptr;
     setCursor(hover && hover->GetClass() == "Edit" && hover->IsEnabledInTree() ? Qt::IBeamCursor : Qt::ArrowCursor);
@@ -195,6 +246,15 @@ void HostWidget::leaveEvent(QEvent*) { Send(WM_MOUSELEAVE, 0, 0); }
 
 void HostWidget::resizeEvent(QResizeEvent*) {
     if (!m_window) return;
+    m_window->OnHostResized();
+    // Rounded windows are cut to their shape: without a compositor the
+    // transparent corners would show black.
+    if (CPaintManagerUI* pm = m_window->GetAttachedPaintManager(); pm && pm->GetRoundCorner().cx > 0) {
+        const double s = Scale();
+        QPainterPath path;
+        path.addRoundedRect(QRectF(0, 0, width(), height()), pm->GetRoundCorner().cx * s, pm->GetRoundCorner().cy * s);
+        setMask(QRegion(path.toFillPolygon().toPolygon()));
+    }
     UiSize s = m_window->GetClientSize();
     Send(WM_SIZE, 0, MakeLParam(s.cx, s.cy));
 }

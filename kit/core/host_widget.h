@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QPoint>
+#include <QRect>
 #include <QWidget>
 
 #include "kit/core/ui_types.h"
@@ -39,10 +40,19 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool event(QEvent* event) override;
+    // Tab belongs to the control tree, never to Qt's own focus chain.
+    bool focusNextPrevChild(bool) override { return false; }
 
 private:
     LRESULT Send(UINT msg, WPARAM wParam, LPARAM lParam);
+    // The window edges under a point of the layout's size box (none when the
+    // window has no size box or is maximised).
+    Qt::Edges ResizeEdges(QPointF p) const;
+    void ResizeManually(QPoint global);
     bool m_manualDrag = false;
+    Qt::Edges m_manualResize;
+    QPoint m_resizeStart;
+    QRect m_resizeGeometry;
     QPoint m_dragOffset;
     int m_wheelRemainder = 0;
     CWindowWnd* m_window;

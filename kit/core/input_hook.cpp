@@ -57,6 +57,8 @@ public:
             ev.time = static_cast<std::uint32_t>(input->timestamp());
             const bool alt = (k->modifiers() & Qt::AltModifier) || k->key() == Qt::Key_Alt;
             const bool ctrl = k->modifiers() & Qt::ControlModifier;
+            ev.held = {ctrl, (k->modifiers() & Qt::ShiftModifier) != 0, (k->modifiers() & Qt::AltModifier) != 0,
+                       (k->modifiers() & Qt::MetaModifier) != 0};
             const bool sys = alt && !ctrl;
             ev.message = e->type() == QEvent::KeyPress ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN)
                                                        : (sys ? WM_SYSKEYUP : WM_KEYUP);

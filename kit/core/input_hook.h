@@ -17,6 +17,13 @@ struct KeyboardHookEvent {
     UINT scanCode = 0;
     bool autoRepeat = false;
     std::uint32_t time = 0;
+    // Modifier keys held while this key went down or up.
+    struct Held {
+        bool ctrl = false;
+        bool shift = false;
+        bool alt = false;
+        bool win = false;
+    } held = {};
 };
 
 struct MouseHookEvent {

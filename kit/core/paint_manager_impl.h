@@ -37,7 +37,9 @@ struct CPaintManagerUI::Impl {
 
     QFont Font(const TFontInfo& info) const;
     // The image of a file relative to the resource root, or nullptr.
-    const QImage* Image(const CPaintManagerUI& pm, const std::string& file, const ARGB* mask) const;
+    // `sharp`: the @2x drawing when the skin has one (its device pixel ratio
+    // is 2 then).
+    const QImage* Image(const CPaintManagerUI& pm, const std::string& file, const ARGB* mask, bool sharp = false) const;
 };
 
 // Scale factor of the manager as a real number.

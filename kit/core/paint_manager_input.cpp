@@ -1,6 +1,10 @@
 // Input half of the paint manager: turns window messages into control events
 // (hover, capture, focus, wheel, keys).
 
+#include <algorithm>
+#include <string>
+
+#include "kit/core/container_ui.h"
 #include "kit/core/control_ui.h"
 #include "kit/core/paint_manager_ui.h"
 #include "kit/core/ui_messages.h"
@@ -11,6 +15,20 @@ namespace {
 bool IsContextMenuKey(WPARAM key, LPARAM lParam) {
     return key == VK_APPS || (key == VK_F10 && (lParam & KEYSTATE_SHIFT) != 0);
 }
+
+bool IsSectionTab(const CControlUI& c) { return c.GetCustomAttribute("sectiontab") == "true"; }
+
+// "alt+1" for Alt and the key whose virtual code is '1' (letters and digits).
+bool MatchesShortcut(const CControlUI& c, WPARAM key) {
+    const std::string shortcut = c.GetCustomAttribute("shortcut");
+    constexpr std::string_view kAlt = "alt+";
+    if (shortcut.size() != kAlt.size() + 1 || shortcut.compare(0, kAlt.size(), kAlt) != 0) return false;
+    char wanted = shortcut.back();
+    if (wanted >= 'a' && wanted <= 'z') wanted = static_cast<char>(wanted - 'a' + 'A');
+    return key == static_cast<WPARAM>(static_cast<unsigned char>(wanted));
+}
+
+bool Reachable(const CControlUI& c) { return c.IsVisibleInTree() && c.IsEnabledInTree(); }
 
 }  // namespace
 
@@ -126,6 +144,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         }
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
+            if (HandleNavigationKey(wParam, lParam)) return true;
             if (wParam == VK_TAB && uMsg == WM_KEYDOWN) {
                 const bool shift = (lParam & KEYSTATE_SHIFT) != 0;
                 MoveFocus(!shift);
@@ -161,6 +180,58 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         default:
             return false;
     }
+}
+
+bool CPaintManagerUI::HandleNavigationKey(WPARAM key, LPARAM lParam) {
+    if (!m_root) return false;
+    const bool ctrl = (lParam & KEYSTATE_CONTROL) != 0;
+    const bool alt = (lParam & KEYSTATE_ALT) != 0;
+    const bool shift = (lParam & KEYSTATE_SHIFT) != 0;
+    if (ctrl && !alt && (key == VK_TAB || key == VK_NEXT || key == VK_PRIOR))
+        return StepSection(key == VK_NEXT || (key == VK_TAB && !shift));
+    if (!alt || ctrl) return false;
+    CControlUI* found = nullptr;
+    m_root->ForEach([&](CControlUI& c) {
+        if (!found && MatchesShortcut(c, key) && Reachable(c)) found = &c;
+    });
+    if (!found) return false;
+    ActivateByKey(found);
+    return true;
+}
+
+bool CPaintManagerUI::StepSection(bool forward) {
+    std::vector<CControlUI*> ring;
+    m_root->ForEach([&](CControlUI& c) {
+        if (IsSectionTab(c) && Reachable(c)) ring.push_back(&c);
+    });
+    if (ring.empty()) return false;
+    auto current = std::find_if(ring.begin(), ring.end(), [&](CControlUI* c) { return c->GetName() == m_currentSection; });
+    size_t index;
+    if (current == ring.end()) index = forward ? 0 : ring.size() - 1;
+    else index = (static_cast<size_t>(current - ring.begin()) + (forward ? 1 : ring.size() - 1)) % ring.size();
+    ActivateByKey(ring[index]);
+    return true;
+}
+
+void CPaintManagerUI::ActivateByKey(CControlUI* control) {
+    SetFocus(control);
+    if (IsSectionTab(*control)) m_currentSection = control->GetName();
+    control->Activate();
+}
+
+void CPaintManagerUI::NoteSectionChoice(const TNotifyUI& msg) {
+    if (!msg.pSender || (msg.sType != DUI_MSGTYPE_CLICK && msg.sType != DUI_MSGTYPE_SELECTCHANGED)) return;
+    if (IsSectionTab(*msg.pSender)) {
+        m_currentSection = msg.pSender->GetName();
+        return;
+    }
+    // A profile tab beside the section tabs leaves every section.
+    if (auto* row = dynamic_cast<CContainerUI*>(msg.pSender->GetParent()))
+        for (int i = 0; i < row->GetCount(); ++i)
+            if (IsSectionTab(*row->GetItemAt(i))) {
+                m_currentSection.clear();
+                return;
+            }
 }
 
 }  // namespace kit

@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <QThread>
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "kit/core/accessibility.h"
 #include "kit/core/bounded_file.h"
@@ -69,7 +71,18 @@ QFont CPaintManagerUI::Impl::Font(const TFontInfo& info) const {
     return font;
 }
 
-const QImage* CPaintManagerUI::Impl::Image(const CPaintManagerUI& pm, const std::string& file, const ARGB* mask) const {
+const QImage* CPaintManagerUI::Impl::Image(const CPaintManagerUI& pm, const std::string& file, const ARGB* mask,
+                                           bool sharp) const {
+    if (sharp) {
+        // The skin may hold a twice-as-large drawing beside an image
+        // ("a.png" and "a@2x.png") for screens of more than one pixel per unit.
+        const size_t dot = file.find_last_of('.');
+        const size_t slash = file.find_last_of("/\\");
+        if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+            std::string large = file.substr(0, dot) + "@2x" + file.substr(dot);
+            if (const QImage* image = Image(pm, large, mask, false)) return image;
+        }
+    }
     std::string key = file + (mask ? "#" + std::to_string(*mask) : std::string());
     if (auto it = images.find(key); it != images.end()) return &it->second;
     if (missingImages.count(key)) return nullptr;
@@ -91,6 +104,7 @@ const QImage* CPaintManagerUI::Impl::Image(const CPaintManagerUI& pm, const std:
         }
         image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
+    if (file.find("@2x.") != std::string::npos) image.setDevicePixelRatio(2.0);
     return &images.emplace(key, std::move(image)).first->second;
 }
 
@@ -372,13 +386,17 @@ void CPaintManagerUI::SetDefaultFont(std::string_view face, int size, bool bold,
 }
 
 UiSize CPaintManagerUI::MeasureText(std::string_view text, int font, int wrapWidth) const {
-    QFontMetrics fm(m_impl->Font(ResolveFont(font)));
+    // Fractional widths rounded up: a control sized by this never cuts its text.
+    QFontMetricsF fm(m_impl->Font(ResolveFont(font)));
     QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     if (wrapWidth > 0) {
-        QRect r = fm.boundingRect(QRect(0, 0, wrapWidth, 100000), Qt::TextWordWrap, s);
-        return {r.width(), r.height()};
+        QRectF r = fm.boundingRect(QRectF(0, 0, wrapWidth, 100000), Qt::TextWordWrap, s);
+        return {static_cast<int>(std::ceil(r.width())), static_cast<int>(std::ceil(r.height()))};
     }
-    return {fm.horizontalAdvance(s), fm.height()};
+    // The laid-out line, as drawing measures it (combining marks included).
+    const QRectF line = fm.boundingRect(QRectF(0, 0, 1 << 20, 1 << 10), Qt::TextSingleLine, s);
+    return {static_cast<int>(std::ceil(std::max(line.width(), fm.horizontalAdvance(s)))),
+            static_cast<int>(std::ceil(fm.height()))};
 }
 
 bool CPaintManagerUI::HasImage(std::string_view file) const {
@@ -471,7 +489,7 @@ void CPaintManagerUI::KillTimer(CControlUI* control) {
 
 void CPaintManagerUI::SetFocus(CControlUI* control) {
     if (control == m_focus) return;
-    if (control && (!control->IsVisible() || !control->IsEnabledInTree())) return;
+    if (control && (!control->IsVisibleInTree() || !control->IsEnabledInTree())) return;
     CControlUI* old = m_focus;
     m_focus = nullptr;
     if (old) {
@@ -488,11 +506,19 @@ void CPaintManagerUI::SetFocus(CControlUI* control) {
     }
 }
 
+void CPaintManagerUI::DropFocusWithin(const CControlUI& control) {
+    for (const CControlUI* c = m_focus; c; c = c->GetParent())
+        if (c == &control) {
+            SetFocus(nullptr);
+            return;
+        }
+}
+
 bool CPaintManagerUI::MoveFocus(bool forward) {
     if (!m_root) return false;
     std::vector<CControlUI*> order;
     m_root->ForEach([&](CControlUI& c) {
-        if (c.IsTabStop() && c.IsVisible() && c.IsEnabledInTree()) order.push_back(&c);
+        if (c.IsTabStop() && c.IsVisibleInTree() && c.IsEnabledInTree()) order.push_back(&c);
     });
     if (order.empty()) return false;
     auto it = std::find(order.begin(), order.end(), m_focus);
@@ -564,6 +590,7 @@ void CPaintManagerUI::DispatchAsyncNotifications() {
 }
 
 void CPaintManagerUI::DeliverNotify(TNotifyUI& msg) {
+    NoteSectionChoice(msg);
     if (msg.pSender && !msg.pSender->OnNotify(msg)) return;
     // Listeners may add or remove listeners while handling.
     auto listeners = m_notifiers;
@@ -613,6 +640,17 @@ void CPaintManagerUI::Paint(QPainter& painter, const UiRect& rcPaint) {
     CRenderContext ctx(painter, *this);
     m_root->DoPaint(ctx, rcPaint);
 }
+
+void CPaintManagerUI::SetTextFitCheck(bool on) {
+    m_textFitCheck = on;
+    m_clippedTexts.clear();
+}
+
+void CPaintManagerUI::ReportClippedText(ClippedText text) {
+    if (m_textFitCheck) m_clippedTexts.push_back(std::move(text));
+}
+
+std::vector<CPaintManagerUI::ClippedText> CPaintManagerUI::TakeClippedTexts() { return std::exchange(m_clippedTexts, {}); }
 
 bool CPaintManagerUI::SaveSnapshot(const std::string& pngPath) {
     UiSize size = GetClientSize();

@@ -151,6 +151,8 @@ public:
     // ---- Focus, hover, capture ----------------------------------------
     CControlUI* GetFocus() const { return m_focus; }
     void SetFocus(CControlUI* control);
+    // Takes the focus away when it is on `control` or inside it.
+    void DropFocusWithin(const CControlUI& control);
     CControlUI* GetHover() const { return m_hover; }
     void SetCapture(CControlUI* control) { m_capture = control; }
     void ReleaseCapture() { m_capture = nullptr; }
@@ -180,6 +182,20 @@ public:
     // Renders the whole window (layout size at its scale) to a PNG file.
     bool SaveSnapshot(const std::string& pngPath);
 
+    // ---- Texts that do not fit ------------------------------------------
+    // While the check is on, every text painted that is cut by its control
+    // or a parent, or shortened with an ellipsis, is reported.
+    struct ClippedText {
+        std::string control;  // name of the control drawing it
+        std::string text;     // the whole text
+        bool ellipsised = false;
+    };
+    void SetTextFitCheck(bool on);
+    bool IsTextFitCheckOn() const { return m_textFitCheck; }
+    void ReportClippedText(ClippedText text);
+    // The reports since the last call (and empties the list).
+    std::vector<ClippedText> TakeClippedTexts();
+
     struct Impl;
     Impl& GetImpl() const { return *m_impl; }
 
@@ -190,6 +206,12 @@ private:
     void SendEvent(CControlUI* control, int type, UiPoint pt, WPARAM wParam = 0, LPARAM lParam = 0,
                    UINT keyState = 0, char32_t chKey = 0);
     bool MoveFocus(bool forward);
+    // Ctrl+Tab / Ctrl+PgDn / Ctrl+PgUp between the window's section tabs
+    // (controls with sectiontab="true"), and shortcut="alt+1"-style keys.
+    bool HandleNavigationKey(WPARAM key, LPARAM lParam);
+    bool StepSection(bool forward);
+    void ActivateByKey(CControlUI* control);
+    void NoteSectionChoice(const TNotifyUI& msg);
 
     std::unique_ptr<Impl> m_impl;
     CWindowWnd* m_window = nullptr;
@@ -212,6 +234,9 @@ private:
     ARGB m_defaultDisabledColor = 0xFF6B7080u;
     std::vector<INotifyUI*> m_notifiers;
     std::vector<IMessageFilterUI*> m_filters;
+    std::string m_currentSection;  // name of the section tab last chosen
+    bool m_textFitCheck = false;
+    std::vector<ClippedText> m_clippedTexts;
 };
 
 }  // namespace kit

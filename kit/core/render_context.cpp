@@ -2,12 +2,15 @@
 
 #include <QFontMetrics>
 #include <QLinearGradient>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
 
+#include "kit/core/control_ui.h"
 #include "kit/core/image_description.h"
 #include "kit/core/paint_manager_impl.h"
+#include "kit/core/paint_manager_ui.h"
 
 namespace kit {
 namespace {
@@ -99,15 +102,44 @@ void CRenderContext::DrawText(const UiRect& rc, std::string_view text, ARGB colo
     flags |= (style & DT_VCENTER) ? Qt::AlignVCenter : (style & DT_BOTTOM) ? Qt::AlignBottom : Qt::AlignTop;
     if (style & DT_WORDBREAK) flags |= Qt::TextWordWrap;
     else flags |= Qt::TextSingleLine;
+    const QString whole = s;
     if ((style & DT_END_ELLIPSIS) && !(style & DT_WORDBREAK)) {
         QFontMetrics fm(qfont);
         s = fm.elidedText(s, Qt::ElideRight, rc.GetWidth());
     }
+    if (m_manager.IsTextFitCheckOn()) CheckTextFits(rc, whole, s, qfont, flags);
     m_painter.save();
     m_painter.setFont(qfont);
     m_painter.setPen(ToQColor(color));
     m_painter.drawText(ToRect(rc), flags, s);
     m_painter.restore();
+}
+
+void CRenderContext::CheckTextFits(const UiRect& rc, const QString& text, const QString& shown, const QFont& font,
+                                   int flags) {
+    const QRectF box = ToRectF(rc);
+    const QFontMetricsF fm(font);
+    const QRectF lines = fm.boundingRect(box, flags, text);
+    // What counts is the ink: a line box taller than its control cuts nothing
+    // while the glyphs themselves stay inside.
+    const QRectF ink = fm.tightBoundingRect(text);
+    const qreal firstBaseline = lines.top() + fm.ascent();
+    const qreal lastBaseline = lines.bottom() - fm.descent();
+    bool cut = lines.width() > box.width() + 0.5 || firstBaseline + ink.top() < box.top() - 0.5 ||
+               lastBaseline + std::max<qreal>(0, ink.bottom()) > box.bottom() + 0.5;
+    // Cut off by a parent's edge (scrolled lists are cut top and bottom on purpose).
+    if (!cut && m_painter.hasClipping()) {
+        const QRectF clip = m_painter.clipBoundingRect();
+        const QRectF drawn = lines.intersected(box);
+        cut = drawn.left() < clip.left() - 0.5 || drawn.right() > clip.right() + 0.5;
+    }
+    const bool ellipsised = shown != text;
+    if (!cut && !ellipsised) return;
+    CPaintManagerUI::ClippedText report;
+    report.control = m_textOwner ? m_textOwner->GetName() : std::string();
+    report.text = text.toStdString();
+    report.ellipsised = ellipsised;
+    m_manager.ReportClippedText(std::move(report));
 }
 
 void CRenderContext::DrawCheckMark(const UiRect& rc, ARGB color) {
@@ -155,12 +187,20 @@ bool CRenderContext::DrawImage(const UiRect& control, std::string_view descripti
 
 bool CRenderContext::DrawImage(const UiRect& control, const ImageDescription& d) {
     if (d.IsEmpty()) return false;
-    const QImage* image = m_manager.GetImpl().Image(m_manager, d.file, d.mask ? &*d.mask : nullptr);
+    // Where one layout unit covers more than one device pixel (a scaled
+    // interface or a high-density screen), the skin's @2x drawing is used.
+    const double unit = m_painter.worldTransform().m11() *
+                        (m_painter.device() ? m_painter.device()->devicePixelRatioF() : 1.0);
+    const bool sharp = unit > 1.25 && !d.xtiled && !d.ytiled;
+    const QImage* image = m_manager.GetImpl().Image(m_manager, d.file, d.mask ? &*d.mask : nullptr, sharp);
     if (!image) return false;
+    // Source rectangles and corners are in layout units of the plain image.
+    const double ratio = image->devicePixelRatio();
+    const QRect whole(0, 0, static_cast<int>(image->width() / ratio), static_cast<int>(image->height() / ratio));
 
-    QRect src = image->rect();
+    QRect src = whole;
     if (d.source) {
-        src = QRect(d.source->left, d.source->top, d.source->GetWidth(), d.source->GetHeight()).intersected(image->rect());
+        src = QRect(d.source->left, d.source->top, d.source->GetWidth(), d.source->GetHeight()).intersected(whole);
         if (src.isEmpty()) return false;
     }
     UiRect dst = control;
@@ -198,7 +238,7 @@ bool CRenderContext::DrawImage(const UiRect& control, const ImageDescription& d)
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             if (d.hole && row == 1 && col == 1) continue;
-            QRect s(sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]);
+            QRectF s(sx[col] * ratio, sy[row] * ratio, (sx[col + 1] - sx[col]) * ratio, (sy[row + 1] - sy[row]) * ratio);
             QRectF t(dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]);
             if (s.isEmpty() || t.isEmpty()) continue;
             m_painter.drawImage(t, *image, s);

@@ -7,10 +7,13 @@
 
 #include "kit/core/ui_types.h"
 
+class QFont;
 class QPainter;
+class QString;
 
 namespace kit {
 
+class CControlUI;
 class CPaintManagerUI;
 struct ImageDescription;
 
@@ -53,9 +56,15 @@ public:
     void PushClip(const UiRect& rc, int radius = 0);
     void PopClip();
 
+    // The control whose texts are drawn next (named when a text does not fit).
+    void SetTextOwner(const CControlUI* owner) { m_textOwner = owner; }
+
 private:
+    void CheckTextFits(const UiRect& rc, const QString& text, const QString& shown, const QFont& font, int flags);
+
     QPainter& m_painter;
     CPaintManagerUI& m_manager;
+    const CControlUI* m_textOwner = nullptr;
 };
 
 }  // namespace kit

@@ -6,7 +6,9 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <map>
 #include <mutex>
 #include <unordered_map>
@@ -44,6 +46,20 @@ private:
 };
 
 namespace {
+
+// Where a window may go on a screen. The offscreen platform's pretend screen
+// is no place a user looks at: there a window keeps its layout's size.
+QRect ScreenArea(QScreen* screen) {
+    constexpr int kUnbounded = 1 << 15;
+    if (!screen || QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return QRect(0, 0, kUnbounded, kUnbounded);
+    QRect area = screen->availableGeometry();
+    // At a fractional scale the area in device-independent pixels is rounded
+    // up (1366 pixels at 150 % are 911 units, 1367 pixels): one unit less.
+    const qreal ratio = screen->devicePixelRatio();
+    if (ratio != std::floor(ratio)) area.adjust(0, 0, -1, -1);
+    return area;
+}
 
 struct Registry {
     std::mutex mutex;
@@ -182,9 +198,8 @@ WindowHandle CWindowWnd::Create(WindowHandle parent, std::string_view name, UINT
         if (init.cx > 0 && init.cy > 0) ResizeClient(cx > 0 ? cx : init.cx, cy > 0 ? cy : init.cy);
     }
     if (m_native->pm && m_native->pm->GetMinInfo().cx > 0) {
-        const double s = m_native->pm->GetScale() / 100.0;
-        UiSize min = m_native->pm->GetMinInfo();
-        m_native->host->setMinimumSize(static_cast<int>(min.cx * s), static_cast<int>(min.cy * s));
+        QScreen* screen = m_native->host->screen() ? m_native->host->screen() : QGuiApplication::primaryScreen();
+        FitInto(ScreenArea(screen));
     }
     if (m_native->pm && m_native->pm->GetRoundCorner().cx > 0)
         m_native->host->setAttribute(Qt::WA_TranslucentBackground);
@@ -267,15 +282,51 @@ void CWindowWnd::OnNativeGone() {
 void CWindowWnd::CenterWindow() {
     HostWidget* host = m_native->host;
     if (!host) return;
-    QRect area;
-    if (CWindowWnd* owner = FromHandle(m_native->owner); owner && owner->m_native->host) {
+    QScreen* screen = host->screen() ? host->screen() : QGuiApplication::primaryScreen();
+    if (CWindowWnd* owner = FromHandle(m_native->owner); owner && owner->m_native->host)
+        screen = owner->m_native->host->screen() ? owner->m_native->host->screen() : screen;
+    const QRect available = ScreenArea(screen);
+    FitInto(available);
+    QRect area = available;
+    if (CWindowWnd* owner = FromHandle(m_native->owner); owner && owner->m_native->host)
         area = owner->m_native->host->frameGeometry();
-    } else {
-        QScreen* screen = host->screen() ? host->screen() : QGuiApplication::primaryScreen();
-        area = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
-    }
-    QSize size = host->size();
-    host->move(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2);
+    const QSize size = host->size();
+    QPoint at(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2);
+    // Whatever it is centred on, the whole window stays on its screen.
+    at.setX(std::clamp(at.x(), available.left(), std::max(available.left(), available.right() + 1 - size.width())));
+    at.setY(std::clamp(at.y(), available.top(), std::max(available.top(), available.bottom() + 1 - size.height())));
+    host->move(at);
+}
+
+void CWindowWnd::FitInto(const QRect& available) {
+    HostWidget* host = m_native->host;
+    if (!host || !m_native->pm) return;
+    const double s = m_native->pm->GetScale() / 100.0;
+    // A window whose layout scrolls may become smaller than its layout; the
+    // smallest size it takes never exceeds the screen either.
+    const UiSize min = m_native->pm->GetMinInfo();
+    if (min.cx > 0 && min.cy > 0)
+        host->setMinimumSize(std::min(static_cast<int>(min.cx * s), available.width()),
+                             std::min(static_cast<int>(min.cy * s), available.height()));
+    const UiRect box = m_native->pm->GetSizeBox();
+    const bool resizable = box.left > 0 || box.top > 0 || box.right > 0 || box.bottom > 0;
+    if (!resizable && min.cx <= 0) return;  // fixed size: only moved
+    const int cx = std::min(host->width(), available.width());
+    const int cy = std::min(host->height(), available.height());
+    if (cx != host->width() || cy != host->height())
+        ResizeClient(static_cast<int>(cx / s), static_cast<int>(cy / s));
+}
+
+void CWindowWnd::OnHostResized() {
+    HostWidget* host = m_native->host;
+    if (!host) return;
+    // The user or the window system resized the window: the layout follows.
+    const double s = m_native->pm ? m_native->pm->GetScale() / 100.0 : 1.0;
+    const UiSize now{static_cast<int>(host->width() / s + 0.5), static_cast<int>(host->height() / s + 0.5)};
+    const int expectedCx = static_cast<int>(m_native->logicalSize.cx * s + 0.5);
+    const int expectedCy = static_cast<int>(m_native->logicalSize.cy * s + 0.5);
+    if (host->width() != expectedCx) m_native->logicalSize.cx = now.cx;
+    if (host->height() != expectedCy) m_native->logicalSize.cy = now.cy;
 }
 
 void CWindowWnd::ResizeClient(int cx, int cy) {

@@ -14,6 +14,8 @@
 #include "kit/core/ui_messages.h"
 #include "kit/core/ui_types.h"
 
+class QRect;
+
 namespace kit {
 
 class CPaintManagerUI;
@@ -44,9 +46,13 @@ public:
     UINT ShowModal();
     void Close(UINT ret = IDOK);
     void DestroyWindow();
-    // Centres on the owner, or on the screen when there is none.
+    // Centres on the owner, or on the screen when there is none, keeping the
+    // whole window on the screen (a resizable window shrinks to fit it).
     void CenterWindow();
     void ResizeClient(int cx = -1, int cy = -1);
+    // Keeps a window with a minimum size ("mininfo") or a size box inside
+    // `available` (screen pixels): no larger, and no larger minimum.
+    void FitInto(const QRect& available);
     UiSize GetClientSize() const;         // layout units
     UiRect GetWindowRect() const;         // screen coordinates
     void MoveWindow(int x, int y);
@@ -93,6 +99,7 @@ private:
     LRESULT Dispatch(UINT uMsg, WPARAM wParam, LPARAM lParam);
     void OnNativeGone();
     void ReleaseNative();  // without calling back into the object
+    void OnHostResized();
 
     struct Native;
     std::unique_ptr<Native> m_native;

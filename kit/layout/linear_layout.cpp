@@ -63,6 +63,37 @@ LinearLayoutResult LayoutLinear(const std::vector<std::unique_ptr<CControlUI>>& 
     }
     if (counted > 1) fixedTotal += (counted - 1) * childPadding;
 
+    // Too little room: fixed children with a smaller minimum give way, each
+    // in proportion to what it can give, so the row's end stays in view.
+    std::vector<int> shrink(items.size(), 0);
+    if (fixedTotal > availMain) {
+        int room = 0;
+        for (size_t i = 0; i < items.size(); ++i) {
+            const CControlUI& c = *items[i];
+            if (!c.IsVisible() || c.IsFloat() || ax.Main(estimates[i]) == 0 || ax.MinMain(c) <= 0) continue;
+            room += std::max(0, Clamp(ax.Main(estimates[i]), ax.MinMain(c), ax.MaxMain(c)) - ax.MinMain(c));
+        }
+        const int deficit = std::min(room, fixedTotal - availMain);
+        int given = 0;
+        for (size_t i = 0; i < items.size() && room > 0; ++i) {
+            const CControlUI& c = *items[i];
+            if (!c.IsVisible() || c.IsFloat() || ax.Main(estimates[i]) == 0 || ax.MinMain(c) <= 0) continue;
+            const int can = std::max(0, Clamp(ax.Main(estimates[i]), ax.MinMain(c), ax.MaxMain(c)) - ax.MinMain(c));
+            shrink[i] = static_cast<int>(static_cast<long long>(deficit) * can / room);
+            given += shrink[i];
+        }
+        // Rounding leftovers from the first that can still give.
+        for (size_t i = 0; i < items.size() && given < deficit; ++i) {
+            const CControlUI& c = *items[i];
+            if (!c.IsVisible() || c.IsFloat() || ax.Main(estimates[i]) == 0 || ax.MinMain(c) <= 0) continue;
+            const int can = Clamp(ax.Main(estimates[i]), ax.MinMain(c), ax.MaxMain(c)) - ax.MinMain(c) - shrink[i];
+            const int more = std::min(can, deficit - given);
+            shrink[i] += more;
+            given += more;
+        }
+        fixedTotal -= given;
+    }
+
     // Adjustable children share the rest; the min height they were counted
     // with above comes back to them here.
     int rest = std::max(0, availMain - fixedTotal);
@@ -87,7 +118,7 @@ LinearLayoutResult LayoutLinear(const std::vector<std::unique_ptr<CControlUI>>& 
             ++adjustableSeen;
             main = ax.MinMain(c) + share + (adjustableSeen == adjustables ? remainder : 0);
         }
-        main = Clamp(main, ax.MinMain(c), ax.MaxMain(c));
+        main = Clamp(main, ax.MinMain(c), ax.MaxMain(c)) - shrink[i];
 
         int padCross = ax.PadCrossBefore(pad) + ax.PadCrossAfter(pad);
         int cross = ax.Cross(estimates[i]);

@@ -8,8 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+
 #include "key_edit_driver.h"
 #include "key_macro/key_catalogue.h"
+#include "kit/core/host_widget.h"
 #include "shell/localisation.h"
 #include "shell_test_support.h"
 #include "test_support.h"
@@ -169,6 +173,47 @@ TEST_F(KeyEditTest, TheModifierBoxesGiveTheModifiersAndEditTheLabel) {
     }));
     EXPECT_EQ(slot.action, (KeyAction{0x02, 0x03, 0x00, 0x04}));
     EXPECT_EQ(key_macro::KeyActionCaption(slot.action, model_), "Ctrl+Shift+A");
+}
+
+TEST_F(KeyEditTest, ModifiersHeldWhileAKeyGoesDownAreTaken) {
+    // Real key events of the window system, as a user's Ctrl+C and Alt+Shift+F4 arrive.
+    auto send = [&](QEvent::Type type, int key, Qt::KeyboardModifiers mods, quint32 keysym) {
+        QKeyEvent event(type, key, mods, 0, keysym, 0);
+        QApplication::sendEvent(dialog_->GetHostWidget(), &event);
+    };
+    struct Case {
+        Qt::KeyboardModifiers mods;
+        int key;
+        quint32 keysym;
+        const char* label;
+        KeyAction action;
+    };
+    const Case cases[] = {
+        {Qt::ControlModifier, Qt::Key_C, 'c', "Ctrl+C", {0x02, 0x01, 0x00, 0x06}},
+        {Qt::AltModifier | Qt::ShiftModifier, Qt::Key_F4, 0xFFC1, "Shift+Alt+F4", {0x02, 0x06, 0x00, 0x3D}},
+    };
+    for (const Case& c : cases) {
+        KeySlot slot{{0x02, 0, 0, 0}, 3};
+        ASSERT_TRUE(Run(slot, [&](KeyEdit_Quoll&) {
+            send(QEvent::KeyPress, c.key, c.mods, c.keysym);
+            send(QEvent::KeyRelease, c.key, c.mods, c.keysym);
+            EXPECT_TRUE(LabelReads(c.label)) << KeyLabel();
+        }));
+        EXPECT_EQ(slot.action, c.action) << c.label;
+    }
+}
+
+TEST_F(KeyEditTest, TabAndKeysPressedOnTheDialogsButtonsWorkTheDialogInstead) {
+    KeySlot slot{{0x02, 0, 0, 0}, 3};
+    ASSERT_TRUE(Run(slot, [&](KeyEdit_Quoll&) {
+        Press(kVkC);
+        Press(kit::VK_TAB);
+        EXPECT_EQ(KeyLabel(), "C") << "Tab moves on";
+        Control("btn_ok_Quoll")->SetFocus();
+        Press(kit::VK_RETURN);
+        EXPECT_EQ(KeyLabel(), "C") << "Enter on OK presses OK";
+    }));
+    EXPECT_EQ(slot.action, (KeyAction{0x02, 0x00, 0x00, 0x06}));
 }
 
 TEST_F(KeyEditTest, OnlyTheKeyboardSectionListensToTheKeyboard) {

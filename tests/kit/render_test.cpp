@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <cstdio>
 
 #include "kit_test_support.h"
 
@@ -28,8 +29,9 @@ std::string MakeGridImage() {
     return path;
 }
 
-QImage Render(const std::string& folder, const std::string& image) {
+QImage Render(const std::string& folder, const std::string& image, int scale = 100) {
     CPaintManagerUI pm;
+    pm.SetScale(scale);
     pm.SetResourceRoot(folder);
     CDialogBuilder builder;
     auto root = builder.CreateFromString("<Window size=\"90,60\"><Control bkimage=\"" + image + "\"/></Window>", nullptr, &pm);
@@ -70,12 +72,35 @@ TEST(Render, NineGridKeepsCornersAndStretchesTheRest) {
     }
 }
 
+TEST(Render, ScaledInterfacesDrawTheDoubleSizeImageWithTheSameGrid) {
+    test::EnsureApp();
+    std::string grid = MakeGridImage();
+    const std::string folder = grid.substr(0, grid.rfind('/'));
+    // The @2x twin: the same grid at twice the size, its middle cyan.
+    QImage large = QImage(QString::fromStdString(grid)).scaled(60, 60);
+    QPainter(&large).fillRect(20, 20, 20, 20, QColor::fromRgba(0xFF00FFFF));
+    ASSERT_TRUE(large.save(QString::fromStdString(folder + "/grid@2x.png")));
+    const QImage plain = Render(folder, "file='grid.png' corner='10,10,10,10'");
+    EXPECT_EQ(plain.pixel(45, 30), kMid) << "at 100 % the plain image";
+    const QImage sharp = Render(folder, "file='grid.png' corner='10,10,10,10'", 200);
+    ASSERT_EQ(sharp.size(), QSize(180, 120));
+    EXPECT_EQ(sharp.pixel(90, 60), 0xFF00FFFFu);
+    EXPECT_EQ(sharp.pixel(2, 2), kTL);
+    EXPECT_EQ(sharp.pixel(18, 18), kTL);
+    EXPECT_EQ(sharp.pixel(177, 117), kBR);
+    EXPECT_EQ(sharp.pixel(90, 8), kEdge);
+    // A source rectangle names the plain image's pixels.
+    EXPECT_EQ(Render(folder, "file='grid.png' source='0,0,10,10'", 200).pixel(90, 60), kTL);
+    std::remove((folder + "/grid@2x.png").c_str());
+}
+
 TEST(Render, DefaultLookPaintsButtonsAndAccentsSelections) {
     test::EnsureApp();
     CPaintManagerUI pm;
     CDialogBuilder builder;
-    auto root = builder.CreateFromString(R"(<Window size="200,40"><HorizontalLayout>
+    auto root = builder.CreateFromString(R"(<Window size="300,40"><HorizontalLayout>
         <Button text="" width="100"/><Option text="" buttonstyle="true" selected="true" width="100"/>
+        <Button text="" width="100" bkcolor="#FF2F6FEB" enabled="false"/>
         </HorizontalLayout></Window>)",
                                          nullptr, &pm);
     pm.AttachDialog(std::move(root));
@@ -85,6 +110,7 @@ TEST(Render, DefaultLookPaintsButtonsAndAccentsSelections) {
     EXPECT_EQ(img.pixel(50, 20), 0xFF262A33u);   // button surface
     EXPECT_EQ(img.pixel(150, 20), 0xFF4F8CFFu);  // selected option in the accent colour
     EXPECT_EQ(qAlpha(img.pixel(0, 0)), 0);       // rounded corner left transparent
+    EXPECT_EQ(img.pixel(250, 20), 0xFF20232Au);  // a disabled coloured button goes grey, its text readable
 }
 
 }  // namespace

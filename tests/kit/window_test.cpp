@@ -141,6 +141,100 @@ TEST_F(Windows, InterfaceScaleEnlargesTheWindowAndKeepsHitTesting) {
     EXPECT_FALSE(window.GetPaintManager().IsCaptionPoint({100, 20}));  // the button covers it
 }
 
+// A resizable window: it fits a small screen by scrolling its body, and when
+// the user enlarges it the layout fills the whole new area.
+const char* kResizable = R"(
+<Window size="600,400" mininfo="300,200" sizebox="4,4,4,4">
+  <VerticalLayout name="root">
+    <Control height="30"/>
+    <VerticalLayout name="body" vscrollbar="true" hscrollbar="true">
+      <HorizontalLayout name="content" minwidth="600" minheight="370"><Control/></HorizontalLayout>
+    </VerticalLayout>
+  </VerticalLayout>
+</Window>)";
+
+TEST_F(Windows, AResizableWindowFitsTheScreenAndItsLayoutFollowsEveryResize) {
+    struct Case {
+        int scale;
+        QRect screen;
+        QSize host;
+        QSize minimum;
+    };
+    const Case cases[] = {
+        {100, QRect(0, 0, 1920, 1080), QSize(600, 400), QSize(300, 200)},
+        {100, QRect(0, 0, 500, 300), QSize(500, 300), QSize(300, 200)},
+        {200, QRect(0, 0, 683, 384), QSize(682, 384), QSize(600, 384)},
+    };
+    for (const Case& c : cases) {
+        test::TestWindow window(kResizable);
+        window.Open();
+        window.ShowWindow(true, true);
+        window.GetPaintManager().SetScale(c.scale);
+        window.FitInto(c.screen);
+        EXPECT_EQ(window.Host()->size(), c.host) << c.scale;
+        EXPECT_EQ(window.Host()->minimumSize(), c.minimum) << c.scale;
+        test::ProcessEvents();
+        window.GetPaintManager().UpdateLayout();
+        auto* body = static_cast<CContainerUI*>(window.Find("body"));
+        const bool cut = c.host != QSize(600, 400) * (c.scale / 100);
+        EXPECT_EQ(body->GetVerticalScrollBar() && body->GetVerticalScrollBar()->IsVisible(), cut) << c.scale;
+    }
+    test::TestWindow window(kResizable);
+    window.Open();
+    window.ShowWindow(true, true);
+    test::ProcessEvents();
+    window.Host()->resize(900, 700);
+    test::ProcessEvents();
+    window.GetPaintManager().UpdateLayout();
+    EXPECT_EQ(window.GetClientSize(), (UiSize{900, 700}));
+    EXPECT_EQ(window.Find("root")->GetPos(), (UiRect{0, 0, 900, 700}));
+    EXPECT_EQ(window.Find("content")->GetPos().GetWidth(), 900);
+}
+
+TEST_F(Windows, ARowTooShortShrinksWhatHasAMinimumSoItsEndStaysInView) {
+    // Title 100 (min 40), spacer, combo 120 (min 60), close 30: 250 wide.
+    const char* row = R"(
+<Window size="250,30">
+  <HorizontalLayout>
+    <Label name="title" width="100" minwidth="40"/><Control name="gap"/>
+    <Control name="combo" width="120" minwidth="60"/><Button name="close" width="30"/>
+  </HorizontalLayout>
+</Window>)";
+    struct Case {
+        int width;
+        int title, combo, closeRight;
+    };
+    const Case cases[] = {
+        {300, 100, 120, 300},  // room to spare: the gap takes it
+        {250, 100, 120, 250},
+        {190, 70, 90, 190},    // 60 too short: each gives in proportion to what it can (60 and 60)
+        {130, 40, 60, 130},    // both at their minimum
+        {100, 40, 60, 130},    // below every minimum the row is cut at its end
+    };
+    for (const Case& c : cases) {
+        test::TestWindow window(row);
+        window.Open();
+        window.ResizeClient(c.width, 30);
+        window.GetPaintManager().NeedUpdate();
+        window.GetPaintManager().UpdateLayout();
+        EXPECT_EQ(window.Find("title")->GetWidth(), c.title) << c.width;
+        EXPECT_EQ(window.Find("combo")->GetWidth(), c.combo) << c.width;
+        EXPECT_EQ(window.Find("close")->GetPos().right, c.closeRight) << c.width;
+    }
+}
+
+TEST_F(Windows, ARoundedWindowIsCutToItsShapeSoNoCornerShowsBlack) {
+    test::TestWindow window(R"(<Window size="200,100" roundcorner="12,12"><Control bkcolor="#FF1B1E25"/></Window>)");
+    window.Open();
+    window.ShowWindow(true, true);
+    test::ProcessEvents();
+    const QRegion mask = window.Host()->mask();
+    EXPECT_FALSE(mask.contains(QPoint(0, 0)));
+    EXPECT_FALSE(mask.contains(QPoint(199, 99)));
+    EXPECT_TRUE(mask.contains(QPoint(100, 50)));
+    EXPECT_TRUE(mask.contains(QPoint(12, 0)));
+}
+
 TEST_F(Windows, FindWindowByClassIgnoresCase) {
     test::TestWindow window(kLayout, "VORTELIN");
     WindowHandle h = window.Open();

@@ -78,7 +78,7 @@ const std::set<std::string> kSameInEveryLanguage = {"*088", "*100", "*101", "*10
 // Loan words that a language may share with English ("Macro", "Multimedia", ...).
 constexpr size_t kMaxSharedWithEnglish = 4;
 
-// Sentences shown in message boxes, the start-up box and the pointer hint; the rest sits on
+// Sentences shown in message boxes, the start-up box, the pointer hint and the keyboard help; the rest sits on
 // buttons, list items and labels and must stay short.
 const std::set<std::string> kSentences = {"*081", "*083", "*183", "*305", "*311", "*312",
                                           "*449", "*481", "*482", "*483", "*484", "*485",
@@ -87,7 +87,7 @@ const std::set<std::string> kSentences = {"*081", "*083", "*183", "*305", "*311"
                                           "*801", "*820", "*821", "*822", "*823", "*824",
                                           "*825", "*826", "*827", "*828", "*829", "*831", "*832",
                                           "*872", "*873", "*890",
-                                          "*901", "*922", "*923", "*924", "*927",
+                                          "*326", "*901", "*922", "*923", "*924", "*927",
                                           "*943", "*974", "*980", "*981", "*982", "*983", "*984", "*985"};
 constexpr size_t kMaxCaptionLength = 30;
 

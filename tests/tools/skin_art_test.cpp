@@ -64,6 +64,10 @@ TEST(SkinArt, GeneratorWritesEveryImageTheLayoutNamesAndTheSkinKeepsThem) {
             EXPECT_FALSE(frames.front().size().isEmpty());
             if (leaf.endsWith(".gif")) {
                 EXPECT_GT(frames.size(), 1u) << leaf.toStdString() << " does not animate";
+            } else {
+                // Scaled interfaces draw the twice-as-large twin.
+                const QImage twin(folder + "/" + leaf.chopped(4) + "@2x.png");
+                EXPECT_EQ(twin.size(), frames.front().size() * 2) << leaf.toStdString() << "@2x";
             }
         }
     }

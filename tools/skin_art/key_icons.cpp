@@ -3,14 +3,14 @@
 #include <QPainter>
 #include <QPen>
 
+#include "canvas.h"
 #include "digit_glyphs.h"
 #include "skin_palette.h"
 
 namespace skin_art {
 
-QImage KeyIcon(int number, bool hovered) {
-    QImage image(kKeyIconSize, kKeyIconSize, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+QImage KeyIcon(int number, bool hovered, qreal scale) {
+    QImage image = Canvas(kKeyIconSize, kKeyIconSize, scale);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPointF centre(kKeyIconSize / 2.0, kKeyIconSize / 2.0);

@@ -8,6 +8,6 @@ namespace skin_art {
 
 inline constexpr int kKeyIconSize = 28;
 
-QImage KeyIcon(int number, bool hovered);
+QImage KeyIcon(int number, bool hovered, qreal scale = 1);
 
 }  // namespace skin_art

@@ -4,15 +4,15 @@
 #include <QPainter>
 #include <QPen>
 
+#include "canvas.h"
 #include "skin_palette.h"
 
 namespace skin_art {
 
-QImage Keycap(bool changed, bool spacebar) {
+QImage Keycap(bool changed, bool spacebar, qreal scale) {
     const int width = spacebar ? 96 : 32;
     const int height = 32;
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image = Canvas(width, height, scale);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     // The cap's skirt, then its top, lit from above.

@@ -9,6 +9,6 @@ namespace skin_art {
 
 inline constexpr int kKeycapCorner = 8;
 
-QImage Keycap(bool changed, bool spacebar);
+QImage Keycap(bool changed, bool spacebar, qreal scale = 1);
 
 }  // namespace skin_art

@@ -7,6 +7,7 @@
 #include <QRadialGradient>
 #include <array>
 
+#include "canvas.h"
 #include "skin_palette.h"
 
 namespace skin_art {
@@ -89,9 +90,8 @@ void Off(QPainter& p) {
 
 }  // namespace
 
-QImage LedModeIcon(int mode) {
-    QImage image(kLedModeIconSize, kLedModeIconSize, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+QImage LedModeIcon(int mode, qreal scale) {
+    QImage image = Canvas(kLedModeIconSize, kLedModeIconSize, scale);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     switch (mode) {

@@ -10,6 +10,6 @@ namespace skin_art {
 inline constexpr int kLedModeIconSize = 20;
 inline constexpr int kLedModes = 7;
 
-QImage LedModeIcon(int mode);
+QImage LedModeIcon(int mode, qreal scale = 1);
 
 }  // namespace skin_art

@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QPen>
 
+#include "canvas.h"
 #include "skin_palette.h"
 
 namespace skin_art {
@@ -64,9 +65,8 @@ void Movement(QPainter& painter, qreal x) {
 
 }  // namespace
 
-QImage MacroIconStrip() {
-    QImage image(kMacroIconSize * kMacroIcons, kMacroIconSize, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+QImage MacroIconStrip(qreal scale) {
+    QImage image = Canvas(kMacroIconSize * kMacroIcons, kMacroIconSize, scale);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     Clock(painter, 0);
@@ -76,9 +76,8 @@ QImage MacroIconStrip() {
     return image;
 }
 
-QImage RecordButton(bool recording) {
-    QImage image(kRecordButtonWidth, kRecordButtonHeight, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+QImage RecordButton(bool recording, qreal scale) {
+    QImage image = Canvas(kRecordButtonWidth, kRecordButtonHeight, scale);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF face(0.5, 0.5, kRecordButtonWidth - 1, kRecordButtonHeight - 1);

@@ -10,13 +10,13 @@ namespace skin_art {
 // them: delay, release, press, movement.
 inline constexpr int kMacroIconSize = 18;
 inline constexpr int kMacroIcons = 4;
-QImage MacroIconStrip();
+QImage MacroIconStrip(qreal scale = 1);
 
 // The record button: a red dot when idle, a stop square while recording.
 // The middle stretches; the left part holds the mark.
 inline constexpr int kRecordButtonWidth = 80;
 inline constexpr int kRecordButtonHeight = 40;
 inline constexpr int kRecordButtonMarkWidth = 40;
-QImage RecordButton(bool recording);
+QImage RecordButton(bool recording, qreal scale = 1);
 
 }  // namespace skin_art

@@ -6,6 +6,7 @@
 #include <array>
 #include <vector>
 
+#include "canvas.h"
 #include "digit_glyphs.h"
 #include "mouse_painter.h"
 #include "mouse_shape.h"
@@ -50,9 +51,8 @@ void PaintBadge(QPainter& painter, QPointF centre, int number) {
 
 }  // namespace
 
-QImage MousePicture() {
-    QImage image(kMousePictureWidth, kMousePictureHeight, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+QImage MousePicture(qreal scale) {
+    QImage image = Canvas(kMousePictureWidth, kMousePictureHeight, scale);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
 

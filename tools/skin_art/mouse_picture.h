@@ -9,6 +9,6 @@ namespace skin_art {
 inline constexpr int kMousePictureWidth = 300;
 inline constexpr int kMousePictureHeight = 350;
 
-QImage MousePicture();
+QImage MousePicture(qreal scale = 1);
 
 }  // namespace skin_art

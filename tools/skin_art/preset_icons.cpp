@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <array>
 
+#include "canvas.h"
 #include "skin_palette.h"
 
 namespace skin_art {
@@ -102,9 +103,8 @@ void Sight(QPainter& p, int hits) {
 
 }  // namespace
 
-QImage PresetIcon(int preset) {
-    QImage image(kPresetIconWidth, kPresetIconHeight, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+QImage PresetIcon(int preset, qreal scale) {
+    QImage image = Canvas(kPresetIconWidth, kPresetIconHeight, scale);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     if (preset >= 0 && preset < static_cast<int>(kRifles.size()))

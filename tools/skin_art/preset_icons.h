@@ -12,6 +12,6 @@ inline constexpr int kPresetIconWidth = 96;
 inline constexpr int kPresetIconHeight = 40;
 inline constexpr int kFirePresets = 10;
 
-QImage PresetIcon(int preset);
+QImage PresetIcon(int preset, qreal scale = 1);
 
 }  // namespace skin_art

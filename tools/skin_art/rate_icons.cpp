@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPen>
 
+#include "canvas.h"
 #include "skin_palette.h"
 
 namespace skin_art {
@@ -15,9 +16,8 @@ constexpr qreal kBarGap = 5;
 
 }  // namespace
 
-QImage RateIcon(int step, bool marked) {
-    QImage image(kRateIconWidth, kRateIconHeight, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+QImage RateIcon(int step, bool marked, qreal scale) {
+    QImage image = Canvas(kRateIconWidth, kRateIconHeight, scale);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
 

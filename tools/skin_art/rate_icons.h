@@ -10,6 +10,6 @@ inline constexpr int kRateIconWidth = 84;
 inline constexpr int kRateIconHeight = 44;
 
 // step: 1 (125 Hz) to 4 (1000 Hz).
-QImage RateIcon(int step, bool marked);
+QImage RateIcon(int step, bool marked, qreal scale = 1);
 
 }  // namespace skin_art

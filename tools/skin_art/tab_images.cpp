@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPen>
 
+#include "canvas.h"
 #include "skin_palette.h"
 
 namespace skin_art {
@@ -13,18 +14,14 @@ constexpr int kWidth = 48;
 constexpr int kHeight = 40;
 constexpr qreal kRadius = 8;
 
-QImage Blank() {
-    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
-}
+QImage Blank(qreal scale) { return Canvas(kWidth, kHeight, scale); }
 
 const QRectF kFace(0.5, 0.5, kWidth - 1, kHeight - 1);
 
 }  // namespace
 
-QImage TabNormal() {
-    QImage image = Blank();
+QImage TabNormal(qreal scale) {
+    QImage image = Blank(scale);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(palette::kBorder, 1));
@@ -33,8 +30,8 @@ QImage TabNormal() {
     return image;
 }
 
-QImage TabPushed() {
-    QImage image = Blank();
+QImage TabPushed(qreal scale) {
+    QImage image = Blank(scale);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient fill(0, 0, 0, kHeight);

@@ -8,7 +8,7 @@ namespace skin_art {
 
 inline constexpr int kTabCorner = 12;
 
-QImage TabNormal();
-QImage TabPushed();
+QImage TabNormal(qreal scale = 1);
+QImage TabPushed(qreal scale = 1);
 
 }  // namespace skin_art
