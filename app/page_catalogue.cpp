@@ -11,18 +11,10 @@
 namespace shell {
 
 std::unique_ptr<DevicePage> CreateDevicePage(std::string_view tag, kit::WindowHandle owner) {
-    using kit::EqualsNoCase;
-    if (EqualsNoCase(tag, "KeyboardPage")) return std::make_unique<CDialogKeySetting>(owner);
-    if (EqualsNoCase(tag, "MousePageCorvix"))
-        return std::make_unique<CDialogMouseCorvixSetting>(owner);
-    if (EqualsNoCase(tag, "MousePageCorvixDriver"))
-        return std::make_unique<CDialogMouseCorvixDriverSetting>(owner);
-    if (EqualsNoCase(tag, "MousePageQuoll"))
-        return std::make_unique<CDialogMouseQuollSetting>(owner);
-    if (EqualsNoCase(tag, "MousePageTarsel"))
-        return std::make_unique<CDialogMouseTarselSetting>(owner);
-    if (EqualsNoCase(tag, "MousePageVimbra"))
-        return std::make_unique<CDialogMouseVimbraSetting>(owner);
+    // Every row of the family table names its page's tag and class.
+#define HALVANEIT_FAMILY(id, number, slot, name, suffix, data_notice, error_notice, page_tag, page_class, ...) \
+    if (kit::EqualsNoCase(tag, page_tag)) return std::make_unique<page_class>(owner);
+#include "halvaneit_families.def"
     return nullptr;
 }
 

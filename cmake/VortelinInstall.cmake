@@ -32,10 +32,10 @@ set(VORTELIN_PROGRAM_DIR lib/vortelin)
 set(VORTELIN_DEFAULT_IMAGE_LAYOUT "classic" CACHE STRING
     "Memory layout of the default configuration files (classic or strip)")
 if(NOT DEFINED VORTELIN_QUOLL_VID)
-  set(VORTELIN_QUOLL_VID "3151")
+  set(VORTELIN_QUOLL_VID "${VORTELIN_FAMILY_Quoll_VID}")
 endif()
 if(NOT DEFINED VORTELIN_QUOLL_PID)
-  set(VORTELIN_QUOLL_PID "4010")
+  set(VORTELIN_QUOLL_PID "${VORTELIN_FAMILY_Quoll_PID}")
 endif()
 
 # --- default configuration files ----------------------------------------------
@@ -104,7 +104,7 @@ endif()
 # devices in uppercase hexadecimal.
 file(READ ${PROJECT_SOURCE_DIR}/res/linux/70-vortelin.rules vortelin_rule)
 string(TOUPPER "${VORTELIN_QUOLL_VID}:${VORTELIN_QUOLL_PID}" vortelin_rule_ids)
-string(REGEX REPLACE "(\n# Quoll\n[^\n]*KERNELS==\"[?][?][?][?]:)3151:4010[.]"
+string(REGEX REPLACE "(\n# Quoll\n[^\n]*KERNELS==\"[?][?][?][?]:)${VORTELIN_FAMILY_Quoll_VID}:${VORTELIN_FAMILY_Quoll_PID}[.]"
        "\\1${vortelin_rule_ids}." vortelin_rule "${vortelin_rule}")
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/res/linux/70-vortelin.rules CONTENT "${vortelin_rule}")
 # The devices the rule names, as VID:PID (uppercase, once each): the one list

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "quoll_page/fire_macro_editor.h"
+#include "mouse/fire_macro_editor.h"
 
 namespace families {
 
 namespace {
 
-using quoll_page::FireMacro;
+using mouse::FireMacro;
 
 constexpr std::string_view kClassName = "FireMacroSettingPage_Corvix";
 
@@ -18,7 +18,7 @@ constexpr std::string_view kClassName = "FireMacroSettingPage_Corvix";
 // adjustment: its three fire-macro bytes stay as the mouse gave them (the
 // library never takes them back), and its Y axis follows the Y movement of
 // the buffer as a byte, the way the mouse stores it.
-class CorvixFireStore : public quoll_page::FireMacroStore {
+class CorvixFireStore : public mouse::FireMacroStore {
   public:
     explicit CorvixFireStore(CorvixFireHooks hooks) : hooks_(std::move(hooks)) {}
 
@@ -47,7 +47,7 @@ class CorvixFireStore : public quoll_page::FireMacroStore {
             const FireMacro& fire = records[n];
             entry.colour = CorvixColour{fire.c0 & 0xFF, fire.c1 & 0xFF, fire.c2 & 0xFF};
             std::copy(fire.record.begin(), fire.record.end(), entry.buffer.begin());
-            const quoll_page::FireRecordFields fields = quoll_page::ParseFireRecord(fire.record);
+            const mouse::FireRecordFields fields = mouse::ParseFireRecord(fire.record);
             if (fields.yAt >= 0) entry.yAxis = fire.record[static_cast<std::size_t>(fields.yAt)];
             changed = true;
         }
@@ -63,7 +63,7 @@ class CorvixFireEditorSection : public CorvixFireSection {
   public:
     explicit CorvixFireEditorSection(CorvixFireHooks hooks) {
         std::function<bool(kit::ARGB&)> chooseColour = hooks.chooseColour;
-        auto editor = std::make_unique<quoll_page::FireMacroEditor>(
+        auto editor = std::make_unique<mouse::FireMacroEditor>(
             "Corvix", std::make_unique<CorvixFireStore>(std::move(hooks)), std::move(chooseColour));
         editor_ = editor.get();
         Add(std::move(editor));
@@ -74,7 +74,7 @@ class CorvixFireEditorSection : public CorvixFireSection {
     void ForgetEntries() override { editor_->ForgetPreset(); }
 
   private:
-    quoll_page::FireMacroEditor* editor_ = nullptr;
+    mouse::FireMacroEditor* editor_ = nullptr;
 };
 
 }  // namespace

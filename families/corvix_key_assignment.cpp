@@ -9,7 +9,7 @@
 namespace families {
 namespace {
 
-using quoll_page::KeyAction;
+using mouse::KeyAction;
 
 constexpr std::uint8_t kTypeMouseButton = 0x01;
 constexpr std::uint8_t kTypeDeviceFunction = 0x07;
@@ -66,7 +66,7 @@ std::string CorvixKeyCaption(const CorvixKey& key) {
             if (function.code == key.p1) return shell::Localisation::LookUp(function.caption);
         return {};
     }
-    static quoll_page::MouseModel noMacros;
+    static mouse::MouseModel noMacros;
     return key_macro::KeyActionCaption(KeyAction{key.type, key.p1, key.p2, 0}, noMacros);
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "families/corvix_model.h"
-#include "quoll_page/mouse_model.h"
+#include "mouse/mouse_model.h"
 
 namespace families {
 
@@ -17,11 +17,11 @@ namespace families {
 inline constexpr std::uint8_t kCorvixOnlyAction = 0xFF;
 
 // The key action standing for an assignment.
-quoll_page::KeyAction ActionOfCorvixKey(const CorvixKey& key);
+mouse::KeyAction ActionOfCorvixKey(const CorvixKey& key);
 // The assignment an action stands for; none when the Corvix cannot hold it.
-std::optional<CorvixKey> CorvixKeyOfAction(const quoll_page::KeyAction& action);
+std::optional<CorvixKey> CorvixKeyOfAction(const mouse::KeyAction& action);
 // Whether the key assignment dialog may offer an action on a Corvix.
-bool CorvixCanHold(const quoll_page::KeyAction& action);
+bool CorvixCanHold(const mouse::KeyAction& action);
 
 // The label of an assignment in the interface language.
 std::string CorvixKeyCaption(const CorvixKey& key);

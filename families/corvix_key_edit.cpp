@@ -8,8 +8,8 @@ namespace {
 
 // The page's key tables as the dialog sees them: a classic Quoll mouse with
 // the Corvix's two tables and no macros.
-struct KeyEditView : quoll_page::QuollModel {
-    explicit KeyEditView(const quoll_page::MouseModel& tables) {
+struct KeyEditView : mouse::QuollModel {
+    explicit KeyEditView(const mouse::MouseModel& tables) {
         currentProfile = tables.currentProfile;
         keyTables = tables.keyTables;
     }
@@ -18,7 +18,7 @@ struct KeyEditView : quoll_page::QuollModel {
 
 }  // namespace
 
-bool EditCorvixKey(kit::WindowHandle owner, quoll_page::KeySlot& slot, const quoll_page::MouseModel& tables) {
+bool EditCorvixKey(kit::WindowHandle owner, mouse::KeySlot& slot, const mouse::MouseModel& tables) {
     KeyEditView view(tables);
     static const shell::QuollEntryPoints noEntryPoints{};
     KeyEdit_Quoll::Environment environment = KeyEdit_Quoll::DesktopEnvironment();

@@ -5,13 +5,13 @@
 // dialog uploads nothing.
 
 #include "kit/ui_lib.h"
-#include "quoll_page/mouse_model.h"
+#include "mouse/mouse_model.h"
 
 namespace families {
 
 // Runs the dialog modally over `owner` on one button of the current table
 // of `tables`; true when the slot may hold a new assignment. An assignment
 // the dialog cannot show stays as it is unless the user picks another.
-bool EditCorvixKey(kit::WindowHandle owner, quoll_page::KeySlot& slot, const quoll_page::MouseModel& tables);
+bool EditCorvixKey(kit::WindowHandle owner, mouse::KeySlot& slot, const mouse::MouseModel& tables);
 
 }  // namespace families

@@ -10,9 +10,9 @@
 #include "families/corvix_key_edit.h"
 #include "families/page_notices.h"
 #include "key_macro/macro_page_factory.h"
+#include "mouse/quoll_write_kind.h"
 #include "platform/app_folders.h"
 #include "platform/atomic_file.h"
-#include "quoll_page/quoll_write_kind.h"
 #include "shell/family_device_ids.h"
 #include "shell/localisation.h"
 #include "shell/shell_messages.h"
@@ -20,7 +20,7 @@
 namespace families {
 
 using Group = CorvixLink::Group;
-using quoll_page::KeySlot;
+using mouse::KeySlot;
 
 namespace {
 
@@ -42,7 +42,7 @@ std::vector<std::string> DpiFigures() {
 
 CorvixMousePage::Services CorvixMousePage::DesktopServices() {
     Services services;
-    static_cast<CDialogMouseQuollSetting::Services&>(services) = CDialogMouseQuollSetting::DesktopServices();
+    static_cast<key_macro::MousePageServices&>(services) = key_macro::DesktopMousePageServices();
     // The Quoll page's key dialog works on the Quoll mouse: the page runs
     // its own over the Corvix tables.
     services.editKey = nullptr;
@@ -61,7 +61,7 @@ CorvixMousePage::CorvixMousePage(kit::WindowHandle owner, CorvixFamily family,
                }},
       fileContext_{view_, state_, [this](int code) { RaiseWrite(code); }, {}},
       tabs_(context_, family_.suffix,
-            quoll_page::SectionTabs::Actions{[this] { RefreshKeys(); }, {},
+            mouse::SectionTabs::Actions{[this] { RefreshKeys(); }, {},
                                              [this] {
                                                  if (fireSection_) fireSection_->FirstShow();
                                              }}),
@@ -69,15 +69,15 @@ CorvixMousePage::CorvixMousePage(kit::WindowHandle owner, CorvixFamily family,
       dpi_(context_, family_.suffix),
       pointer_(family_.suffix),
       files_(fileContext_, family_.suffix,
-             quoll_page::FileActions::Services{
+             mouse::FileActions::Services{
                  services_.dialogs.get(),
                  [this](const std::string& key) {
                      return !services_.confirm || services_.confirm(this->owner(), shell::Localisation::LookUp(key));
                  },
                  services_.openLink},
-             quoll_page::FileActions::ResetButtons{"reset_data_" + family_.suffix + "_%d",
+             mouse::FileActions::ResetButtons{"reset_data_" + family_.suffix + "_%d",
                                                    {kCorvixDefault1, kCorvixDefault2, kCorvixDefault3}},
-             quoll_page::FileActions::FileCodes{kCorvixSaveFile, kCorvixImportFile}),
+             mouse::FileActions::FileCodes{kCorvixSaveFile, kCorvixImportFile}),
       settings_(model_, family_.suffix, family_.driverMode,
                 CorvixSettingsPanel::Hooks{[this](Group group) { Stage(group); },
                                            [this] { RaiseWrite(kCorvixCommit); }}) {
@@ -149,7 +149,7 @@ void CorvixMousePage::BuildPage() {
 
 std::unique_ptr<kit::CControlUI> CorvixMousePage::CreateControl(std::string_view className) {
     if (auto macros = key_macro::CreateMacroPage(className, family_.suffix,
-                                                 CDialogMouseQuollSetting::MacroServices(services_)))
+                                                 key_macro::MacroServices(services_)))
         return macros;
     auto fire = CreateCorvixFireSection(
         className, CorvixFireHooks{&model_, [this] { Stage(Group::FireMacros); }, [this](kit::ARGB& colour) {
@@ -192,7 +192,7 @@ void CorvixMousePage::SetPageEnabled(bool enabled) {
 void CorvixMousePage::ShowModelInView() {
     view_.currentProfile = std::clamp(model_.keyMode, 0, kCorvixKeyTables - 1);
     for (int t = 0; t < kCorvixKeyTables; ++t) {
-        quoll_page::KeyTable& table = view_.keyTables[t];
+        mouse::KeyTable& table = view_.keyTables[t];
         table.resize(kCorvixKeys);
         for (int k = 0; k < kCorvixKeys; ++k) table[k] = KeySlot{ActionOfCorvixKey(model_.keys[t][k]), k};
     }
@@ -268,14 +268,14 @@ bool CorvixMousePage::EditKey(KeySlot& slot) {
 
 void CorvixMousePage::OnPanelEdit(int kind) {
     switch (kind) {
-        case quoll_page::WRITE_PROFILE:
+        case mouse::WRITE_PROFILE:
             model_.keyMode = view_.currentProfile;
             Stage(Group::KeyMode);
             break;
-        case quoll_page::WRITE_DPI:
+        case mouse::WRITE_DPI:
             OnDpiEdited(state_.dpiLevelBeingWritten);
             break;
-        case quoll_page::WRITE_KEY:
+        case mouse::WRITE_KEY:
             OnKeyEdited(state_.keySlotBeingWritten);
             break;
         default:
@@ -300,7 +300,7 @@ void CorvixMousePage::OnKeyEdited(int slotIndex) {
 void CorvixMousePage::OnDpiEdited(int level) {
     model_.currentLevel = std::clamp(view_.currentDpiLevel, 1, kCorvixDpiLevels) - 1;
     if (level >= 1 && level <= kCorvixDpiLevels) {
-        const quoll_page::DpiLevel& shown = view_.dpiLevels[level - 1];
+        const mouse::DpiLevel& shown = view_.dpiLevels[level - 1];
         // A value between two slider steps stays until the slider moves.
         if (shown.value != model_.dpi[level - 1] / kDpiSliderUnit) model_.dpi[level - 1] = shown.value * kDpiSliderUnit;
         model_.dpiColour[level - 1] = {shown.red, shown.green, shown.blue};

@@ -24,13 +24,13 @@
 #include "families/corvix_model.h"
 #include "families/corvix_settings_panel.h"
 #include "families/page_inbox.h"
-#include "quoll_page/button_panel.h"
-#include "quoll_page/dialog_mouse_quoll_setting.h"
-#include "quoll_page/dpi_panel.h"
-#include "quoll_page/file_actions.h"
-#include "quoll_page/pointer_panel.h"
-#include "quoll_page/quoll_page_context.h"
-#include "quoll_page/section_tabs.h"
+#include "key_macro/mouse_page_services.h"
+#include "mouse/button_panel.h"
+#include "mouse/dpi_panel.h"
+#include "mouse/file_actions.h"
+#include "mouse/pointer_panel.h"
+#include "mouse/quoll_page_context.h"
+#include "mouse/section_tabs.h"
 #include "shell/control_lookup.h"
 #include "shell/device_page.h"
 #include "shell/notify_router.h"
@@ -57,7 +57,7 @@ struct CorvixFamily {
 
 class CorvixMousePage : public shell::DevicePage {
   public:
-    struct Services : CDialogMouseQuollSetting::Services {
+    struct Services : key_macro::MousePageServices {
         // Where the driver mode keeps its LED/DPI word; empty: the user's
         // configuration folder.
         std::string dataFolder;
@@ -107,7 +107,7 @@ class CorvixMousePage : public shell::DevicePage {
         std::string filePath;
     };
     // What the shared panels see: the two key tables, seven DPI levels.
-    struct PanelView : quoll_page::MouseModel {
+    struct PanelView : mouse::MouseModel {
         int ProfileCount() const override { return kCorvixKeyTables; }
     };
 
@@ -123,8 +123,8 @@ class CorvixMousePage : public shell::DevicePage {
     void OnDpiEdited(int level);
     // An edit: the group's setters now, for what changed, the commit later.
     void Stage(CorvixLink::Group group);
-    bool EditKey(quoll_page::KeySlot& slot);
-    std::string CaptionOf(const quoll_page::KeySlot& slot) const;
+    bool EditKey(mouse::KeySlot& slot);
+    std::string CaptionOf(const mouse::KeySlot& slot) const;
 
     void Hand(const std::function<void(News&)>& fill, bool post);
     bool TakeNews();
@@ -143,15 +143,15 @@ class CorvixMousePage : public shell::DevicePage {
     // what a commit stages and sends, and what a failed commit keeps.
     CorvixModel committed_;
     PanelView view_;
-    quoll_page::MousePageState state_;
-    quoll_page::MousePageContext context_;
+    mouse::MousePageState state_;
+    mouse::MousePageContext context_;
     // The file buttons raise the page's own request codes.
-    quoll_page::MousePageContext fileContext_;
-    quoll_page::SectionTabs tabs_;
-    quoll_page::ButtonPanel buttons_;
-    quoll_page::DpiPanel dpi_;
-    quoll_page::PointerPanel pointer_;
-    quoll_page::FileActions files_;
+    mouse::MousePageContext fileContext_;
+    mouse::SectionTabs tabs_;
+    mouse::ButtonPanel buttons_;
+    mouse::DpiPanel dpi_;
+    mouse::PointerPanel pointer_;
+    mouse::FileActions files_;
     CorvixSettingsPanel settings_;
     CorvixFireSection* fireSection_ = nullptr;
     shell::NotifyRouter router_;

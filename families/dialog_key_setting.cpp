@@ -49,7 +49,7 @@ std::size_t PositionOf(const std::string& name) {
 
 CDialogKeySetting::Services CDialogKeySetting::DesktopServices() {
     Services services;
-    static_cast<CDialogMouseQuollSetting::Services&>(services) = CDialogMouseQuollSetting::DesktopServices();
+    static_cast<key_macro::MousePageServices&>(services) = key_macro::DesktopMousePageServices();
     return services;
 }
 

@@ -20,7 +20,7 @@
 #include "families/plenn_key_map.h"
 #include "families/plenn_macro_panel.h"
 #include "families/plenn_macro_slot.h"
-#include "quoll_page/dialog_mouse_quoll_setting.h"
+#include "key_macro/mouse_page_services.h"
 #include "shell/device_api.h"
 #include "shell/device_page.h"
 #include "shell/notify_router.h"
@@ -48,7 +48,7 @@ struct PlennModel {
 class CDialogKeySetting : public shell::DevicePage {
   public:
     // The default files' folder is where DefaultData_1.bin is.
-    struct Services : CDialogMouseQuollSetting::Services {};
+    struct Services : key_macro::MousePageServices {};
     static Services DesktopServices();
 
     explicit CDialogKeySetting(kit::WindowHandle owner);

@@ -27,7 +27,7 @@ MirrorFamily TarselFamily() {
 CDialogMouseTarselSetting::CDialogMouseTarselSetting(kit::WindowHandle owner)
     : CDialogMouseTarselSetting(owner,
                               DesktopServices(shell::DeviceFamily::Tarsel,
-                                              quoll_page::MouseEntriesOf(shell::DeviceApi::Instance().tarsel())),
+                                              mouse::MouseEntriesOf(shell::DeviceApi::Instance().tarsel())),
                               shell::DeviceApi::Instance().tarsel()) {}
 
 CDialogMouseTarselSetting::CDialogMouseTarselSetting(kit::WindowHandle owner, Services services,

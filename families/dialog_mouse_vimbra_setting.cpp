@@ -28,7 +28,7 @@ MirrorFamily VimbraFamily() {
 CDialogMouseVimbraSetting::CDialogMouseVimbraSetting(kit::WindowHandle owner)
     : CDialogMouseVimbraSetting(owner,
                               DesktopServices(shell::DeviceFamily::Vimbra,
-                                              quoll_page::MouseEntriesOf(shell::DeviceApi::Instance().vimbra())),
+                                              mouse::MouseEntriesOf(shell::DeviceApi::Instance().vimbra())),
                               shell::DeviceApi::Instance().vimbra()) {}
 
 CDialogMouseVimbraSetting::CDialogMouseVimbraSetting(kit::WindowHandle owner, Services services,

@@ -6,14 +6,14 @@ namespace families {
 
 namespace {
 
-using quoll_page::FireMacro;
+using mouse::FireMacro;
 
-class MirrorFireStore : public quoll_page::FireMacroStore {
+class MirrorFireStore : public mouse::FireMacroStore {
   public:
     explicit MirrorFireStore(MirrorFireHooks hooks) : hooks_(std::move(hooks)) {}
 
     int PresetCount() const override {
-        return std::clamp(hooks_.presets, 0, quoll_page::FireMacroEditor::kMaxPresets);
+        return std::clamp(hooks_.presets, 0, mouse::FireMacroEditor::kMaxPresets);
     }
     std::vector<int> RecordsOf(int preset) const override {
         if (preset < 0 || preset >= PresetCount()) return {};
@@ -39,13 +39,13 @@ class MirrorFireStore : public quoll_page::FireMacroStore {
 
 }  // namespace
 
-std::unique_ptr<quoll_page::FireMacroEditor> CreateMirrorFireSection(std::string_view className,
+std::unique_ptr<mouse::FireMacroEditor> CreateMirrorFireSection(std::string_view className,
                                                                      MirrorFireHooks hooks) {
     if (!hooks.context || !kit::EqualsNoCase(className, "FireMacroSettingPage_" + hooks.suffix))
         return nullptr;
-    quoll_page::MousePageContext& context = *hooks.context;
+    mouse::MousePageContext& context = *hooks.context;
     std::string suffix = hooks.suffix;
-    return std::make_unique<quoll_page::FireMacroEditor>(
+    return std::make_unique<mouse::FireMacroEditor>(
         std::move(suffix), std::make_unique<MirrorFireStore>(std::move(hooks)),
         [&context](kit::ARGB& colour) {
             return context.chooseColour && context.chooseColour(colour);

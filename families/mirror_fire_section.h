@@ -9,13 +9,13 @@
 #include <string_view>
 #include <vector>
 
-#include "quoll_page/fire_macro_editor.h"
-#include "quoll_page/quoll_page_context.h"
+#include "mouse/fire_macro_editor.h"
+#include "mouse/quoll_page_context.h"
 
 namespace families {
 
 struct MirrorFireHooks {
-    quoll_page::MousePageContext* context = nullptr;  // the page's model and colour picker
+    mouse::MousePageContext* context = nullptr;  // the page's model and colour picker
     std::string suffix;                               // "Tarsel"
     int presets = 0;                                  // the fire macros the family's mice hold
     // The records to send; the page raises its fire-macro write request.
@@ -23,7 +23,7 @@ struct MirrorFireHooks {
 };
 
 // The section for "FireMacroSettingPage_<suffix>", nullptr for any other class name.
-std::unique_ptr<quoll_page::FireMacroEditor> CreateMirrorFireSection(std::string_view className,
+std::unique_ptr<mouse::FireMacroEditor> CreateMirrorFireSection(std::string_view className,
                                                                      MirrorFireHooks hooks);
 
 }  // namespace families

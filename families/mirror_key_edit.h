@@ -6,13 +6,13 @@
 
 #include "families/mirror_model.h"
 #include "kit/ui_lib.h"
-#include "quoll_page/mouse_entry_points.h"
+#include "mouse/mouse_entry_points.h"
 
 namespace families {
 
 // Runs the dialog modally over `owner` on one button's slot; true when the
 // slot may hold a new assignment.
-bool EditMirrorKey(kit::WindowHandle owner, quoll_page::KeySlot& slot, MirrorModel& model,
-                   const quoll_page::MouseEntryPoints& api);
+bool EditMirrorKey(kit::WindowHandle owner, mouse::KeySlot& slot, MirrorModel& model,
+                   const mouse::MouseEntryPoints& api);
 
 }  // namespace families

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "quoll_page/mouse_model.h"
+#include "mouse/mouse_model.h"
 #include "shell/device_family.h"
 
 namespace families {
@@ -18,8 +18,8 @@ using ComboKey = std::array<std::uint8_t, 4>;
 // The library's combo-key slots the page edits.
 inline constexpr std::array<int, 2> kComboSlots{2, 4};
 
-struct MirrorModel : quoll_page::MouseModel {
-    explicit MirrorModel(int profiles = quoll_page::kMaxProfiles) : profiles_(profiles) {}
+struct MirrorModel : mouse::MouseModel {
+    explicit MirrorModel(int profiles = mouse::kMaxProfiles) : profiles_(profiles) {}
 
     // Vimbra only.
     std::array<ComboKey, kComboSlots.size()> comboKeys{};

@@ -10,9 +10,9 @@
 #include "families/page_notices.h"
 #include "key_macro/key_catalogue.h"
 #include "key_macro/macro_page_factory.h"
+#include "mouse/image_file_check.h"
 #include "platform/app_folders.h"
 #include "platform/atomic_file.h"
-#include "quoll_page/image_file_check.h"
 #include "shell/family_device_ids.h"
 #include "shell/localisation.h"
 #include "shell/pointer_state.h"
@@ -20,7 +20,7 @@
 
 namespace families {
 
-using quoll_page::KeySlot;
+using mouse::KeySlot;
 
 namespace {
 
@@ -30,11 +30,11 @@ using namespace notice;
 }  // namespace
 
 MirrorMousePage::Services MirrorMousePage::DesktopServices(shell::DeviceFamily family,
-                                                           const quoll_page::MouseEntryPoints& api) {
+                                                           const mouse::MouseEntryPoints& api) {
     // The Quoll page's dialogs; its key assignment dialog on this family's mouse.
     Services services;
-    static_cast<CDialogMouseQuollSetting::Services&>(services) =
-        CDialogMouseQuollSetting::DesktopServices();
+    static_cast<key_macro::MousePageServices&>(services) =
+        key_macro::DesktopMousePageServices();
     services.editKey = [family, api](kit::WindowHandle owner, KeySlot& slot) {
         return EditMirrorKey(owner, slot, MirrorModel::Of(family), api);
     };
@@ -53,14 +53,14 @@ MirrorMousePage::MirrorMousePage(kit::WindowHandle owner, MirrorFamily family,
                    return services_.chooseColour && services_.chooseColour(this->owner(), colour);
                }},
       panels_(context_, family_.suffix,
-              quoll_page::FileActions::Services{
+              mouse::FileActions::Services{
                   services_.dialogs.get(),
                   [this](const std::string& key) {
                       return !services_.confirm ||
                              services_.confirm(this->owner(), shell::Localisation::LookUp(key));
                   },
                   services_.openLink},
-              quoll_page::MousePagePanels::Options{family_.lightingModeStems, family_.resets, {},
+              mouse::MousePagePanels::Options{family_.lightingModeStems, family_.resets, {},
                                                    [this] {
                                                        if (fire_) fire_->FirstShow();
                                                    }}),
@@ -114,7 +114,7 @@ std::unique_ptr<kit::CControlUI> MirrorMousePage::CreateControl(std::string_view
 
 std::unique_ptr<kit::CControlUI> MirrorMousePage::CreateMacroSection(std::string_view className) {
     return key_macro::CreateMacroPage(className, family_.suffix,
-                                      CDialogMouseQuollSetting::MacroServices(services_));
+                                      key_macro::MacroServices(services_));
 }
 
 MirrorFireHooks MirrorMousePage::FireHooks() {
@@ -275,7 +275,7 @@ const char* MirrorMousePage::WriteFileToMouse(const std::string& path, bool defa
     if (bytes->size() != kMirrorImageSize) return kFileWrongSize;
     // A damaged default file would leave the mouse damaged, to be written
     // again after every restart.
-    if (defaultFile && quoll_page::CheckImageFile(*bytes) != quoll_page::ImageFileCheck::Sound)
+    if (defaultFile && mouse::CheckImageFile(*bytes) != mouse::ImageFileCheck::Sound)
         return kDefaultFileDamaged;
     MirrorImage image{};
     std::copy(bytes->begin(), bytes->end(), image.begin());

@@ -1,6 +1,6 @@
 #pragma once
 // The page of a Tarsel or a Vimbra mouse, the two families whose libraries
-// mirror the Quoll library: the Quoll page's panels under the family's
+// mirror the Quoll library: the shared mouse panels under the family's
 // suffix over the family's model and sync, the family's write codes and its
 // configuration files. A family page adds its layout and its differences.
 //
@@ -19,11 +19,11 @@
 
 #include "families/mirror_fire_section.h"
 #include "families/mirror_model.h"
-#include "families/page_inbox.h"
 #include "families/mirror_sync.h"
-#include "quoll_page/dialog_mouse_quoll_setting.h"
-#include "quoll_page/mouse_page_panels.h"
-#include "quoll_page/quoll_page_context.h"
+#include "families/page_inbox.h"
+#include "key_macro/mouse_page_services.h"
+#include "mouse/mouse_page_panels.h"
+#include "mouse/quoll_page_context.h"
 #include "shell/control_lookup.h"
 #include "shell/device_page.h"
 #include "shell/notify_router.h"
@@ -37,17 +37,17 @@ struct MirrorFamily {
     std::string layoutFile;       // "XML\\MousePage_Tarsel.xml"
     std::string defaultFileStem;  // "RHMZTarselBData_Cfg": <program folder><stem>N.bin
     std::vector<std::string> lightingModeStems;
-    quoll_page::FileActions::ResetButtons resets;
+    mouse::FileActions::ResetButtons resets;
 };
 
 class MirrorMousePage : public shell::DevicePage {
   public:
     // What the page asks of the world, as the Quoll page does (the default
     // files' folder too); tests give stand-ins.
-    struct Services : CDialogMouseQuollSetting::Services {};
+    struct Services : key_macro::MousePageServices {};
     // The desktop's dialogs; the key assignment dialog works on the family's
     // program-wide model through `api`.
-    static Services DesktopServices(shell::DeviceFamily family, const quoll_page::MouseEntryPoints& api);
+    static Services DesktopServices(shell::DeviceFamily family, const mouse::MouseEntryPoints& api);
 
     MirrorMousePage(kit::WindowHandle owner, MirrorFamily family, std::unique_ptr<MirrorSync> sync,
                     Services services);
@@ -86,8 +86,8 @@ class MirrorMousePage : public shell::DevicePage {
     // Codes after which the mouse is read again before the page is usable.
     virtual bool ReadsAgainAfter(int code) const = 0;
 
-    quoll_page::MousePageContext& Context() { return context_; }
-    const quoll_page::MousePageState& State() const { return state_; }
+    mouse::MousePageContext& Context() { return context_; }
+    const mouse::MousePageState& State() const { return state_; }
     MirrorSync& Sync() { return *sync_; }
 
   private:
@@ -120,13 +120,13 @@ class MirrorMousePage : public shell::DevicePage {
     std::unique_ptr<MirrorSync> sync_;
     Services services_;
     MirrorModel& model_;
-    quoll_page::MousePageState state_;
-    quoll_page::MousePageContext context_;
-    quoll_page::MousePagePanels panels_;
+    mouse::MousePageState state_;
+    mouse::MousePageContext context_;
+    mouse::MousePagePanels panels_;
     shell::NotifyRouter router_;
     kit::CControlUI* body_ = nullptr;
     kit::CControlUI* card_ = nullptr;
-    quoll_page::FireMacroEditor* fire_ = nullptr;
+    mouse::FireMacroEditor* fire_ = nullptr;
     std::vector<int> fireRecordsToSend_;  // edited since the last fire-macro request was taken
     bool shownConnected_ = false;
 

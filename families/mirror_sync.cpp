@@ -1,19 +1,19 @@
 #include "families/mirror_sync.h"
 
 #include "families/mirror_write_code.h"
-#include "quoll_page/edited_fields.h"
+#include "mouse/edited_fields.h"
 
 namespace families {
 
 using shell::callEntry;
-namespace edited = quoll_page::edited;
+namespace edited = mouse::edited;
 
 namespace {
 // A transfer that failed midway is tried again before the write gives up.
 constexpr int kReadAttempts = 3;
 }  // namespace
 
-MirrorSync::MirrorSync(const quoll_page::MouseEntryPoints& api, int fireMacros)
+MirrorSync::MirrorSync(const mouse::MouseEntryPoints& api, int fireMacros)
     : api_(api), shared_(api_), fireMacros_(fireMacros) {}
 
 int MirrorSync::ReadAll(MirrorModel& model, int keyCount) const {

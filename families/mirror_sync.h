@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "families/mirror_model.h"
-#include "quoll_page/mouse_transfers.h"
+#include "mouse/mouse_transfers.h"
 
 namespace families {
 
@@ -24,7 +24,7 @@ struct MirrorWriteRequest {
     int dpiLevelBeingWritten = -1;
     int keySlotBeingWritten = 0;
     int rapidFireEntry = 0;
-    std::vector<quoll_page::KeySlotWrite> rapidFireSlots;
+    std::vector<mouse::KeySlotWrite> rapidFireSlots;
     std::vector<int> fireMacroRecords;  // the records a fire-macro write sends
     unsigned editedFields = 0;          // what the edit changed (edited_fields.h, vimbra_sync.h)
 };
@@ -32,7 +32,7 @@ struct MirrorWriteRequest {
 class MirrorSync {
   public:
     // `fireMacros`: how many fire macros the family's mice hold.
-    MirrorSync(const quoll_page::MouseEntryPoints& api, int fireMacros);
+    MirrorSync(const mouse::MouseEntryPoints& api, int fireMacros);
     virtual ~MirrorSync() = default;
 
     int Open(int vid, int pid, int optionFlag) const { return shared_.Open(vid, pid, optionFlag); }
@@ -62,8 +62,8 @@ class MirrorSync {
     // midway: the getters then give what the mouse holds now.
     bool ReadMouseNow() const;
 
-    const quoll_page::MouseEntryPoints api_;
-    const quoll_page::MouseTransfers shared_;
+    const mouse::MouseEntryPoints api_;
+    const mouse::MouseTransfers shared_;
 
   private:
     const int fireMacros_;

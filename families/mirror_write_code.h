@@ -1,25 +1,25 @@
 #pragma once
 // The Tarsel and Vimbra pages' write requests: the code travels as the second
 // parameter of "WRITE_TarselDATA" / "WRITE_VimbraDATA". Codes 1 to 11 mean
-// what the Quoll page's write kinds of the same number mean, so the shared
+// what the shared mouse write kinds of the same number mean, so the shared
 // panels raise them unchanged. The Quoll page sends its fire macros itself;
 // here they go through the worker like every other write.
 
-#include "quoll_page/quoll_write_kind.h"
+#include "mouse/quoll_write_kind.h"
 
 namespace families {
 
 enum MirrorWriteCode : int {
-    kWriteKeyMode = quoll_page::WRITE_PROFILE,
-    kWriteDpi = quoll_page::WRITE_DPI,
-    kWriteKey = quoll_page::WRITE_KEY,
-    kWriteFireKey1 = quoll_page::WRITE_FIRE_KEY_1,
-    kWriteFireKey3 = quoll_page::WRITE_FIRE_KEY_3,
-    kWriteReportRate = quoll_page::WRITE_REPORT_RATE,
-    kWriteLighting = quoll_page::WRITE_LIGHTING,
+    kWriteKeyMode = mouse::WRITE_PROFILE,
+    kWriteDpi = mouse::WRITE_DPI,
+    kWriteKey = mouse::WRITE_KEY,
+    kWriteFireKey1 = mouse::WRITE_FIRE_KEY_1,
+    kWriteFireKey3 = mouse::WRITE_FIRE_KEY_3,
+    kWriteReportRate = mouse::WRITE_REPORT_RATE,
+    kWriteLighting = mouse::WRITE_LIGHTING,
     kWriteRestoreDefaults = 9,  // Tarsel: the chosen default file; Vimbra: default file 1
-    kWriteSaveFile = quoll_page::WRITE_SAVE_FILE,
-    kWriteImportFile = quoll_page::WRITE_IMPORT_FILE,
+    kWriteSaveFile = mouse::WRITE_SAVE_FILE,
+    kWriteImportFile = mouse::WRITE_IMPORT_FILE,
     kWriteComboKeys = 12,       // Vimbra
     kWriteRandomTime = 13,      // Vimbra
     kWriteDefaultFile2 = 14,    // Vimbra

@@ -9,7 +9,7 @@ constexpr int kTarselFireMacros = 10;
 }  // namespace
 
 TarselSync::TarselSync(const shell::TarselEntryPoints& api)
-    : MirrorSync(quoll_page::MouseEntriesOf(api), kTarselFireMacros), tarsel_(api) {}
+    : MirrorSync(mouse::MouseEntriesOf(api), kTarselFireMacros), tarsel_(api) {}
 
 int TarselSync::ReadWhole() const { return callEntry(tarsel_.ReadDeviceData_Tarsel); }
 

@@ -18,7 +18,7 @@ constexpr std::array<const char*, kComboSwitches> kSwitchNames{
     "result_cpi-_key_switch_mode_Vimbra",   "result_gun_key_switch_mode_Vimbra",
 };
 
-MirrorModel& Model(quoll_page::MousePageContext& context) {
+MirrorModel& Model(mouse::MousePageContext& context) {
     return static_cast<MirrorModel&>(context.model);
 }
 

@@ -6,7 +6,7 @@
 #include <array>
 
 #include "kit/ui_lib.h"
-#include "quoll_page/quoll_page_context.h"
+#include "mouse/quoll_page_context.h"
 #include "shell/control_lookup.h"
 #include "shell/notify_router.h"
 
@@ -22,7 +22,7 @@ inline constexpr int kMillisecondsPerSecond = 1000;
 
 class VimbraComboPanel {
   public:
-    explicit VimbraComboPanel(quoll_page::MousePageContext& context) : context_(context) {}
+    explicit VimbraComboPanel(mouse::MousePageContext& context) : context_(context) {}
 
     void Bind(shell::ControlLookup& lookup);
     void AddRoutes(shell::NotifyRouter& router);
@@ -32,7 +32,7 @@ class VimbraComboPanel {
     void OnSwitch(int n);
     void OnRandomTime();
 
-    quoll_page::MousePageContext& context_;
+    mouse::MousePageContext& context_;
     std::array<kit::COptionUI*, kComboSwitches> switches_{};
     kit::COptionUI* randomOn_ = nullptr;
     kit::CEditUI* randomSeconds_ = nullptr;

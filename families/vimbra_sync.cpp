@@ -16,7 +16,7 @@ int VimbraModeFlag(std::string_view modeName) {
 }
 
 VimbraSync::VimbraSync(const shell::VimbraEntryPoints& api, std::vector<std::string> modeNames)
-    : MirrorSync(quoll_page::MouseEntriesOf(api), kVimbraFireMacros),
+    : MirrorSync(mouse::MouseEntriesOf(api), kVimbraFireMacros),
       vimbra_(api),
       modeNames_(std::move(modeNames)) {}
 

@@ -1,16 +1,16 @@
 #include "key_macro/device_macro_list.h"
 
-#include "quoll_page/quoll_sync.h"
+#include "mouse/quoll_sync.h"
 
 namespace key_macro {
 
 DeviceMacroList ReloadDeviceMacros(const shell::QuollEntryPoints& api) {
-    quoll_page::QuollModel scratch;
-    quoll_page::QuollSync(api).ReadDeviceMacros(scratch);
+    mouse::QuollModel scratch;
+    mouse::QuollSync(api).ReadDeviceMacros(scratch);
     return std::move(scratch.deviceMacros);
 }
 
-std::u16string DeviceMacroName(const quoll_page::DeviceMacro& macro) {
+std::u16string DeviceMacroName(const mouse::DeviceMacro& macro) {
     std::u16string name;
     for (std::size_t i = 0; i + 1 < macro.header.size(); i += 2) {
         const auto unit = static_cast<char16_t>(macro.header[i] << 8 | macro.header[i + 1]);

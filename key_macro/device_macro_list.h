@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "quoll_page/quoll_model.h"
+#include "mouse/quoll_model.h"
 #include "shell/device_api.h"
 
 namespace key_macro {
 
-using DeviceMacroList = std::vector<quoll_page::DeviceMacro>;
+using DeviceMacroList = std::vector<mouse::DeviceMacro>;
 
 // Asks the mouse for macro 0, 1, 2, ... until it answers no more.
 DeviceMacroList ReloadDeviceMacros(const shell::QuollEntryPoints& api);
 
 // The name in a device macro's header (big-endian UTF-16, zero padded).
-std::u16string DeviceMacroName(const quoll_page::DeviceMacro& macro);
+std::u16string DeviceMacroName(const mouse::DeviceMacro& macro);
 
 // Letter case ignored (ASCII letters, as the mouse's names are compared).
 bool SameDeviceMacroName(std::u16string_view a, std::u16string_view b);

@@ -10,8 +10,8 @@
 namespace key_macro {
 namespace {
 
-using quoll_page::KeyAction;
-using quoll_page::MouseModel;
+using mouse::KeyAction;
+using mouse::MouseModel;
 
 // ---- Virtual keys -------------------------------------------------------
 
@@ -196,7 +196,7 @@ std::string RapidFireCaption(const KeyAction& action, MouseModel& model) {
     const int repeat = action.p1 & 0x0F;
     const int interval = action.p2 << 8 | action.p3;
     for (std::size_t e = 0; e < model.rapidFire.size(); ++e) {
-        quoll_page::RapidFireEntry& entry = model.rapidFire[e];
+        mouse::RapidFireEntry& entry = model.rapidFire[e];
         if (entry.countCode != repeat) continue;
         entry.interval = interval;
         if (interval == 0) continue;
@@ -210,7 +210,7 @@ std::string MacroCaption(const KeyAction& action, const MouseModel& model) {
     const int id = action.p1 << 8 | action.p2;
     for (std::uint16_t builtIn : kBuiltInMacroIds)
         if (id == builtIn) return shell::Localisation::LookUp("*130");
-    for (const quoll_page::DeviceMacro& macro : model.deviceMacros)
+    for (const mouse::DeviceMacro& macro : model.deviceMacros)
         if (macro.id == id) return MacroName(macro.header);
     return {};
 }

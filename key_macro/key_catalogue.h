@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "quoll_page/quoll_model.h"
+#include "mouse/quoll_model.h"
 
 namespace key_macro {
 
@@ -22,7 +22,7 @@ inline constexpr std::uint8_t kModifierWin = 0x08;
 // interval and continue flag in the matching rapid-fire entries, and a fire
 // macro its value, so that a read refreshes them; the device's macros give
 // the names of macro assignments.
-std::string KeyActionCaption(const quoll_page::KeyAction& action, quoll_page::MouseModel& model);
+std::string KeyActionCaption(const mouse::KeyAction& action, mouse::MouseModel& model);
 
 // True when the interface language is the one whose keyboard moves letters
 // (its name equals the text of *200); asked again on every call.

@@ -9,10 +9,10 @@
 #include "shell/localisation.h"
 #include "shell/warrning_message.h"
 
-using quoll_page::DeviceMacro;
-using quoll_page::KeyAction;
-using quoll_page::KeySlot;
-using quoll_page::QuollModel;
+using mouse::DeviceMacro;
+using mouse::KeyAction;
+using mouse::KeySlot;
+using mouse::QuollModel;
 using Section = KeyEdit_Quoll::Section;
 
 namespace {
@@ -108,7 +108,7 @@ int MacroIdOf(const KeyAction& action) {
 }
 
 int BuiltInMacroId(int layout) {
-    return layout == quoll_page::kLayoutStrip ? 0x0122 : 0x0710;
+    return layout == mouse::kLayoutStrip ? 0x0122 : 0x0710;
 }
 
 }  // namespace
@@ -401,7 +401,7 @@ void KeyEdit_Quoll::ShowSection(Section section) {
     if (kit::CControlUI* empty = Find(kMacroEmpty))
         empty->SetVisible(macroShown &&
                           (folderView ? Macros().Folder().empty() : Macros().Flat().empty()));
-    if (section == Section::LedSwitch && env_.model.layout != quoll_page::kLayoutStrip)
+    if (section == Section::LedSwitch && env_.model.layout != mouse::kLayoutStrip)
         if (kit::CControlUI* selectors = Find(RowOf(Section::LedSwitch).shows[0]))
             selectors->SetVisible(false);
 
@@ -531,7 +531,7 @@ bool KeyEdit_Quoll::KeepsLeftClick() const {
         const auto value = DecimalOf(ChosenUserData(RowOf(section_).list));
         if (value && IsBuiltInMacro(ActionOf(*value))) return true;
     }
-    const quoll_page::KeyTable& table = env_.model.keyTables[static_cast<std::size_t>(profile_)];
+    const mouse::KeyTable& table = env_.model.keyTables[static_cast<std::size_t>(profile_)];
     for (const KeySlot& other : table) {
         if (other.index == slot_.index) continue;
         if (other.action.type == kTypeMouseButton && other.action.p1 == kLeftButton) return true;
@@ -568,7 +568,7 @@ KeyAction KeyEdit_Quoll::ChosenAction() const {
                 const std::size_t e = text == shell::Localisation::LookUp("*122")   ? 0
                                       : text == shell::Localisation::LookUp("*123") ? 1
                                                                                     : 2;
-                const quoll_page::RapidFireEntry& entry = env_.model.rapidFire[e];
+                const mouse::RapidFireEntry& entry = env_.model.rapidFire[e];
                 return {kTypeRapidFire,
                         static_cast<std::uint8_t>((entry.countCode & 0x0F) | 0x10 |
                                                   (entry.continueFlag ? 0x80 : 0)),
@@ -589,7 +589,7 @@ KeyAction KeyEdit_Quoll::ChosenAction() const {
             if (preset < 0) return unchanged;
             std::uint8_t variant = 1;
             // The classic mouse with five presets keeps the last two apart.
-            if (env_.model.layout == quoll_page::kLayoutClassic && !env_.model.sevenPresets)
+            if (env_.model.layout == mouse::kLayoutClassic && !env_.model.sevenPresets)
                 variant = preset == 5 ? 2 : preset == 6 ? 3 : 1;
             return {kTypeFireMacro,
                     static_cast<std::uint8_t>(preset + (env_.model.keepLeft ? 0x10 : 0)), variant,
@@ -621,7 +621,7 @@ bool KeyEdit_Quoll::Apply() {
         // left as it was must not point at a deleted macro.
         if (chosen != old) macroKeeper_.Release(old);
     }
-    if (section_ == Section::LedSwitch && env_.model.layout == quoll_page::kLayoutStrip)
+    if (section_ == Section::LedSwitch && env_.model.layout == mouse::kLayoutStrip)
         StoreLedModeData();
     slot_.action = chosen;
     return true;

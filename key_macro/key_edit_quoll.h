@@ -21,14 +21,14 @@
 #include "key_macro/macro_upload.h"
 #include "key_macro/millisecond_clock.h"
 #include "kit/ui_lib.h"
-#include "quoll_page/quoll_model.h"
+#include "mouse/quoll_model.h"
 #include "shell/device_api.h"
 
 class KeyEdit_Quoll : public kit::WindowImplBase {
   public:
     // What the dialog works with; tests give their own clock and warning.
     struct Environment {
-        quoll_page::QuollModel& model;
+        mouse::QuollModel& model;
         const shell::QuollEntryPoints& api;
         key_macro::Clock clock = key_macro::MillisecondClock;
         // Shows a message over the owner window.
@@ -37,7 +37,7 @@ class KeyEdit_Quoll : public kit::WindowImplBase {
         const key_macro::MacroLibrary* macros = nullptr;
         // What the mouse can hold: the dialog offers only these assignments
         // and hides the sections left empty. Empty: everything it knows.
-        std::function<bool(const quoll_page::KeyAction&)> offers = nullptr;
+        std::function<bool(const mouse::KeyAction&)> offers = nullptr;
         // The caption of what the button does now; empty: the catalogue's.
         std::string currentCaption = {};
     };
@@ -45,9 +45,9 @@ class KeyEdit_Quoll : public kit::WindowImplBase {
 
     // Runs the dialog modally over `owner` on the program's model and mouse.
     // True when the user confirmed and the slot may hold a new assignment.
-    static bool Run(kit::WindowHandle owner, quoll_page::KeySlot& slot);
+    static bool Run(kit::WindowHandle owner, mouse::KeySlot& slot);
 
-    KeyEdit_Quoll(kit::WindowHandle owner, quoll_page::KeySlot& slot, Environment environment);
+    KeyEdit_Quoll(kit::WindowHandle owner, mouse::KeySlot& slot, Environment environment);
     ~KeyEdit_Quoll() override;
 
     // Creates the window, runs it modally and, after OK, carries the choice
@@ -97,14 +97,14 @@ class KeyEdit_Quoll : public kit::WindowImplBase {
     bool Apply();
     bool KeepsLeftClick() const;
     // The assignment the chosen section gives; unchanged when it gives none.
-    quoll_page::KeyAction ChosenAction() const;
+    mouse::KeyAction ChosenAction() const;
     const key_macro::MacroLibrary& Macros() const;
     // The macro chosen in the macro section; nullptr when none is, or a file
     // node is (`fileNode` then set).
     key_macro::MacroEntryPtr ChosenMacro(bool* fileNode = nullptr) const;
     // Uploads the chosen macro when the mouse lacks it; the old assignment
     // when nothing may change.
-    quoll_page::KeyAction ChosenMacroAction(const quoll_page::KeyAction& old);
+    mouse::KeyAction ChosenMacroAction(const mouse::KeyAction& old);
     void SelectMacroNamed(std::u16string_view name);
     std::string_view MacroListShown() const;
     void StoreLedModeData();
@@ -117,10 +117,10 @@ class KeyEdit_Quoll : public kit::WindowImplBase {
     }
     int ChosenIndex(std::string_view listName) const;
     std::string ChosenUserData(std::string_view listName) const;
-    bool IsBuiltInMacro(const quoll_page::KeyAction& action) const;
+    bool IsBuiltInMacro(const mouse::KeyAction& action) const;
 
     kit::WindowHandle owner_;
-    quoll_page::KeySlot& slot_;
+    mouse::KeySlot& slot_;
     Environment env_;
     int profile_ = 0;
     Section section_ = Section::Keyboard;

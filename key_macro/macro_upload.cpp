@@ -5,9 +5,9 @@
 namespace key_macro {
 namespace {
 
-using quoll_page::DeviceMacro;
-using quoll_page::KeyAction;
-using quoll_page::KeySlot;
+using mouse::DeviceMacro;
+using mouse::KeyAction;
+using mouse::KeySlot;
 
 constexpr std::uint8_t kTypeMacro = 0x10;
 
@@ -38,7 +38,7 @@ std::optional<DeviceMacro> DeviceMacroOf(const MacroEntry& entry) {
     return macro;
 }
 
-DeviceMacroKeeper::DeviceMacroKeeper(quoll_page::QuollModel& model, const shell::QuollEntryPoints& api,
+DeviceMacroKeeper::DeviceMacroKeeper(mouse::QuollModel& model, const shell::QuollEntryPoints& api,
                                      int slotProfile, int slotIndex)
     : model_(model), api_(api), slotProfile_(slotProfile), slotIndex_(slotIndex),
       snapshot_(model.deviceMacros) {}

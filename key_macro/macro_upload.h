@@ -15,7 +15,7 @@
 
 #include "key_macro/device_macro_list.h"
 #include "key_macro/macro_entry.h"
-#include "quoll_page/quoll_model.h"
+#include "mouse/quoll_model.h"
 #include "shell/device_api.h"
 
 namespace key_macro {
@@ -33,7 +33,7 @@ class DeviceMacroKeeper {
     // `slotProfile` and `slotIndex` name the button being edited, which the
     // repointing leaves alone. The model's device macros at construction are
     // the snapshot buttons are matched against by name.
-    DeviceMacroKeeper(quoll_page::QuollModel& model, const shell::QuollEntryPoints& api,
+    DeviceMacroKeeper(mouse::QuollModel& model, const shell::QuollEntryPoints& api,
                       int slotProfile, int slotIndex);
 
     // The device macro for `entry`, uploading it when needed. After an
@@ -42,7 +42,7 @@ class DeviceMacroKeeper {
 
     // Deletes the device macro `old` refers to when this button is its only
     // user; then reloads the list and repoints. True when it deleted one.
-    bool Release(const quoll_page::KeyAction& old);
+    bool Release(const mouse::KeyAction& old);
 
     // The id of the device macro named `name` (case ignored) now.
     std::optional<int> IdOf(std::u16string_view name) const;
@@ -53,7 +53,7 @@ class DeviceMacroKeeper {
     void Reload();
     void Repoint();
 
-    quoll_page::QuollModel& model_;
+    mouse::QuollModel& model_;
     const shell::QuollEntryPoints& api_;
     int slotProfile_;
     int slotIndex_;
@@ -62,6 +62,6 @@ class DeviceMacroKeeper {
 
 // The 16-byte name buffer of an upload: big-endian UTF-16, zero padded;
 // nullopt when the name does not fit.
-std::optional<quoll_page::DeviceMacro> DeviceMacroOf(const MacroEntry& entry);
+std::optional<mouse::DeviceMacro> DeviceMacroOf(const MacroEntry& entry);
 
 }  // namespace key_macro

@@ -8,10 +8,10 @@
 #include "key_macro/key_edit_quoll.h"
 #include "key_macro/macro_library.h"
 #include "key_macro/macro_page_factory.h"
+#include "mouse/color_picker.h"
+#include "mouse/quoll_write_kind.h"
 #include "platform/link_opener.h"
-#include "quoll_page/color_picker.h"
 #include "quoll_page/fire_key_edit_quoll.h"
-#include "quoll_page/quoll_write_kind.h"
 #include "quoll_page/uart_led_edit_quoll.h"
 #include "shell/control_lookup.h"
 #include "shell/device_api.h"
@@ -22,6 +22,7 @@
 #include "shell/warrning_message.h"
 
 using namespace quoll_page;
+using namespace mouse;
 
 namespace {
 
@@ -46,23 +47,6 @@ constexpr const char* kDefaultFileDamaged = "*493";
 const shell::QuollEntryPoints& Api() { return shell::DeviceApi::Instance().quoll(); }
 
 }  // namespace
-
-CDialogMouseQuollSetting::Services CDialogMouseQuollSetting::DesktopServices() {
-    Services services;
-    services.chooseColour = [](kit::WindowHandle owner, kit::ARGB& colour) {
-        return ColorPicker::Run(owner, colour);
-    };
-    services.dialogs = platform::makeDesktopFileDialogs();
-    services.confirm = [](kit::WindowHandle owner, const std::string& text) {
-        return shell::WarrningMessage::Show(owner, text);
-    };
-    services.inform = [](kit::WindowHandle owner, const std::string& text) {
-        shell::WarrningMessage::Show(owner, text);
-    };
-    services.openLink = [](const std::string& url) { return platform::LinkOpener().open(url); };
-    services.editKey = [](kit::WindowHandle owner, KeySlot& slot) { return KeyEdit_Quoll::Run(owner, slot); };
-    return services;
-}
 
 CDialogMouseQuollSetting::CDialogMouseQuollSetting(kit::WindowHandle owner)
     : CDialogMouseQuollSetting(owner, DesktopServices()) {}
@@ -174,7 +158,7 @@ std::unique_ptr<kit::CControlUI> CDialogMouseQuollSetting::CreateControl(
     std::string_view className) {
     // Class names compare without regard to case. The layout chooses the
     // macro view by the macro page it names.
-    if (auto page = key_macro::CreateMacroPage(className, kFamily, MacroServices(services_))) {
+    if (auto page = key_macro::CreateMacroPage(className, kFamily, key_macro::MacroServices(services_))) {
         QuollModel::Instance().macroViewMode = key_macro::MacroLibrary::Instance().IsFolderView() ? 1 : 0;
         macroPage_ = page.get();
         return page;
@@ -191,13 +175,6 @@ std::unique_ptr<kit::CControlUI> CDialogMouseQuollSetting::CreateControl(
         return strip;
     }
     return nullptr;
-}
-
-key_macro::MacroPageServices CDialogMouseQuollSetting::MacroServices(const Services& services) {
-    key_macro::MacroPageServices macro = key_macro::DesktopMacroPageServices(services.dialogs.get());
-    if (services.inform) macro.inform = services.inform;
-    if (services.askStep) macro.askStep = services.askStep;
-    return macro;
 }
 
 // ---- Showing -----------------------------------------------------------

@@ -18,12 +18,12 @@
 #include <string>
 #include <vector>
 
-#include "key_macro/macro_page_services.h"
+#include "key_macro/mouse_page_services.h"
+#include "mouse/mouse_page_panels.h"
+#include "mouse/quoll_page_context.h"
+#include "mouse/quoll_sync.h"
 #include "platform/file_dialogs.h"
-#include "quoll_page/mouse_page_panels.h"
 #include "quoll_page/quoll_image_transfer.h"
-#include "quoll_page/quoll_page_context.h"
-#include "quoll_page/quoll_sync.h"
 #include "shell/device_page.h"
 #include "shell/notify_router.h"
 
@@ -36,26 +36,8 @@ class MacroManagerPage;
 class CDialogMouseQuollSetting : public shell::DevicePage {
   public:
     // What the page asks of the world; tests give stand-ins.
-    struct Services {
-        std::function<bool(kit::WindowHandle owner, kit::ARGB& colour)> chooseColour;
-        std::unique_ptr<platform::FileDialogs> dialogs;
-        // A question with OK and Cancel; true for OK.
-        std::function<bool(kit::WindowHandle owner, const std::string& text)> confirm;
-        // A message the user acknowledges.
-        std::function<void(kit::WindowHandle owner, const std::string& text)> inform;
-        std::function<bool(const std::string& url)> openLink;
-        // The key assignment dialog over the owner on one button's slot;
-        // true when the slot may hold a new assignment.
-        std::function<bool(kit::WindowHandle owner, quoll_page::KeySlot& slot)> editKey;
-        // The macro step editor for the macro section; empty: the desktop's.
-        std::function<bool(kit::WindowHandle owner, int mode, key_macro::StepEditorAnswer& answer)>
-            askStep;
-        // Where the default configuration files are; empty: the program folder.
-        std::string defaultFileFolder;
-    };
-    static Services DesktopServices();
-    // What a mouse page's macro section asks of the world, from the page's services.
-    static key_macro::MacroPageServices MacroServices(const Services& services);
+    using Services = key_macro::MousePageServices;
+    static Services DesktopServices() { return key_macro::DesktopMousePageServices(); }
 
     explicit CDialogMouseQuollSetting(kit::WindowHandle owner);
     CDialogMouseQuollSetting(kit::WindowHandle owner, Services services);
@@ -77,7 +59,7 @@ class CDialogMouseQuollSetting : public shell::DevicePage {
     // Set while a write that restarts the device is outstanding.
     void SetResetPending(bool pending) { resetPending_ = pending; }
     // Memory layout the last read found (classic 0, strip 1).
-    int Layout() const { return quoll_page::QuollModel::Instance().layout; }
+    int Layout() const { return mouse::QuollModel::Instance().layout; }
     int KeyCount() const { return state_.keyCount; }
     // Default configuration file N (1..3).
     std::string DefaultFilePath(int number) const;
@@ -97,7 +79,7 @@ class CDialogMouseQuollSetting : public shell::DevicePage {
   private:
     // Results a worker hands to the user-interface thread.
     struct Inbox {
-        std::optional<quoll_page::QuollModel> model;  // a fresh read
+        std::optional<mouse::QuollModel> model;  // a fresh read
         std::optional<int> reportRate;                // re-read after a new rate
         bool writeDone = false;                       // enable the page again
         bool disconnected = false;
@@ -107,8 +89,8 @@ class CDialogMouseQuollSetting : public shell::DevicePage {
     // What the worker works on: taken for a read by PrepareRead, for a
     // write with the request.
     struct Work {
-        quoll_page::QuollModel model;
-        quoll_page::QuollWriteRequest request;
+        mouse::QuollModel model;
+        mouse::QuollWriteRequest request;
         std::string filePath;
         int vid = 0;
         int pid = 0;
@@ -131,9 +113,9 @@ class CDialogMouseQuollSetting : public shell::DevicePage {
     void OnReset(bool failed);
 
     Services services_;
-    quoll_page::QuollPageState state_;
-    quoll_page::QuollPageContext context_;
-    quoll_page::MousePagePanels panels_;
+    mouse::QuollPageState state_;
+    mouse::QuollPageContext context_;
+    mouse::MousePagePanels panels_;
     shell::NotifyRouter router_;
     kit::CControlUI* body_ = nullptr;  // "device_Mouse_Quoll_page"
     bool shownConnected_ = false;

@@ -2,7 +2,7 @@
 
 #include "shell/device_api.h"
 
-using namespace quoll_page;
+using namespace mouse;
 
 namespace {
 

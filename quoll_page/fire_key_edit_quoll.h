@@ -6,14 +6,14 @@
 
 #include <vector>
 
-#include "quoll_page/fire_macro_editor.h"
-#include "quoll_page/quoll_page_context.h"
+#include "mouse/fire_macro_editor.h"
+#include "mouse/quoll_page_context.h"
 
-class FireKeyEdit_Quoll : public quoll_page::FireMacroEditor {
+class FireKeyEdit_Quoll : public mouse::FireMacroEditor {
   public:
     static constexpr int kPresets = 7;
 
-    explicit FireKeyEdit_Quoll(quoll_page::QuollPageContext& context);
+    explicit FireKeyEdit_Quoll(mouse::QuollPageContext& context);
     ~FireKeyEdit_Quoll() override;
     FireKeyEdit_Quoll(const FireKeyEdit_Quoll&) = delete;
     FireKeyEdit_Quoll& operator=(const FireKeyEdit_Quoll&) = delete;

@@ -4,9 +4,9 @@
 #include <thread>
 
 #include "image_write_check.h"
+#include "mouse/image_file_check.h"
 #include "platform/app_folders.h"
 #include "platform/atomic_file.h"
-#include "quoll_page/image_file_check.h"
 
 namespace quoll_page {
 
@@ -40,7 +40,7 @@ ImageTransferResult QuollImageTransfer::WriteFile(const std::string& path, bool 
     if (bytes->size() != kConfigImageSize) return ImageTransferResult::FileWrongSize;
     // A damaged default file would leave the mouse damaged, and the page
     // would then write it again after every restart.
-    if (defaultFile && CheckImageFile(*bytes) != ImageFileCheck::Sound) return ImageTransferResult::FileDamaged;
+    if (defaultFile && mouse::CheckImageFile(*bytes) != mouse::ImageFileCheck::Sound) return ImageTransferResult::FileDamaged;
     ConfigImage image{};
     std::copy(bytes->begin(), bytes->end(), image.begin());
     if (written) *written = image;

@@ -17,35 +17,35 @@ int Channel(kit::ARGB colour, int shift) { return static_cast<int>((colour >> sh
 
 }  // namespace
 
-int Direction(const StripEffect& e) { return Field(e.e0, 0, 0x07); }
-void SetDirection(StripEffect& e, int code) { SetField(e.e0, 0, 0x07, code); }
-bool RhythmSound(const StripEffect& e) { return Field(e.e0, 3, 0x01) != 0; }
-void SetRhythmSound(StripEffect& e, bool rhythm) { SetField(e.e0, 3, 0x01, rhythm ? 1 : 0); }
-int Speed(const StripEffect& e) { return kStripSpeedMax - Field(e.e0, 4, 0x07); }
-void SetSpeed(StripEffect& e, int speed) {
+int Direction(const mouse::StripEffect& e) { return Field(e.e0, 0, 0x07); }
+void SetDirection(mouse::StripEffect& e, int code) { SetField(e.e0, 0, 0x07, code); }
+bool RhythmSound(const mouse::StripEffect& e) { return Field(e.e0, 3, 0x01) != 0; }
+void SetRhythmSound(mouse::StripEffect& e, bool rhythm) { SetField(e.e0, 3, 0x01, rhythm ? 1 : 0); }
+int Speed(const mouse::StripEffect& e) { return kStripSpeedMax - Field(e.e0, 4, 0x07); }
+void SetSpeed(mouse::StripEffect& e, int speed) {
     SetField(e.e0, 4, 0x07, kStripSpeedMax - std::clamp(speed, 0, kStripSpeedMax));
 }
-int TransitionColour(const StripEffect& e) { return Field(e.e1, 0, 0x07); }
-void SetTransitionColour(StripEffect& e, int code) { SetField(e.e1, 0, 0x07, code); }
-bool TransitionAndBackgroundOn(const StripEffect& e) { return Field(e.e1, 3, 0x01) != 0; }
-void SetTransitionAndBackgroundOn(StripEffect& e, bool on) { SetField(e.e1, 3, 0x01, on ? 1 : 0); }
-int BackgroundColour(const StripEffect& e) { return Field(e.e1, 4, 0x07); }
-void SetBackgroundColour(StripEffect& e, int code) { SetField(e.e1, 4, 0x07, code); }
-int LoopCountColour(const StripEffect& e) { return Field(e.e2, 0, 0x07) + 1; }
-void SetLoopCountColour(StripEffect& e, int count) {
+int TransitionColour(const mouse::StripEffect& e) { return Field(e.e1, 0, 0x07); }
+void SetTransitionColour(mouse::StripEffect& e, int code) { SetField(e.e1, 0, 0x07, code); }
+bool TransitionAndBackgroundOn(const mouse::StripEffect& e) { return Field(e.e1, 3, 0x01) != 0; }
+void SetTransitionAndBackgroundOn(mouse::StripEffect& e, bool on) { SetField(e.e1, 3, 0x01, on ? 1 : 0); }
+int BackgroundColour(const mouse::StripEffect& e) { return Field(e.e1, 4, 0x07); }
+void SetBackgroundColour(mouse::StripEffect& e, int code) { SetField(e.e1, 4, 0x07, code); }
+int LoopCountColour(const mouse::StripEffect& e) { return Field(e.e2, 0, 0x07) + 1; }
+void SetLoopCountColour(mouse::StripEffect& e, int count) {
     SetField(e.e2, 0, 0x07, std::clamp(count, 1, kLoopColourMax) - 1);
 }
-int LoopCountDirection(const StripEffect& e) { return Field(e.e2, 3, 0x1F) + 1; }
-void SetLoopCountDirection(StripEffect& e, int count) {
+int LoopCountDirection(const mouse::StripEffect& e) { return Field(e.e2, 3, 0x1F) + 1; }
+void SetLoopCountDirection(mouse::StripEffect& e, int count) {
     SetField(e.e2, 3, 0x1F, std::clamp(count, 1, kLoopDirectionMax) - 1);
 }
 
-kit::ARGB PlainColour(const StripEffect& e) {
+kit::ARGB PlainColour(const mouse::StripEffect& e) {
     return 0xFF000000u + static_cast<kit::ARGB>(e.e0) * 65536u + static_cast<kit::ARGB>(e.e1) * 256u +
            static_cast<kit::ARGB>(e.e2);
 }
 
-void SetPlainColour(StripEffect& e, kit::ARGB colour) {
+void SetPlainColour(mouse::StripEffect& e, kit::ARGB colour) {
     e.e0 = static_cast<std::uint8_t>(Channel(colour, 16));
     e.e1 = static_cast<std::uint8_t>(Channel(colour, 8));
     e.e2 = static_cast<std::uint8_t>(Channel(colour, 0));
@@ -59,12 +59,12 @@ int ChannelStep(int channel) {
     return channel / 64 + 1;
 }
 
-kit::ARGB StepColour(const StripEffect& e) {
+kit::ARGB StepColour(const mouse::StripEffect& e) {
     auto channel = [](std::uint8_t byte) { return static_cast<kit::ARGB>(StepChannel(byte & 0x07)); };
     return 0xFF000000u + channel(e.e0) * 65536u + channel(e.e1) * 256u + channel(e.e2);
 }
 
-void SetStepColour(StripEffect& e, kit::ARGB colour) {
+void SetStepColour(mouse::StripEffect& e, kit::ARGB colour) {
     SetField(e.e0, 0, 0x07, ChannelStep(Channel(colour, 16)));
     SetField(e.e1, 0, 0x07, ChannelStep(Channel(colour, 8)));
     SetField(e.e2, 0, 0x07, ChannelStep(Channel(colour, 0)));

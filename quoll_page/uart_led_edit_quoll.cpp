@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "quoll_page/edited_fields.h"
-#include "quoll_page/fire_macro_record.h"
-#include "quoll_page/quoll_write_kind.h"
+#include "mouse/edited_fields.h"
+#include "mouse/fire_macro_record.h"
+#include "mouse/quoll_write_kind.h"
 #include "quoll_page/strip_group_rules.h"
 #include "shell/device_api.h"
 
+using namespace mouse;
 using namespace quoll_page;
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "kit/ui_lib.h"
-#include "quoll_page/quoll_page_context.h"
+#include "mouse/quoll_page_context.h"
 #include "quoll_page/strip_effect_bits.h"
 #include "shell/control_lookup.h"
 #include "shell/notify_router.h"
@@ -22,7 +22,7 @@ class UartLedEdit_Quoll : public kit::CContainerUI,
     static constexpr int kSlots = 8;
     static constexpr int kGroups = 7;
 
-    explicit UartLedEdit_Quoll(quoll_page::QuollPageContext& context);
+    explicit UartLedEdit_Quoll(mouse::QuollPageContext& context);
     ~UartLedEdit_Quoll() override;
     UartLedEdit_Quoll(const UartLedEdit_Quoll&) = delete;
     UartLedEdit_Quoll& operator=(const UartLedEdit_Quoll&) = delete;
@@ -47,9 +47,9 @@ class UartLedEdit_Quoll : public kit::CContainerUI,
     void AddRoutes();
     void ApplyGroups(const std::string& userData);
     void ShowValues();
-    void ShowColourGroups(const quoll_page::StripEffect& effect);
+    void ShowColourGroups(const mouse::StripEffect& effect);
     void ShowCaption(int slot);
-    quoll_page::StripEffect* Effect();
+    mouse::StripEffect* Effect();
     void WriteEffect();
 
     void OnSlotChosen(int slot);
@@ -65,7 +65,7 @@ class UartLedEdit_Quoll : public kit::CContainerUI,
     void OnSoundStyle();
     void OnSoundSwitch(int byte, kit::COptionUI* box);
 
-    quoll_page::QuollPageContext& context_;
+    mouse::QuollPageContext& context_;
     shell::NotifyRouter router_;
     int currentEffect_ = 0;
     std::vector<std::string> itemUserData_;  // by item index

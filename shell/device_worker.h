@@ -18,7 +18,7 @@ struct WorkerRequest {
     kit::WPARAM id = 0;
     int parameter = 0;  // the page's write request code; 0 for the start-up read
     // Plenn, Corvix, Quoll, Tarsel, Vimbra, Corvix driver; null = not asked.
-    std::array<DevicePage*, 6> pages{};
+    std::array<DevicePage*, kDeviceFamilies.size()> pages{};
 
     DevicePage* page(DeviceFamily family) const;
     void setPage(DeviceFamily family, DevicePage* page);

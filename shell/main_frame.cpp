@@ -71,8 +71,8 @@ DevicePage* MainFrame::Page(DeviceFamily family) const {
     return m_pages[static_cast<std::size_t>(family)];
 }
 
-std::array<DevicePage*, 6> MainFrame::PagesInFamilyOrder() const {
-    std::array<DevicePage*, 6> pages{};
+std::array<DevicePage*, kDeviceFamilies.size()> MainFrame::PagesInFamilyOrder() const {
+    std::array<DevicePage*, kDeviceFamilies.size()> pages{};
     for (std::size_t i = 0; i < kDeviceFamilies.size(); ++i) pages[i] = Page(kDeviceFamilies[i]);
     return pages;
 }
@@ -162,17 +162,19 @@ kit::LRESULT MainFrame::HandleCustomMessage(kit::UINT uMsg, kit::WPARAM wParam, 
         return 0;
     }
     if (uMsg >= kMsgReadFirst && uMsg <= kMsgReadLast) {
-        Broadcast(kReadNotifications[uMsg - kMsgReadFirst]);
+        if (const auto* row = familyRowOfSlot(static_cast<int>(uMsg - kMsgReadFirst)))
+            Broadcast(row->readNotification);
         return 0;  // and on to the default handling
     }
     if (uMsg >= kMsgConnectErrorFirst && uMsg <= kMsgConnectErrorLast) {
-        Broadcast(kConnectErrorNotifications[uMsg - kMsgConnectErrorFirst]);
+        if (const auto* row = familyRowOfSlot(static_cast<int>(uMsg - kMsgConnectErrorFirst)))
+            Broadcast(row->connectErrorNotification);
         return 0;
     }
     if (uMsg == kMsgDeviceChanged || uMsg == kMsgPageRefresh) {
         bHandled = true;
         const auto family = static_cast<DeviceFamily>(wParam);
-        if (wParam < 1 || wParam > 6) return 0;
+        if (!familyRow(family)) return 0;
         if (DevicePage* page = Page(family)) {
             if (uMsg == kMsgPageRefresh)
                 page->RefreshDisplay();
@@ -228,7 +230,7 @@ void MainFrame::OnDeviceChange(bool arrival) {
         (arrival ? m_pendingArrival : m_pendingRemoval) = true;
         return;
     }
-    const std::array<DevicePage*, 6> pages = PagesInFamilyOrder();
+    const std::array<DevicePage*, kDeviceFamilies.size()> pages = PagesInFamilyOrder();
     if (arrival)
         DeviceChangeHandler::OnArrival(pages, GetHWND());
     else

@@ -108,7 +108,7 @@ class MainFrame : public kit::WindowImplBase, public kit::IQueryControlText {
     void ApplyStartLanguage(kit::CContainerUI& options);
     kit::CControlUI* LanguageChoice(std::string_view file);
     void RememberLanguage(std::string_view file);
-    std::array<DevicePage*, 6> PagesInFamilyOrder() const;
+    std::array<DevicePage*, kDeviceFamilies.size()> PagesInFamilyOrder() const;
     void JoinWorker();
 
     Options m_options;

@@ -2,24 +2,23 @@
 
 #include <array>
 
+#include "halvaneit_families.h"
 #include "shell/menu_placement.h"
 #include "shell/shadow_wnd.h"
 
 namespace shell {
 namespace {
 
-constexpr std::array<std::string_view, 6> kNameLists{"listex",
-                                                     "Marco_Info_list_Vimbra",
-                                                     "Marco_Info_list_Tarsel",
-                                                     "Marco_Info_list_Quoll",
-                                                     "Marco_Info_list_Corvix",
-                                                     "Marco_Info_list_Corvix_Driver"};
-constexpr std::array<std::string_view, 6> kContentLists{"listex1",
-                                                        "Marco_Content_list_Vimbra",
-                                                        "Marco_Content_list_Tarsel",
-                                                        "Marco_Content_list_Quoll",
-                                                        "Marco_Content_list_Corvix",
-                                                        "Marco_Content_list_Corvix_Driver"};
+// A macro list: the plain one, or `familyPrefix` plus the suffix of a family
+// whose page has the shared macro lists.
+bool IsMacroList(std::string_view name, std::string_view plain, std::string_view familyPrefix) {
+    if (name == plain) return true;
+    if (!name.starts_with(familyPrefix)) return false;
+    const std::string_view suffix = name.substr(familyPrefix.size());
+    for (const halvaneit::FamilyRow& row : halvaneit::kFamilies)
+        if (row.macroLists && row.suffix == suffix) return true;
+    return false;
+}
 constexpr std::array<std::string_view, 10> kCommands{
     "menu_Name_New",           "menu_Name_ChangeName",    "menu_Name_New_File",
     "menu_Name_Delete",        "menu_Name_Export",        "menu_Name_Import",
@@ -36,8 +35,8 @@ bool Contains(const std::array<std::string_view, N>& names, std::string_view nam
 }  // namespace
 
 std::string_view CMenuWndEx::LayoutFor(std::string_view ownerName) {
-    if (Contains(kNameLists, ownerName)) return "XML\\MarcoNameMenu.xml";
-    if (Contains(kContentLists, ownerName)) return "XML\\MarcoContentMenu.xml";
+    if (IsMacroList(ownerName, "listex", "Marco_Info_list_")) return "XML\\MarcoNameMenu.xml";
+    if (IsMacroList(ownerName, "listex1", "Marco_Content_list_")) return "XML\\MarcoContentMenu.xml";
     return {};
 }
 

@@ -6,6 +6,8 @@
 
 #include "corvix/family_layout.h"
 
+#include "halvaneit_families.h"
+
 namespace quoll::sim {
 
 // A Corvix mouse's factory settings, as a person would read them.
@@ -17,8 +19,8 @@ struct CorvixDefaults {
         uint8_t type, p1, p2;
     };
 
-    uint16_t vendor_id = 0x3151;
-    uint16_t product_id = 0x4002;
+    uint16_t vendor_id = halvaneit::family::Corvix.vendorId;
+    uint16_t product_id = halvaneit::family::Corvix.productId;
     int key_mode = 0;
     int key_count = 9;
     int cpi_step = 1;

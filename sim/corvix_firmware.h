@@ -9,6 +9,8 @@
 #include "corvix/family_layout.h"
 #include "quoll_firmware.h"
 
+#include "halvaneit_families.h"
+
 namespace quoll::sim {
 
 // A Corvix controller's firmware as the host sees it: its memory (2048 or
@@ -51,9 +53,9 @@ class CorvixFirmware {
     // bus: whoever plays it unplugs it.
     void on_unplug(std::function<void()> handler);
 
-    static constexpr uint8_t kCommandReport = 0x40;
-    static constexpr uint8_t kDataReport = 0x41;
-    static constexpr uint8_t kNotifyReport = 0x42;
+    static constexpr uint8_t kCommandReport = halvaneit::kCommandReportId;
+    static constexpr uint8_t kDataReport = halvaneit::kDataReportId;
+    static constexpr uint8_t kNotifyReport = halvaneit::kNotifyReportId;
     static constexpr uint8_t kBlockRead = 0x09;
     static constexpr uint8_t kBlockWrite = 0x07;
     static constexpr size_t kReportLength = 8;

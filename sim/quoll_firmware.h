@@ -9,6 +9,8 @@
 
 #include "fault_plan.h"
 
+#include "halvaneit_families.h"
+
 namespace quoll::sim {
 
 constexpr size_t kConfigMemorySize = 2048;
@@ -84,9 +86,9 @@ class QuollFirmware {
     // bus: whoever plays it unplugs it.
     void on_unplug(std::function<void()> handler);
 
-    static constexpr uint8_t kCommandReport = 0x40;
-    static constexpr uint8_t kDataReport = 0x41;
-    static constexpr uint8_t kNotifyReport = 0x42;
+    static constexpr uint8_t kCommandReport = halvaneit::kCommandReportId;
+    static constexpr uint8_t kDataReport = halvaneit::kDataReportId;
+    static constexpr uint8_t kNotifyReport = halvaneit::kNotifyReportId;
     static constexpr size_t kReportLength = 8;
     static constexpr size_t kInputReportLength = 8;
 

@@ -14,14 +14,16 @@
 #include "frame_trace.h"
 #include "virtual_hid_device.h"
 
+#include "halvaneit_families.h"
+
 namespace quoll::sim {
 
 struct SimulatedCorvixOptions {
     std::filesystem::path dir;
     const corvix::FamilyLayout* layout = &corvix::kCorvixLayout;
     std::string name = "corvix";  // sockets <name>.0.sock (pointer), <name>.1.sock (configuration)
-    uint16_t vendor_id = 0x3151;
-    uint16_t product_id = 0x4002;
+    uint16_t vendor_id = halvaneit::family::Corvix.vendorId;
+    uint16_t product_id = halvaneit::family::Corvix.productId;
     std::string product_name = "Corvix Gaming Mouse";
     // Memory at start when no image file is given or it does not exist yet;
     // default: the family's default configuration 1.

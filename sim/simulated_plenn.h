@@ -12,7 +12,7 @@
 #include "frame_trace.h"
 #include "plenn_default_image.h"
 #include "quoll_firmware.h"
-#include "shell/family_device_ids.h"
+#include "halvaneit_families.h"
 #include "virtual_hid_device.h"
 
 namespace plenn::sim {
@@ -20,8 +20,8 @@ namespace plenn::sim {
 struct SimulatedPlennOptions {
     std::filesystem::path dir;
     std::string name = "plenn";  // sockets <name>.0.sock (keys), <name>.1.sock (configuration)
-    uint16_t vendor_id = shell::FamilyDeviceIds::kCommonVendorId;
-    uint16_t product_id = shell::FamilyDeviceIds::kPlennProductId;
+    uint16_t vendor_id = halvaneit::family::Plenn.vendorId;
+    uint16_t product_id = halvaneit::family::Plenn.productId;
     std::string product_name = "Plenn Keyboard";
     // Memory at start when no image file is given or it does not exist yet;
     // default: the factory settings.

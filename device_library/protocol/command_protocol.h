@@ -10,6 +10,8 @@
 #include "image/memory_map.h"
 #include "protocol/hresult.h"
 
+#include "halvaneit_families.h"
+
 namespace quoll {
 
 // Command codes (byte 1 of a command report).
@@ -23,9 +25,9 @@ enum class Command : uint8_t {
     Reset = 0x0E,
 };
 
-constexpr uint8_t kCommandReportId = 0x40;
-constexpr uint8_t kDataReportId = 0x41;
-constexpr uint8_t kNotifyReportId = 0x42;
+constexpr uint8_t kCommandReportId = halvaneit::kCommandReportId;
+constexpr uint8_t kDataReportId = halvaneit::kDataReportId;
+constexpr uint8_t kNotifyReportId = halvaneit::kNotifyReportId;
 constexpr size_t kReportLength = 8;
 constexpr size_t kDataBytesPerReport = 7;
 // A data report that the device refuses is sent again this many more times.

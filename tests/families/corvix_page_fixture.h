@@ -11,11 +11,11 @@
 
 #include "families/dialog_mouse_corvix_driver_setting.h"
 #include "families/dialog_mouse_corvix_setting.h"
+#include "page_test_doubles.h"
 #include "platform/app_folders.h"
 #include "platform/device_interface_notifier.h"
 #include "shell/localisation.h"
 #include "shell/main_frame.h"
-#include "page_test_doubles.h"
 #include "shell_test_support.h"
 #include "support/child_process.h"
 #include "support/virtual_quoll.h"
@@ -81,7 +81,7 @@ class CorvixPageTest : public ::testing::TestWithParam<bool> {  // driver mode?
             services.inform = [this](kit::WindowHandle, const std::string& text) { messages_.push_back(text); };
             services.dataFolder = dataFolder_;
             // The key assignment dialog is modal: tests answer for it.
-            services.editKey = [this](kit::WindowHandle, quoll_page::KeySlot& slot) {
+            services.editKey = [this](kit::WindowHandle, mouse::KeySlot& slot) {
                 return editKey_ && editKey_(slot);
             };
             std::unique_ptr<CorvixMousePage> page;
@@ -122,7 +122,7 @@ class CorvixPageTest : public ::testing::TestWithParam<bool> {  // driver mode?
     CorvixMousePage* page_ = nullptr;
     std::optional<std::string> filePath_;
     std::vector<std::string> messages_;
-    std::function<bool(quoll_page::KeySlot&)> editKey_;
+    std::function<bool(mouse::KeySlot&)> editKey_;
     // The family's entry points the page gets; none: the bound library's.
     const shell::CorvixEntryPoints* corvixApi_ = nullptr;
     const shell::CorvixDriverEntryPoints* driverApi_ = nullptr;

@@ -11,7 +11,7 @@
 namespace families::test {
 namespace {
 
-using quoll_page::KeyAction;
+using mouse::KeyAction;
 
 class CorvixPanelsTest : public CorvixPageTest {
   protected:
@@ -50,7 +50,7 @@ TEST_P(CorvixPanelsTest, KeyChoicesAndDpiEditsAreStagedAndTheWriteCommitsThem) {
     std::vector<KeyAction> offered;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        editKey_ = [&](quoll_page::KeySlot& slot) {
+        editKey_ = [&](mouse::KeySlot& slot) {
             offered.push_back(slot.action);
             EXPECT_EQ(slot.index, c.key);
             if (c.chosen.type != 0) slot.action = c.chosen;
@@ -155,7 +155,7 @@ TEST_P(CorvixFireTest, AFireEditIsStagedAndTheWriteSendsItsEntryOnly) {
 TEST(CorvixKeyDialogTest, OffersOnlyWhatTheCorvixCanHoldAndKeepsWhatItCannotShow) {
     shell::test::EnsureApp();
     kit::CPaintManagerUI::SetResourcePath(VORTELIN_SKIN_DIR);
-    quoll_page::MouseModel tables;
+    mouse::MouseModel tables;
     for (int key = 0; key < 9; ++key)
         tables.keyTables[0].push_back({ActionOfCorvixKey(key == 0 ? CorvixKey{0x01, 0x01, 0} : CorvixKey{}), key});
 
@@ -172,7 +172,7 @@ TEST(CorvixKeyDialogTest, OffersOnlyWhatTheCorvixCanHoldAndKeepsWhatItCannotShow
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
-        quoll_page::KeySlot slot{ActionOfCorvixKey(c.held), 4};
+        mouse::KeySlot slot{ActionOfCorvixKey(c.held), 4};
         std::vector<std::string> shown;
         int specials = 0;
         std::string current;

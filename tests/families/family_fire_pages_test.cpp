@@ -11,9 +11,9 @@
 #include "families/corvix_fire_section.h"
 #include "families/dialog_mouse_tarsel_setting.h"
 #include "families/dialog_mouse_vimbra_setting.h"
+#include "mouse/mouse_entry_points.h"
 #include "page_test_doubles.h"
 #include "platform/device_interface_notifier.h"
-#include "quoll_page/mouse_entry_points.h"
 #include "shell/main_frame.h"
 #include "shell_test_support.h"
 
@@ -59,10 +59,10 @@ class MirrorFirePageTest : public ::testing::TestWithParam<MirrorCase> {
 
     bool IsVimbra() const { return GetParam().family == shell::DeviceFamily::Vimbra; }
     std::string Name(const std::string& stem) const { return stem + GetParam().suffix; }
-    quoll_page::MouseEntryPoints Shared() const {
+    mouse::MouseEntryPoints Shared() const {
         const shell::DeviceApi& api = shell::DeviceApi::Instance();
-        return IsVimbra() ? quoll_page::MouseEntriesOf(api.vimbra())
-                          : quoll_page::MouseEntriesOf(api.tarsel());
+        return IsVimbra() ? mouse::MouseEntriesOf(api.vimbra())
+                          : mouse::MouseEntriesOf(api.tarsel());
     }
 
     void Open(VirtualQuoll& mouse) {
@@ -195,9 +195,9 @@ TEST_P(MirrorFirePageTest, EachPresetEditsItsOwnRecordAndAReadShowsTheMouse) {
 
     // The mouse changes record 0 behind the page's back; the read after a
     // replug shows it, and the edited preset as the mouse keeps it.
-    quoll_page::FireMacro fire = page_->Model().fireMacros.at(0);
+    mouse::FireMacro fire = page_->Model().fireMacros.at(0);
     fire.record[kGunCountAt] = 77;
-    const quoll_page::MouseEntryPoints api = Shared();
+    const mouse::MouseEntryPoints api = Shared();
     ASSERT_EQ(shell::callEntry(api.Device_Set_Fire_Macro_Data, 0, fire.record.data(), int{fire.p1},
                                int{fire.p2}, fire.c0, fire.c1, fire.c2),
               0);

@@ -231,10 +231,10 @@ class FamilyMacroSectionTest : public MacroFolderFixture {
             };
             services.confirm = [](kit::WindowHandle, const std::string&) { return true; };
             if (kit::EqualsNoCase(tag, "MousePageTarsel")) {
-                services.editKey = [](kit::WindowHandle owner, quoll_page::KeySlot& slot) {
+                services.editKey = [](kit::WindowHandle owner, mouse::KeySlot& slot) {
                     return EditMirrorKey(
                         owner, slot, MirrorModel::Of(shell::DeviceFamily::Tarsel),
-                        quoll_page::MouseEntriesOf(shell::DeviceApi::Instance().tarsel()));
+                        mouse::MouseEntriesOf(shell::DeviceApi::Instance().tarsel()));
                 };
                 auto page = std::make_unique<CDialogMouseTarselSetting>(
                     owner, std::move(services), shell::DeviceApi::Instance().tarsel());
@@ -431,7 +431,7 @@ TEST_F(FamilyMacroSectionTest, TheKeyDialogPutsAMacroOfTheFilesIntoTheTarselMous
     const MirrorModel& model = tarsel_->Model();
     ASSERT_EQ(model.deviceMacros.size(), 1u);
     const int id = model.deviceMacros[0].id;
-    const quoll_page::KeyAction plays{0x10, static_cast<std::uint8_t>(id >> 8),
+    const mouse::KeyAction plays{0x10, static_cast<std::uint8_t>(id >> 8),
                                       static_cast<std::uint8_t>(id & 0xFF), 0};
     EXPECT_EQ(model.keyTables[0][5].action, plays) << "the button plays the macro";
     // The name sits in the mouse's memory just before the macro's events.

@@ -8,21 +8,21 @@
 
 #include <filesystem>
 
+#include "app/page_catalogue.h"
 #include "families/dialog_mouse_tarsel_setting.h"
 #include "families/dialog_mouse_vimbra_setting.h"
 #include "families/mirror_key_edit.h"
 #include "key_edit_driver.h"
 #include "page_test_doubles.h"
-#include "app/page_catalogue.h"
-#include "platform/device_interface_notifier.h"
 #include "platform/app_folders.h"
+#include "platform/device_interface_notifier.h"
 #include "quoll_page/quoll_image_transfer.h"
 #include "quoll_page_fixture.h"
 #include "quoll_stand_in.h"
 #include "shell/family_device_ids.h"
 #include "shell/localisation.h"
-#include "shell/shell_messages.h"
 #include "shell/main_frame.h"
+#include "shell/shell_messages.h"
 #include "shell_test_support.h"
 #include "support/virtual_quoll.h"
 
@@ -74,8 +74,8 @@ class MirrorPageTest : public ::testing::TestWithParam<Backend> {
     const shell::VimbraEntryPoints& Vimbra() const {
         return OwnLibrary() ? shell::DeviceApi::Instance().vimbra() : VimbraOnQuoll();
     }
-    quoll_page::MouseEntryPoints Shared() const {
-        return IsVimbra() ? quoll_page::MouseEntriesOf(Vimbra()) : quoll_page::MouseEntriesOf(Tarsel());
+    mouse::MouseEntryPoints Shared() const {
+        return IsVimbra() ? mouse::MouseEntriesOf(Vimbra()) : mouse::MouseEntriesOf(Tarsel());
     }
     std::string Suffix() const { return IsVimbra() ? "Vimbra" : "Tarsel"; }
     std::string Name(const std::string& stem) const { return stem + Suffix(); }
@@ -99,7 +99,7 @@ class MirrorPageTest : public ::testing::TestWithParam<Backend> {
             services.inform = [this](kit::WindowHandle, const std::string& text) {
                 messages_.push_back(text);
             };
-            services.editKey = [this](kit::WindowHandle owner, quoll_page::KeySlot& slot) {
+            services.editKey = [this](kit::WindowHandle owner, mouse::KeySlot& slot) {
                 if (editKey_) return editKey_(owner, slot);
                 slot.action = assigned_;
                 return true;
@@ -161,8 +161,8 @@ class MirrorPageTest : public ::testing::TestWithParam<Backend> {
     MirrorMousePage* page_ = nullptr;
     std::optional<std::string> openPath_, savePath_;
     kit::ARGB pickedColour_ = 0xFF0A80F0u;
-    quoll_page::KeyAction assigned_{1, 0xF0, 0, 0};  // what the key dialog answers
-    std::function<bool(kit::WindowHandle, quoll_page::KeySlot&)> editKey_;  // or else this
+    mouse::KeyAction assigned_{1, 0xF0, 0, 0};  // what the key dialog answers
+    std::function<bool(kit::WindowHandle, mouse::KeySlot&)> editKey_;  // or else this
     std::vector<std::string> messages_;
 };
 
@@ -253,8 +253,8 @@ TEST_P(MirrorPageTest, TheLayoutHasEveryNamedControlAndOnlyDefinedTexts) {
 TEST_P(MirrorPageTest, TheKeyDialogAssignsAButtonOnTheFamilysMouse) {
     auto mouse = MakeMouse();
     Open(*mouse);
-    const quoll_page::MouseEntryPoints api = Shared();
-    editKey_ = [&](kit::WindowHandle owner, quoll_page::KeySlot& slot) {
+    const mouse::MouseEntryPoints api = Shared();
+    editKey_ = [&](kit::WindowHandle owner, mouse::KeySlot& slot) {
         key_macro::test::KeyEditDriver driver([](KeyEdit_Quoll& dialog) {
             kit::CPaintManagerUI& pm = dialog.GetPaintManager();
             auto* section = dynamic_cast<kit::COptionUI*>(pm.FindControl("standard_mouse_keys_setting_Quoll"));
@@ -267,11 +267,11 @@ TEST_P(MirrorPageTest, TheKeyDialogAssignsAButtonOnTheFamilysMouse) {
         return EditMirrorKey(owner, slot, page_->Model(), api);
     };
     const std::size_t slot = 5;
-    const quoll_page::KeyAction before = page_->Model().keyTables[0][slot].action;
+    const mouse::KeyAction before = page_->Model().keyTables[0][slot].action;
     const Image image = mouse->image();
     Click("profile_key_" + Suffix() + "_" + std::to_string(slot + 1));
     ASSERT_TRUE(WaitSettled());
-    const quoll_page::KeyAction after = page_->Model().keyTables[0][slot].action;
+    const mouse::KeyAction after = page_->Model().keyTables[0][slot].action;
     EXPECT_NE(after, before);
     EXPECT_NE(ImageWhen([&](const Image& i) { return i != image; }), image);
     EXPECT_FALSE(Control("profile_key_" + Suffix() + "_" + std::to_string(slot + 1))->GetText().empty());

@@ -1,6 +1,6 @@
 #include "quoll_stand_in.h"
 
-#include "quoll_page/mouse_entry_points.h"
+#include "mouse/mouse_entry_points.h"
 
 namespace families::test {
 namespace {

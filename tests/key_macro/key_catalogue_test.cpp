@@ -15,8 +15,8 @@
 
 namespace {
 
-using quoll_page::KeyAction;
-using quoll_page::QuollModel;
+using mouse::KeyAction;
+using mouse::QuollModel;
 
 // The language's keyboard moves letters; no text file is loaded, so every
 // other key shows itself.

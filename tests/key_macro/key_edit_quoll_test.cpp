@@ -20,8 +20,8 @@
 
 namespace {
 
-using quoll_page::KeyAction;
-using quoll_page::KeySlot;
+using mouse::KeyAction;
+using mouse::KeySlot;
 
 constexpr unsigned kVkA = 0x41, kVkB = 0x42, kVkC = 0x43;
 
@@ -101,7 +101,7 @@ class KeyEditTest : public ::testing::Test {
         return shell::test::PumpUntil([&] { return KeyLabel() == text; }, std::chrono::seconds(2));
     }
 
-    quoll_page::QuollModel model_;
+    mouse::QuollModel model_;
     shell::QuollEntryPoints api_{};
     std::uint64_t now_ = 100000;
     std::vector<std::string> warnings_;
@@ -111,7 +111,7 @@ class KeyEditTest : public ::testing::Test {
     KeySlot Button5OnMacroA() {
         g_macroCalls.clear();
         api_.Device_Set_Macro_Data_Quoll = &RecordMacroData;
-        model_.deviceMacros.assign(2, quoll_page::DeviceMacro{});
+        model_.deviceMacros.assign(2, mouse::DeviceMacro{});
         model_.deviceMacros[0].header[1] = 'Z';
         model_.deviceMacros[0].id = 0x0200;
         model_.deviceMacros[1].header[1] = 'A';
@@ -240,7 +240,7 @@ TEST_F(KeyEditTest, OnlyTheKeyboardSectionListensToTheKeyboard) {
 }
 
 TEST_F(KeyEditTest, EverySectionGivesItsRecord) {
-    model_.layout = quoll_page::kLayoutClassic;
+    model_.layout = mouse::kLayoutClassic;
     model_.rapidFire = {{{4, 100, 0}, {2, 0x0123, 1}, {7, 50, 0}}};
     model_.fireMacroValue = 0x32;
     model_.currentProfile = 1;
@@ -315,7 +315,7 @@ TEST_F(KeyEditTest, TheLastLeftClickOfAProfileIsKept) {
 
 TEST_F(KeyEditTest, InTheFireProfileTheBuiltInFireMacroStandsInForTheLeftClick) {
     model_.currentProfile = 1;
-    model_.layout = quoll_page::kLayoutStrip;
+    model_.layout = mouse::kLayoutStrip;
     KeySlot slot = model_.keyTables[1][0];
     EXPECT_TRUE(Run(slot, [&](KeyEdit_Quoll&) {
         Click("special_keys_setting_Quoll");

@@ -137,7 +137,7 @@ TEST(MacroEntry, NamesConvertBetweenUtf8AndUtf16) {
 }
 
 TEST(DeviceMacroList, NameComesFromBigEndianHeader) {
-    quoll_page::DeviceMacro macro;
+    mouse::DeviceMacro macro;
     macro.header = {0x00, 0x41, 0x00, 0x42, 0x00, 0x00, 0x00, 0x43};
     EXPECT_EQ(DeviceMacroName(macro), u"AB");
     EXPECT_TRUE(SameDeviceMacroName(u"Fire", u"fIRE"));

@@ -1,7 +1,7 @@
 // The colour picker run modally, offscreen, driven by the notifications and
 // mouse messages a user's actions produce.
 
-#include "quoll_page/color_picker.h"
+#include "mouse/color_picker.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +23,8 @@ class RecordingPointer : public platform::PointerPosition {
 };
 
 // What the edits show for a colour of the HSL model.
-std::string ChannelsOf(const quoll_page::HslColour& hsl) {
-    const quoll_page::RgbColour rgb = quoll_page::hslToRgb(hsl);
+std::string ChannelsOf(const mouse::HslColour& hsl) {
+    const mouse::RgbColour rgb = mouse::hslToRgb(hsl);
     return std::to_string(rgb.red) + "," + std::to_string(rgb.green) + "," + std::to_string(rgb.blue);
 }
 
@@ -183,7 +183,7 @@ TEST_F(ColorPickerTest, DraggingBeyondTheFieldKeepsThePointerOnItsBorder) {
             EXPECT_EQ(Channels(picker), grey);
         },
         Finish::Ok));
-    const quoll_page::RgbColour grey = quoll_page::hslToRgb({0, 0, kGrey});
+    const mouse::RgbColour grey = mouse::hslToRgb({0, 0, kGrey});
     EXPECT_EQ(colour, 0xFF000000u | grey.red << 16 | grey.green << 8 | grey.blue);
 }
 
@@ -203,7 +203,7 @@ TEST_F(ColorPickerTest, LightnessSliderChangesTheColour) {
             EXPECT_EQ(Control(picker, "color_lightness_control").GetBkColor2(), 0xFFFF0000u);
         },
         Finish::Ok));
-    EXPECT_EQ(colour, 0xFF000000u | quoll_page::hslToRgb({0, 1, 64 / 255.0f}).red << 16);
+    EXPECT_EQ(colour, 0xFF000000u | mouse::hslToRgb({0, 1, 64 / 255.0f}).red << 16);
 }
 
 TEST_F(ColorPickerTest, OkKeepsTheAlphaAndEveryOtherWayOutKeepsTheColour) {

@@ -5,10 +5,10 @@
 
 #include <initializer_list>
 
+#include "mouse/fire_macro_record.h"
 #include "quoll_page/fire_key_edit_quoll.h"
-#include "quoll_page/fire_macro_record.h"
 
-namespace quoll_page {
+namespace mouse {
 namespace {
 
 using Record = std::array<std::uint8_t, kFireMacroRecordBytes>;
@@ -152,4 +152,4 @@ TEST(FirePresets, RecordsPerLayout) {
 }
 
 }  // namespace
-}  // namespace quoll_page
+}  // namespace mouse

@@ -1,8 +1,8 @@
-#include "quoll_page/hsl_colour.h"
+#include "mouse/hsl_colour.h"
 
 #include <gtest/gtest.h>
 
-namespace quoll_page {
+namespace mouse {
 namespace {
 
 TEST(HslColour, HslToRgbFollowsTheModelAndTruncates) {
@@ -69,4 +69,4 @@ TEST(HslColour, RgbToHslIsTheInverseModel) {
 }
 
 }  // namespace
-}  // namespace quoll_page
+}  // namespace mouse

@@ -9,6 +9,7 @@
 #include "shell/localisation.h"
 
 namespace quoll_page::test {
+using namespace ::mouse;
 namespace {
 
 using namespace std::chrono_literals;

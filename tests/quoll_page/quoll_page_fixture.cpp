@@ -6,6 +6,7 @@
 #include "shell/shell_messages.h"
 
 namespace quoll_page::test {
+using namespace ::mouse;
 namespace {
 
 using namespace std::chrono_literals;

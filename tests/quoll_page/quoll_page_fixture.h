@@ -20,6 +20,7 @@
 #include "support/virtual_quoll.h"
 
 namespace quoll_page::test {
+using namespace ::mouse;
 
 using Image = std::vector<uint8_t>;
 using quollctl::test::VirtualQuoll;

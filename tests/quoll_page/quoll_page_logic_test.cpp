@@ -3,11 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "quoll_page/button_panel.h"
-#include "quoll_page/dpi_panel.h"
+#include "mouse/button_panel.h"
+#include "mouse/dpi_panel.h"
 #include "shell/notify_router.h"
 
 namespace quoll_page {
+using namespace ::mouse;
 namespace {
 
 TEST(DpiValueList, PiecesBeforeEachCommaThenAsManyZeros) {

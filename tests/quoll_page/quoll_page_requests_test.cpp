@@ -9,6 +9,7 @@
 #include "quoll_page_fixture.h"
 
 namespace quoll_page::test {
+using namespace ::mouse;
 namespace {
 
 constexpr int kFireKeyBlockClassic = 484;

@@ -7,6 +7,7 @@
 #include "quoll_page/strip_group_rules.h"
 
 namespace quoll_page {
+using namespace ::mouse;
 namespace {
 
 TEST(StripEffectBits, FieldsReadAndWriteOnlyTheirBits) {

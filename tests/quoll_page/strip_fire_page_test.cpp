@@ -7,6 +7,7 @@
 #include "shell/localisation.h"
 
 namespace quoll_page::test {
+using namespace ::mouse;
 namespace {
 
 

@@ -9,7 +9,7 @@
 
 #include "bus_client.h"
 #include "plenn_default_image.h"
-#include "shell/family_device_ids.h"
+#include "halvaneit_families.h"
 #include "support/child_process.h"
 
 namespace plenn::sim {
@@ -55,8 +55,8 @@ TEST(VhidPlenn, PlaysAKeyboardDrivenFromStdinAndKeepsItsImage) {
         for (const auto& c : collections) {
             const auto info = descriptor_of(dir.path() / c.socket);
             ASSERT_TRUE(info) << c.socket;
-            EXPECT_EQ(info->vendor_id, shell::FamilyDeviceIds::kCommonVendorId);
-            EXPECT_EQ(info->product_id, shell::FamilyDeviceIds::kPlennProductId);
+            EXPECT_EQ(info->vendor_id, halvaneit::family::Plenn.vendorId);
+            EXPECT_EQ(info->product_id, halvaneit::family::Plenn.productId);
             EXPECT_EQ(info->feature_report_length, c.feature_length) << c.socket;
             EXPECT_EQ(info->input_report_length, c.input_length) << c.socket;
         }

@@ -38,8 +38,8 @@ using sim::Memory;
 using sim::SimulatedPlenn;
 using sim::SimulatedPlennOptions;
 
-constexpr int kVid = shell::FamilyDeviceIds::kCommonVendorId;
-constexpr int kPid = shell::FamilyDeviceIds::kPlennProductId;
+constexpr int kVid = halvaneit::family::Plenn.vendorId;
+constexpr int kPid = halvaneit::family::Plenn.productId;
 
 struct Library {
     void* handle = nullptr;

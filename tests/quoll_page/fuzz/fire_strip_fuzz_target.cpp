@@ -6,11 +6,12 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "quoll_page/fire_macro_record.h"
+#include "mouse/fire_macro_record.h"
 #include "quoll_page/strip_group_rules.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace quoll_page;
+    using namespace mouse;
     std::array<std::uint8_t, kFireMacroRecordBytes> record{};
     std::copy_n(data, std::min(size, record.size()), record.begin());
     const FireRecordFields fields = ParseFireRecord(record);

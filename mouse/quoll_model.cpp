@@ -1,0 +1,10 @@
+#include "mouse/quoll_model.h"
+
+namespace mouse {
+
+QuollModel& QuollModel::Instance() {
+    static QuollModel model;
+    return model;
+}
+
+}  // namespace mouse
