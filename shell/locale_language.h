@@ -12,6 +12,8 @@ class LocaleLanguage {
     // "fr_CA.UTF-8" -> "CA-French.xml", "de_AT" -> "Germany.xml"; empty for
     // "C", "POSIX" and languages the skin has no file for.
     static std::string FileFor(std::string_view locale);
+    // What a first start speaks when FileFor has nothing.
+    static constexpr std::string_view kFallbackFile = "English.xml";
 };
 
 }  // namespace shell

@@ -275,7 +275,8 @@ void MainFrame::OnWriteRequest(DeviceFamily family, int code) {
     // Taken now, as the page raised it: the request waits with its own values.
     PendingWrite write = page->TakeRaisedWrite(code);
     // The keyboard's write replaces its tables, lighting and macros: only after an OK.
-    if (family == DeviceFamily::Plenn && !WarrningMessage::Show(GetHWND(), "DefaultWritePlennData!")) return;
+    if (family == DeviceFamily::Plenn && !WarrningMessage::Show(GetHWND(), Localisation::LookUp("*987")))
+        return;
     m_writes.Add(family, std::move(write));
     StartNextWrite();
 }
@@ -361,7 +362,8 @@ kit::CControlUI* MainFrame::LanguageChoice(std::string_view file) {
 }
 
 void MainFrame::ApplyStartLanguage(kit::CContainerUI& options) {
-    // The user's last choice, else the system's language, else the first choice.
+    // The user's last choice, else the system's language, else English, else
+    // the first choice.
     kit::CControlUI* start = nullptr;
     if (m_options.languageSettingFile)
         if (auto kept = platform::LanguageSetting(m_options.languageSettingFile).read())
@@ -369,6 +371,8 @@ void MainFrame::ApplyStartLanguage(kit::CContainerUI& options) {
     if (!start) {
         const std::string file = LocaleLanguage::FileFor(m_options.systemLocale);
         if (!file.empty()) start = LanguageChoice(file);
+        // C, POSIX or a language the skin lacks: English reads best to most.
+        if (!start) start = LanguageChoice(LocaleLanguage::kFallbackFile);
     }
     kit::CControlUI* first = m_pm.FindControl("language_1");
     // A kept language whose file has gone bad since falls back to the first.

@@ -98,7 +98,9 @@ TEST_F(PlennPageTest, EditsReachTheKeyboardWithTheWriteAfterTheWarning) {
     };
     const Image after = ImageWhen(written);
     EXPECT_TRUE(written(after));
-    EXPECT_EQ(warning_, "DefaultWritePlennData!");
+    // The confirmation speaks the user's language, never a look-up key.
+    EXPECT_EQ(warning_, shell::Localisation::LookUp("*987"));
+    EXPECT_NE(warning_.find(' '), std::string::npos) << warning_;
     ASSERT_TRUE(WaitSettled());
     // Only what was edited changed; the first profile and the macros stay.
     for (std::size_t at = 0; at < after.size(); ++at) {

@@ -199,12 +199,12 @@ TEST(LocaleLanguage, TheSystemLocaleNamesTheSkinsLanguageFile) {
 }
 
 // Without a kept choice the system's language starts the program when the
-// skin has it, else the first choice.
+// skin has it, else English.
 TEST(StartLanguage, TheSystemLanguageStartsTheProgramWhenTheSkinHasIt) {
     test::EnsureApp();
     const std::pair<const char*, const char*> cases[] = {
-        {"de_DE.UTF-8", "German"}, {"zh_TW.UTF-8", "\u7e41\u9ad4\u4e2d\u6587"}, {"C.UTF-8", "CA-French"},
-        {"fi_FI.UTF-8", "CA-French"}};
+        {"de_DE.UTF-8", "German"}, {"zh_TW.UTF-8", "\u7e41\u9ad4\u4e2d\u6587"}, {"C.UTF-8", "English"},
+        {"POSIX", "English"},       {"", "English"},   {"fi_FI.UTF-8", "English"}};
     for (auto [locale, name] : cases) {
         kit::CResourceManager::GetInstance().ResetTextMap();
         MainFrame::Options options;

@@ -162,7 +162,10 @@ def main():
 
         env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", VORTELIN_VHID_DIR=os.path.join(home, "bus"),
                    XDG_RUNTIME_DIR=os.path.join(home, "run"), XDG_DATA_HOME=os.path.join(home, "data"),
-                   XDG_CONFIG_HOME=os.path.join(home, "config"), LC_ALL="C.UTF-8", TMPDIR=home)
+                   XDG_CONFIG_HOME=os.path.join(home, "config"), LANG="C.UTF-8",
+                   LC_MESSAGES="fr_CA.UTF-8", TMPDIR=home)
+        # The messages' locale chooses the first language of the list.
+        env.pop("LC_ALL", None)
         program = subprocess.Popen([args.program], env=env)
         children.append(program)
 
