@@ -89,8 +89,10 @@ CEditUI::CEditUI() : m_editor(std::make_unique<Editor>()) {
 
 CEditUI::~CEditUI() {
     if (QLineEdit* line = m_editor->line) {
-        // Its callbacks point at this control: cut them before it goes.
+        // Its callbacks and its validator point at this control: cut them
+        // before it goes (hiding it, now or with its window, asks the validator).
         line->disconnect();
+        line->setValidator(nullptr);
         line->hide();
         line->deleteLater();
     }
@@ -229,6 +231,8 @@ void CEditUI::EndEditing() {
     m_text = line->text().toStdString();
     m_editor->line = nullptr;
     line->hide();
+    // It may outlive this control until its deferred deletion.
+    line->setValidator(nullptr);
     // The editor may be the object whose event is being handled right now.
     line->deleteLater();
     if (QWidget* host = line->parentWidget()) host->setFocus(Qt::OtherFocusReason);
