@@ -31,6 +31,10 @@ class MacroManagerPage : public kit::CContainerUI,
     // (a change the library makes does this by itself).
     void Refresh() { Show(Recall()); }
 
+    // Whether a pop-up menu command has something to act on now; the menus
+    // offer only those.
+    bool Applies(std::string_view command) const;
+
     MacroStepPanel& StepPanel() { return steps_; }
     MacroLibrary& Library() { return library_; }
 

@@ -180,6 +180,24 @@ TEST_F(MenuWindowTest, ACommandIsRaisedOnTheListsWindow) {
     EXPECT_TRUE(test::PumpUntil([&] { return !MenuOpen(); }));
 }
 
+TEST_F(MenuWindowTest, OnlyTheCommandsThatApplyAreShownAndTheMenuShrinks) {
+    // Only the first group applies: its separator would stand alone.
+    CMenuWndEx* menu = CMenuWndEx::Show(list_, 50, 50, [](std::string_view item) {
+        return item == "menu_Name_New" || item == "menu_Name_New_File";
+    });
+    ASSERT_NE(menu, nullptr);
+    auto* rows = dynamic_cast<kit::CContainerUI*>(menu->GetPaintManager().GetRoot());
+    ASSERT_NE(rows, nullptr);
+    std::vector<std::string> shown;
+    for (int i = 0; i < rows->GetCount(); ++i)
+        if (rows->GetItemAt(i)->IsVisible()) shown.push_back(rows->GetItemAt(i)->GetName());
+    EXPECT_EQ(shown, (std::vector<std::string>{"menu_Name_New", "menu_Name_New_File"}));
+    // Six rows of 30 and the separator of 1, each with 2 between, went away.
+    EXPECT_EQ(menu->GetWindowRect().GetHeight(), 272 - 6 * 32 - 3);
+    menu->Close();
+    EXPECT_TRUE(test::PumpUntil([&] { return !MenuOpen(); }));
+}
+
 TEST_F(MenuWindowTest, AnyOtherOwnerGetsAnEmptyMenu) {
     kit::CControlUI* other = owner_->GetPaintManager().FindControl("other_list");
     CMenuWndEx* menu = CMenuWndEx::Show(other, 50, 50);
