@@ -9,6 +9,7 @@
 #include "families/corvix_key_assignment.h"
 #include "families/corvix_key_edit.h"
 #include "families/page_notices.h"
+#include "mouse/confirmations.h"
 #include "key_macro/macro_page_factory.h"
 #include "mouse/quoll_write_kind.h"
 #include "platform/app_folders.h"
@@ -398,6 +399,7 @@ void CorvixMousePage::Write(int code) {
         return;
     }
     const char* failed = nullptr;
+    const char* done = nullptr;
     bool readAgain = false;
     switch (code) {
         case kCorvixCommit:
@@ -411,6 +413,7 @@ void CorvixMousePage::Write(int code) {
             } else {
                 if (family_.driverMode) StoreLedDpiWord(work_.model);
                 Hand([&](News& news) { news.committed = work_.model; }, false);
+                done = mouse::confirmation::kApplied;
             }
             break;
         case kCorvixSaveFile:
@@ -420,21 +423,25 @@ void CorvixMousePage::Write(int code) {
                 failed = WriteFileToMouse(work_.filePath, false);
                 readAgain = true;
             }
+            done = mouse::confirmation::kSaved;
             break;
         case kCorvixImportFile:
             failed = WriteFileToMouse(work_.filePath, false);
             readAgain = true;
+            done = mouse::confirmation::kLoaded;
             break;
         case kCorvixDefault1:
         case kCorvixDefault2:
         case kCorvixDefault3:
             failed = WriteFileToMouse(work_.filePath, true);
             readAgain = true;
+            done = mouse::confirmation::kRestored;
             break;
         default:
             break;
     }
     if (failed) Hand([&](News& news) { news.notices.push_back(failed); }, false);
+    else if (done) Hand([&](News& news) { news.confirmations.push_back(done); }, false);
     if (readAgain && !failed) {
         if (family_.driverMode) StoreLedDpiWord(work_.model);
         ConnectAndRead();
@@ -453,6 +460,9 @@ bool CorvixMousePage::TakeNews() {
         model_, [this] { SetPageEnabled(IsConnected()); },
         [this](const std::string& text) {
             if (services_.inform) services_.inform(owner(), text);
+        },
+        [this](const std::string& text) {
+            if (services_.toast) services_.toast(owner(), text);
         });
     if (news.model) committed_ = model_;
     if (news.committed) committed_ = *news.committed;

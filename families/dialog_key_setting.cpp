@@ -4,6 +4,7 @@
 #include <any>
 #include <cstdio>
 
+#include "mouse/confirmations.h"
 #include "platform/app_folders.h"
 #include "platform/atomic_file.h"
 #include "shell/control_lookup.h"
@@ -287,7 +288,12 @@ void CDialogKeySetting::OnSave() {
     std::vector<std::uint8_t> image(families::kPlennMemorySize);
     if (shell::callEntry(api_.Device_ReadEEPromData, image.data()) != 0) return Tell(kTransferFailed);
     std::string why;
-    if (!platform::WriteFileAtomically(*path, image, why)) Tell(kFileNotWritten);
+    if (!platform::WriteFileAtomically(*path, image, why)) return Tell(kFileNotWritten);
+    Confirm(mouse::confirmation::kSaved);
+}
+
+void CDialogKeySetting::Confirm(const char* key) {
+    if (services_.toast) services_.toast(owner(), shell::Localisation::LookUp(key));
 }
 
 const char* CDialogKeySetting::SendImage(const std::vector<std::uint8_t>& image) {
@@ -312,6 +318,7 @@ void CDialogKeySetting::OnImport() {
     const auto image = platform::ReadSmallFile(*path, families::kPlennMemorySize);
     if (const char* failed = SendImage(image.value_or(std::vector<std::uint8_t>{}))) return Tell(failed);
     ReadAgain();
+    Confirm(mouse::confirmation::kLoaded);
 }
 
 void CDialogKeySetting::OnReset() {
@@ -319,6 +326,7 @@ void CDialogKeySetting::OnReset() {
     const auto image = platform::ReadSmallFile(DefaultFilePath(), families::kPlennMemorySize);
     if (const char* failed = SendImage(image.value_or(std::vector<std::uint8_t>{}))) return Tell(failed);
     ReadAgain();
+    Confirm(mouse::confirmation::kRestored);
 }
 
 shell::PendingWrite CDialogKeySetting::TakeWrite(int code) {
@@ -365,9 +373,11 @@ int CDialogKeySetting::ReadWhole() {
 void CDialogKeySetting::Write(int) {
     const PlennModel& m = work_;
     bool macrosWritten = false;
-    // A keyboard that does not open keeps what it has; the page shows it unchanged.
+    bool good = false;
+    // A keyboard that does not open keeps what it has; the page shows it
+    // unchanged and says the write failed.
     if (Open() == 0) {
-        bool good = true;
+        good = true;
         for (int t = 0; good && t < families::kPlennProfiles; ++t)
             good = shell::callEntry(api_.Device_WriteProFileData, t, m.tables[t].data()) == 0;
         good = good && shell::callEntry(api_.Device_WriteProFileIndex, m.profile) == 0;
@@ -388,6 +398,7 @@ void CDialogKeySetting::Write(int) {
     inbox_.Hand([&](News& news) {
         news.writeDone = true;
         news.macrosWritten = macrosWritten;
+        news.written = good;
     });
     kit::PostMessage(owner(), shell::kMsgPageRefresh, static_cast<kit::WPARAM>(family()));
 }
@@ -404,4 +415,5 @@ void CDialogKeySetting::TakeNews() {
     }
     if (news.macrosWritten) macroPanel_.MatchKeyboard();
     if (news.writeDone && body_) body_->SetEnabled(IsConnected());
+    if (news.writeDone) news.written ? Confirm(mouse::confirmation::kApplied) : Tell(kTransferFailed);
 }

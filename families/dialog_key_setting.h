@@ -78,6 +78,7 @@ class CDialogKeySetting : public shell::DevicePage {
         std::optional<families::PlennModel> model;
         bool writeDone = false;
         bool macrosWritten = false;
+        bool written = false;  // the whole write went through
     };
 
     void Bind(kit::CControlUI& root);
@@ -97,6 +98,8 @@ class CDialogKeySetting : public shell::DevicePage {
     const char* SendImage(const std::vector<std::uint8_t>& image);
     void ReadAgain();
     void Tell(const char* key);
+    // A short confirmation with the text of a language key.
+    void Confirm(const char* key);
     void TakeNews();
 
     const shell::PlennEntryPoints& api_;

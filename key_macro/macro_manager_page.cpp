@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "key_macro/step_editor_rules.h"
+#include "mouse/confirmations.h"
 #include "shell/control_lookup.h"
 #include "shell/localisation.h"
 #include "shell/menu_wnd_ex.h"
@@ -180,7 +181,11 @@ bool MacroManagerPage::Ask(int mode, StepEditorAnswer& answer) {
     return answered;
 }
 
-void MacroManagerPage::Report(MacroResult result, bool file) {
+void MacroManagerPage::Report(MacroResult result, bool file, const char* done) {
+    if (result == MacroResult::Ok) {
+        if (done && services_.toast) services_.toast(Owner(), shell::Localisation::LookUp(done));
+        return;
+    }
     const char* key = MessageOfResult(result, file);
     if (key && services_.inform) services_.inform(Owner(), shell::Localisation::LookUp(key));
 }
@@ -274,7 +279,7 @@ void MacroManagerPage::OnExport() {
     if (HasFiles() && !at) return Report(MacroResult::NotFound);
     const auto path = ChooseFile(true, "*321");
     if (!path) return;
-    Report(Export(at, *path), true);
+    Report(Export(at, *path), true, mouse::confirmation::kMacrosExported);
 }
 
 void MacroManagerPage::OnImport() {
@@ -282,7 +287,7 @@ void MacroManagerPage::OnImport() {
     const auto path = ChooseFile(false, "*322");
     if (!path) return;
     const MacroResult result = library_.ImportFile(*path);
-    Report(result, true);
+    Report(result, true, mouse::confirmation::kMacrosImported);
     if (result == MacroResult::Ok) Show(Selected());
 }
 
@@ -291,7 +296,7 @@ void MacroManagerPage::OnExportSingle() {
     if (!at || at->macro < 0) return Report(MacroResult::NotFound);
     const auto path = ChooseFile(true, "*323");
     if (!path) return;
-    Report(ExportSingle(*at, *path));
+    Report(ExportSingle(*at, *path), false, mouse::confirmation::kMacrosExported);
 }
 
 void MacroManagerPage::OnImportSingle() {
@@ -300,7 +305,7 @@ void MacroManagerPage::OnImportSingle() {
     const auto path = ChooseFile(false, "*324");
     if (!path) return;
     const MacroResult result = ImportSingle(at, *path);
-    Report(result);
+    Report(result, false, mouse::confirmation::kMacrosImported);
     if (result == MacroResult::Ok) Show(at);
 }
 

@@ -73,8 +73,9 @@ class MacroManagerPage : public kit::CContainerUI,
     const MacroEntry* MacroAt(const Selection& selection) const;
 
     bool HasFiles() const { return folderView_; }
-    // Tells the user why a command was refused; nothing for Ok.
-    void Report(MacroResult result, bool file = false);
+    // Tells the user why a command was refused; for Ok, the confirmation
+    // `done` (a language key) when the command has one.
+    void Report(MacroResult result, bool file = false, const char* done = nullptr);
     kit::WindowHandle Owner() const;
 
     MacroLibrary& library_;

@@ -79,6 +79,7 @@ class CorvixPageTest : public ::testing::TestWithParam<bool> {  // driver mode?
             };
             services.confirm = [](kit::WindowHandle, const std::string&) { return true; };
             services.inform = [this](kit::WindowHandle, const std::string& text) { messages_.push_back(text); };
+            services.toast = [this](kit::WindowHandle, const std::string& text) { toasts_.push_back(text); };
             services.dataFolder = dataFolder_;
             // The key assignment dialog is modal: tests answer for it.
             services.editKey = [this](kit::WindowHandle, mouse::KeySlot& slot) {
@@ -122,6 +123,7 @@ class CorvixPageTest : public ::testing::TestWithParam<bool> {  // driver mode?
     CorvixMousePage* page_ = nullptr;
     std::optional<std::string> filePath_;
     std::vector<std::string> messages_;
+    std::vector<std::string> toasts_;  // short confirmations shown
     std::function<bool(mouse::KeySlot&)> editKey_;
     // The family's entry points the page gets; none: the bound library's.
     const shell::CorvixEntryPoints* corvixApi_ = nullptr;

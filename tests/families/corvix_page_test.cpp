@@ -129,6 +129,10 @@ TEST_P(CorvixPageTest, SaveWritesTheFileAndImportBringsItBack) {
     Click(Name("import_data_"));
     EXPECT_EQ(ImageWhen([&](const Image& i) { return i == saved; }), saved);
     ASSERT_TRUE(WaitSettled());
+    // Each went through and said so briefly.
+    EXPECT_TRUE(shell::test::PumpUntil([&] { return toasts_.size() == 3; }));
+    EXPECT_EQ(toasts_, (std::vector<std::string>{shell::Localisation::LookUp("*611"), shell::Localisation::LookUp("*614"),
+                                                 shell::Localisation::LookUp("*612")}));
     EXPECT_EQ(Control<kit::CLabelUI>(Name("result_DPI1_edit_"))->GetText(), std::to_string(DpiValue(saved, 0)));
 
     // A file of another size never reaches the mouse.
@@ -137,6 +141,7 @@ TEST_P(CorvixPageTest, SaveWritesTheFileAndImportBringsItBack) {
     ASSERT_TRUE(shell::test::PumpUntil([&] { return !messages_.empty(); }));
     EXPECT_EQ(messages_.front(), shell::Localisation::LookUp("*482"));
     EXPECT_EQ(mouse.image(), saved);
+    EXPECT_EQ(toasts_.size(), 3u) << "a refusal confirms nothing";
 }
 
 TEST_P(CorvixPageTest, TheResetButtonsWriteTheDefaultFiles) {
@@ -152,6 +157,7 @@ TEST_P(CorvixPageTest, TheResetButtonsWriteTheDefaultFiles) {
         EXPECT_EQ(Control<kit::CLabelUI>(Name("result_DPI7_edit_"))->GetText(), std::to_string(DpiValue(file, 6)));
     }
     EXPECT_TRUE(messages_.empty()) << messages_.front();
+    EXPECT_EQ(toasts_, std::vector<std::string>(3, shell::Localisation::LookUp("*613")));
 }
 
 TEST_P(CorvixPageTest, TheMousesButtonsShowAndUnplugReplugReconnects) {

@@ -136,6 +136,8 @@ TEST_F(PlennPageTest, SaveImportAndFactoryResetMoveTheWholeMemory) {
     Click("reset_data_Plenn");
     EXPECT_EQ(keyboard.image(), FactoryImage());
     EXPECT_EQ(Caption("KB_10"), "M");
+    EXPECT_EQ(toasts_, (std::vector<std::string>{shell::Localisation::LookUp("*611"), shell::Localisation::LookUp("*614"),
+                                                 shell::Localisation::LookUp("*612"), shell::Localisation::LookUp("*613")}));
 
     // A file of another size never reaches the keyboard.
     quollctl::test::write_file(*filePath_, Image(start.begin(), start.end() - 1));

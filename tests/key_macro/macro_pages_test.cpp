@@ -137,6 +137,8 @@ TEST_F(FolderPageTest, ListCommandsChangeTheFolderAndRefusalsChangeNothing) {
         EXPECT_TRUE(answers_.empty()) << row.what << " left answers unused";
         answers_.clear();
     }
+    // Exports and imports that went through said so briefly; refusals did not.
+    EXPECT_EQ(toasts_, (std::vector<std::string>{Text("*617"), Text("*618"), Text("*617")}));
     // Renaming opens on the current name; new names start empty.
     ASSERT_GE(opened_.size(), 6u);
     EXPECT_EQ(opened_[2].text, "");

@@ -6,6 +6,8 @@
 
 #include "shell/menu_placement.h"
 #include "shell/menu_wnd_ex.h"
+#include "shell/read_progress.h"
+#include "shell/toast.h"
 #include "shell/warrning_message.h"
 #include "shell_test_support.h"
 
@@ -97,6 +99,30 @@ TEST(MenuLayoutTest, OwnerNameChoosesTheMenu) {
     EXPECT_EQ(CMenuWndEx::LayoutFor("some_list"), "");
     EXPECT_TRUE(CMenuWndEx::IsCommand("menu_Name_Import_Single"));
     EXPECT_FALSE(CMenuWndEx::IsCommand("menu_Name_Unknown"));
+}
+
+TEST_F(DialogsTest, AToastShowsWithoutTheFocusIsReplacedByTheNextAndGoesByItself) {
+    Toast::Show(kit::WindowHandle::None, "Saved");
+    Toast* toast = Toast::Current();
+    ASSERT_NE(toast, nullptr);
+    EXPECT_EQ(toast->Text(), "Saved");
+    Toast::Show(kit::WindowHandle::None, "Applied");
+    EXPECT_EQ(Toast::Current(), toast) << "one toast at a time";
+    EXPECT_EQ(toast->Text(), "Applied");
+    EXPECT_TRUE(test::PumpUntil([] { return Toast::Current() == nullptr; },
+                                std::chrono::milliseconds(Toast::kShownMs) + 3s));
+    EXPECT_EQ(kit::FindWindow("Toast"), kit::WindowHandle::None);
+}
+
+TEST_F(DialogsTest, TheProgressBoxSaysWhetherItReadsOrWrites) {
+    for (const bool writing : {false, true}) {
+        const kit::WindowHandle handle = ReadProgress::Open(kit::WindowHandle::None, writing);
+        auto* box = dynamic_cast<ReadProgress*>(kit::CWindowWnd::FromHandle(handle));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->GetPaintManager().FindControl("progress_title")->GetText(), writing ? "*615" : "*304");
+        box->Close(kit::IDOK);
+        EXPECT_TRUE(test::PumpUntil([&] { return !kit::IsWindow(handle); }));
+    }
 }
 
 class MenuWindowTest : public DialogsTest {
