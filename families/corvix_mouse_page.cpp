@@ -136,6 +136,7 @@ void CorvixMousePage::BuildPage() {
     shell::ControlLookup lookup(*root);
     body_ = lookup.Find<kit::CControlUI>("device_Mouse_" + family_.suffix + "_page", "Control");
     card_ = lookup.Find<kit::CControlUI>("connection_card_" + family_.suffix, "Control");
+    pending_ = lookup.Find<kit::CControlUI>("pending_marker_" + family_.suffix, "Control");
     tabs_.Bind(lookup);
     state_.keyCount = kCorvixKeys;
     buttons_.Bind(lookup, kCorvixKeys, 0);  // the single fire key is the page's own
@@ -176,6 +177,7 @@ void CorvixMousePage::BuildRoutes() {
         TakeNews();
         MarkConnected();
         RefreshAll();
+        ShowPending();
     });
     router_.Add(shell::kNotifyChangeLanguage, "", [this](TNotifyUI&, int) {
         if (!IsConnected()) return;
@@ -228,6 +230,7 @@ void CorvixMousePage::RefreshAll() {
 
 void CorvixMousePage::RefreshDisplay() {
     if (TakeNews() || IsConnected() != shownConnected_) RefreshAll();
+    ShowPending();
 }
 
 void CorvixMousePage::OnDeviceChanged(int profile, int level) {
@@ -250,7 +253,30 @@ void CorvixMousePage::OnDeviceChanged(int profile, int level) {
     if (newLevel) dpi_.Refresh();
 }
 
-void CorvixMousePage::Notify(kit::TNotifyUI& msg) { router_.Dispatch(msg); }
+void CorvixMousePage::Notify(kit::TNotifyUI& msg) {
+    router_.Dispatch(msg);
+    ShowPending();
+}
+
+bool CorvixMousePage::HasUnappliedEdits() const { return IsConnected() && model_ != committed_; }
+
+void CorvixMousePage::ApplyEdits() {
+    if (IsConnected()) RaiseWrite(kCorvixCommit);
+}
+
+void CorvixMousePage::DiscardEdits() {
+    if (!HasUnappliedEdits()) return;
+    // The library's staged copy goes back to what the mouse holds, so a
+    // later commit cannot send what was dropped.
+    link_->StageAll(committed_, model_);
+    model_ = committed_;
+    RefreshAll();
+    ShowPending();
+}
+
+void CorvixMousePage::ShowPending() {
+    if (pending_) pending_->SetVisible(HasUnappliedEdits());
+}
 
 std::string CorvixMousePage::CaptionOf(const KeySlot& slot) const {
     if (const std::optional<CorvixKey> key = CorvixKeyOfAction(slot.action)) return CorvixKeyCaption(*key);

@@ -99,6 +99,7 @@ void CDialogKeySetting::Bind(kit::CControlUI& root) {
     shell::ControlLookup lookup(root);
     body_ = lookup.Find<kit::CControlUI>("device_Keyboard_Plenn_page", "Control");
     card_ = lookup.Find<kit::CControlUI>("connection_card_Plenn", "Control");
+    pending_ = lookup.Find<kit::CControlUI>("pending_marker_Plenn", "Control");
     fnRow_ = lookup.Find<kit::CControlUI>("fn_row_Plenn", "Control");
     for (int p = 0; p < families::kPlennProfiles; ++p)
         profiles_[p] = lookup.Find<kit::COptionUI>("profile" + std::to_string(p + 1), "Option");
@@ -232,9 +233,32 @@ void CDialogKeySetting::RefreshAll() {
 void CDialogKeySetting::RefreshDisplay() {
     TakeNews();
     if (IsConnected() != shownConnected_) RefreshAll();
+    ShowPending();
 }
 
-void CDialogKeySetting::Notify(kit::TNotifyUI& msg) { router_.Dispatch(msg); }
+void CDialogKeySetting::Notify(kit::TNotifyUI& msg) {
+    router_.Dispatch(msg);
+    ShowPending();
+}
+
+bool CDialogKeySetting::HasUnappliedEdits() const { return IsConnected() && !(model_ == applied_); }
+
+void CDialogKeySetting::ApplyEdits() {
+    if (IsConnected()) RaiseWrite(0);
+}
+
+void CDialogKeySetting::DiscardEdits() {
+    if (!HasUnappliedEdits()) return;
+    model_ = applied_;
+    for (int t = 0; t < families::kPlennProfiles; ++t) families::DecodePlennTable(model_.tables[t], keys_[t]);
+    macroPanel_.MatchKeyboard();
+    RefreshAll();
+    ShowPending();
+}
+
+void CDialogKeySetting::ShowPending() {
+    if (pending_) pending_->SetVisible(HasUnappliedEdits());
+}
 
 // ---- Edits -------------------------------------------------------------
 
@@ -399,6 +423,7 @@ void CDialogKeySetting::Write(int) {
         news.writeDone = true;
         news.macrosWritten = macrosWritten;
         news.written = good;
+        if (good) news.sent = m;
     });
     kit::PostMessage(owner(), shell::kMsgPageRefresh, static_cast<kit::WPARAM>(family()));
 }
@@ -409,11 +434,13 @@ void CDialogKeySetting::TakeNews() {
     News news = inbox_.Take();
     if (news.model) {
         model_ = std::move(*news.model);
+        applied_ = model_;
         for (int t = 0; t < families::kPlennProfiles; ++t) families::DecodePlennTable(model_.tables[t], keys_[t]);
         macroPanel_.MatchKeyboard();
         RefreshAll();
     }
     if (news.macrosWritten) macroPanel_.MatchKeyboard();
     if (news.writeDone && body_) body_->SetEnabled(IsConnected());
+    if (news.written) applied_ = news.sent;
     if (news.writeDone) news.written ? Confirm(mouse::confirmation::kApplied) : Tell(kTransferFailed);
 }

@@ -97,7 +97,11 @@ class CorvixPageTest : public ::testing::TestWithParam<bool> {  // driver mode?
             page_ = page.get();
             return page;
         };
-        ASSERT_NE(OpenMainWindow(frame_, mouse.dir(), createPage), kit::WindowHandle::None);
+        const auto askUnapplied = [this](shell::DevicePage& page) {
+            unappliedAsked_.push_back(&page);
+            return unappliedAnswer_;
+        };
+        ASSERT_NE(OpenMainWindow(frame_, mouse.dir(), createPage, askUnapplied), kit::WindowHandle::None);
         ASSERT_NE(page_, nullptr);
         ASSERT_TRUE(WaitSettled());
     }
@@ -124,6 +128,9 @@ class CorvixPageTest : public ::testing::TestWithParam<bool> {  // driver mode?
     std::optional<std::string> filePath_;
     std::vector<std::string> messages_;
     std::vector<std::string> toasts_;  // short confirmations shown
+    // Leaving a page with unapplied edits: the pages asked about, the answer.
+    std::vector<shell::DevicePage*> unappliedAsked_;
+    shell::UnappliedChoice unappliedAnswer_ = shell::UnappliedChoice::Discard;
     std::function<bool(mouse::KeySlot&)> editKey_;
     // The family's entry points the page gets; none: the bound library's.
     const shell::CorvixEntryPoints* corvixApi_ = nullptr;
