@@ -215,6 +215,30 @@ TEST_F(QuollPageTest, AStripMouseHasTwoProfilesAndItsSpeedSliderWritesOnlyTheMod
                            before.begin() + kStripControl));
 }
 
+TEST_F(QuollPageTest, TheLightingPreviewShowsTheChosenEffectAndNothingMovesWhenOff) {
+    VirtualQuoll mouse;
+    Open(mouse);
+    auto* preview = Control<kit::CGifAnimUI>("mouse_led_gif_Quoll");
+    ASSERT_NE(preview, nullptr);
+    const struct {
+        const char* mode;
+        const char* picture;
+        bool moves;
+    } rows[] = {
+        {"result_LED_mode_off_Quoll", "led_preview_off.gif", false},
+        {"result_LED_mode_DPI_color_breath_Quoll", "led_preview_breathing.gif", true},
+        {"result_LED_mode_rainbow_Quoll", "led_preview.gif", true},
+        {"result_LED_mode_waltz_Quoll", "led_preview_waltz.gif", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.mode);
+        Select(row.mode);
+        EXPECT_EQ(preview->GetBkImage(), std::string("file='Image/Quoll/") + row.picture + "'");
+        EXPECT_EQ(preview->GetFrameCount() > 1, row.moves);
+        ASSERT_TRUE(WaitSettled());
+    }
+}
+
 TEST_F(QuollPageTest, PointerSettingsAreReadAtStartShownAndHandedBack) {
     VirtualQuoll mouse;
     Open(mouse);
