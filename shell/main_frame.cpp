@@ -184,6 +184,12 @@ kit::LRESULT MainFrame::HandleCustomMessage(kit::UINT uMsg, kit::WPARAM wParam, 
         }
         return 0;
     }
+    if (uMsg == kMsgShowRequested) {
+        bHandled = true;
+        if (IsMinimized()) Restore();
+        ShowWindow(true, true);
+        return 0;
+    }
     if (uMsg == kMsgStartupShown) {
         bHandled = true;
         m_pm.UpdateLayout();
