@@ -203,7 +203,7 @@ TEST(LocaleLanguage, TheSystemLocaleNamesTheSkinsLanguageFile) {
 TEST(StartLanguage, TheSystemLanguageStartsTheProgramWhenTheSkinHasIt) {
     test::EnsureApp();
     const std::pair<const char*, const char*> cases[] = {
-        {"de_DE.UTF-8", "German"}, {"zh_TW.UTF-8", "\u7e41\u9ad4\u4e2d\u6587"}, {"C.UTF-8", "English"},
+        {"de_DE.UTF-8", "Deutsch"}, {"zh_TW.UTF-8", "\u7e41\u9ad4\u4e2d\u6587"}, {"C.UTF-8", "English"},
         {"POSIX", "English"},       {"", "English"},   {"fi_FI.UTF-8", "English"}};
     for (auto [locale, name] : cases) {
         kit::CResourceManager::GetInstance().ResetTextMap();
