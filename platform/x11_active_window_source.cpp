@@ -143,6 +143,9 @@ void X11ActiveWindowSource::readEvents() {
                 last = std::move(now);
                 onChange_(last);
             }
+            // Events that came during those round trips wait in the
+            // connection's queue, where the socket no longer shows them.
+            continue;
         }
         pollfd fds[2] = {{fd, POLLIN, 0}, {x.stopPipe[0], POLLIN, 0}};
         if (poll(fds, 2, -1) < 0 && errno != EINTR) return;
