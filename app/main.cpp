@@ -8,13 +8,15 @@
 //   --lang           apply this language file after the start language (not
 //                    remembered); one that cannot be read is reported and
 //                    makes the exit status 1
-//   --startup-figures print "shown rss_kb=N" once the start-up read is drawn,
-//                    then exit (used by the start-up benchmark)
+//   --startup-figures once the start-up read is drawn, print the start-up
+//                    phases ("phase MS RSS_KB NAME", milliseconds since the
+//                    process started), the time summed over repeated work
+//                    ("took MS COUNT NAME") and last "shown rss_kb=N", then
+//                    exit (used by the start-up benchmarks)
 //   --version        print "vortelin VERSION" and exit
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,19 +25,12 @@
 #include "platform/app_folders.h"
 #include "platform/crash_report.h"
 #include "platform/single_instance.h"
+#include "platform/startup_figures.h"
 #include "shell/device_page.h"
 #include "shell/main_frame.h"
 #include "app/page_catalogue.h"
 
 namespace {
-
-long ResidentKilobytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-    return -1;
-}
 
 // Whether the control and every container around it are shown.
 bool Shown(const kit::CControlUI& control) {
@@ -103,6 +98,10 @@ int main(int argc, char** argv) {
         } else
             return Usage();
     }
+    if (figures) {
+        platform::StartupFigures::Enable();
+        platform::StartupFigures::Mark("main");
+    }
     // A screenshot needs no display.
     if (!screenshot.empty() && !std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -115,6 +114,7 @@ int main(int argc, char** argv) {
     kit::CPaintManagerUI::Initialize(argc, argv);
     kit::CPaintManagerUI::SetInstancePath(platform::AppFolders::programFolder());
     kit::CPaintManagerUI::SetResourcePath(platform::AppFolders::skinFolder());
+    platform::StartupFigures::Mark("Qt started");
 
     int exitCode = 0;
     shell::MainFrame::Options options;
@@ -134,7 +134,11 @@ int main(int argc, char** argv) {
                 exitCode = 1;
             }
             if (figures) {
-                std::printf("shown rss_kb=%ld\n", ResidentKilobytes());
+                // The read's result drawn now, not whenever the next frame comes.
+                frame.PaintNow();
+                platform::StartupFigures::Mark("read drawn");
+                platform::StartupFigures::Print(stdout);
+                std::printf("shown rss_kb=%ld\n", platform::StartupFigures::ResidentKilobytes());
                 std::fflush(stdout);
             }
             frame.Close();
