@@ -1,4 +1,4 @@
-// vortelin [--screenshot FILE [--show NAME]...] [--lang FILE] [--startup-figures]
+// vortelin [--screenshot FILE [--show NAME]...] [--lang FILE] [--startup-figures [--open-all]]
 // vortelin --version
 //   --screenshot     render the main window after the start-up read to a PNG
 //                    and exit (no display needed)
@@ -12,11 +12,16 @@
 //                    phases ("phase MS RSS_KB NAME", milliseconds since the
 //                    process started), the time summed over repeated work
 //                    ("took MS COUNT NAME") and last "shown rss_kb=N", then
-//                    exit (used by the start-up benchmarks)
+//                    exit (used by the start-up benchmarks); with --open-all
+//                    then opens every other page and every section as a
+//                    click would, printing "open MS NAME" for each (drawn
+//                    included) and last "opened"
 //   --version        print "vortelin VERSION" and exit
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,10 +73,36 @@ bool ShowControl(kit::CPaintManagerUI& pm, const std::string& name) {
     return ChooseRow(pm, name);
 }
 
+// Each device page in turn from the device list, and on each every section
+// tab, with the time each first open takes until drawn.
+void OpenAll(shell::MainFrame& frame) {
+    kit::CPaintManagerUI& pm = frame.GetPaintManager();
+    auto* devices = dynamic_cast<kit::CComboUI*>(pm.FindControl("device_combo"));
+    auto timed = [&](const std::string& name, const std::function<bool()>& open) {
+        const double begin = platform::StartupFigures::NowMs();
+        if (!open()) return;
+        pm.UpdateLayout();
+        frame.PaintNow();
+        std::printf("open %.1f %s\n", platform::StartupFigures::NowMs() - begin, name.c_str());
+    };
+    const int first = devices ? devices->GetCurSel() : -1;
+    for (int i = 0; devices && i < devices->GetCount(); ++i) {
+        const std::string page = devices->GetItemAt(i)->GetText();
+        if (i != first) timed("page " + page, [&] { return devices->SelectItem(i); });
+        std::string suffix = page;
+        std::replace(suffix.begin(), suffix.end(), ' ', '_');
+        for (const char* section : {"advanced_Settings_", "led_Settings_", "fire_macro_Settings_", "marco_manager_"}) {
+            kit::CControlUI* tab = pm.FindControl(section + suffix);
+            if (tab) timed(page + " " + section + suffix, [&] { return tab->Activate(); });
+        }
+    }
+    std::printf("opened\n");
+}
+
 int Usage() {
     std::fprintf(stderr,
                  "usage: vortelin [--screenshot FILE [--show NAME]...] [--lang FILE] "
-                 "[--startup-figures]\n"
+                 "[--startup-figures [--open-all]]\n"
                  "       vortelin --version\n");
     return 2;
 }
@@ -81,7 +112,7 @@ int Usage() {
 int main(int argc, char** argv) {
     std::string screenshot, language;
     std::vector<std::string> show;
-    bool figures = false;
+    bool figures = false, openAll = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--screenshot" && i + 1 < argc)
@@ -92,6 +123,8 @@ int main(int argc, char** argv) {
             show.push_back(argv[++i]);
         else if (arg == "--startup-figures")
             figures = true;
+        else if (arg == "--open-all")
+            openAll = true;
         else if (arg == "--version" && argc == 2) {
             std::printf("vortelin %s\n", VORTELIN_VERSION);
             return 0;
@@ -139,6 +172,8 @@ int main(int argc, char** argv) {
                 platform::StartupFigures::Mark("read drawn");
                 platform::StartupFigures::Print(stdout);
                 std::printf("shown rss_kb=%ld\n", platform::StartupFigures::ResidentKilobytes());
+                std::fflush(stdout);
+                if (openAll) OpenAll(frame);
                 std::fflush(stdout);
             }
             frame.Close();

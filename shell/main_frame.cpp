@@ -260,7 +260,10 @@ bool MainFrame::StartWorker(WorkKind kind, DeviceFamily family, int parameter) {
     if (kind == WorkKind::Read)
         for (DeviceFamily f : kDeviceFamilies)
             if (DevicePage* page = request.page(f)) page->PrepareRead();
-    m_progress = ReadProgress::Open(GetHWND());
+    {
+        platform::StartupSpan opening("progress box opened");
+        m_progress = ReadProgress::Open(GetHWND());
+    }
     m_runningWorker = request.id;
     try {
         m_worker = m_options.startThread([kind, request] {
