@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -28,5 +30,13 @@ std::string describe_key_action(const std::array<uint8_t, 4>& action,
 
 // Name of a one-byte key code; empty when the code has no name.
 std::string key_code_name(uint8_t code);
+
+// The four bytes of an assignment given by name, from the same tables the
+// meanings come from: "disabled", a mouse button ("left", "button4"), a device
+// function ("dpi-up", "dpi-down", "dpi-cycle"), a consumer key ("mute",
+// "play/pause"), or keys with modifiers ("ctrl+c", "ctrl+alt+delete", "f5").
+// Case does not count; '-' and '_' stand for spaces. nullopt with a message
+// naming the part not understood.
+std::optional<std::array<uint8_t, 4>> parse_key_action(std::string_view text, std::string& error);
 
 }  // namespace quollctl

@@ -1,0 +1,63 @@
+#include "family_device.h"
+
+#include "corvix_family_device.h"
+#include "mirror_family_device.h"
+#include "plenn_family_device.h"
+
+namespace vortelinctl {
+
+int FamilyDevice::unsupported(const char* setting, std::string& error) const {
+    error = "a " + std::string(row_.name) + " device has no setting \"" + setting + "\"";
+    return kUsage;
+}
+
+int FamilyDevice::set_profile(int, std::string& e) { return unsupported("profile", e); }
+int FamilyDevice::set_dpi_count(int, std::string& e) { return unsupported("dpi-count", e); }
+int FamilyDevice::set_dpi_current(int, std::string& e) { return unsupported("dpi-level", e); }
+int FamilyDevice::set_dpi_value(int, int, std::string& e) { return unsupported("dpi", e); }
+int FamilyDevice::set_dpi_colour(int, Colour, std::string& e) {
+    return unsupported("dpi-color", e);
+}
+int FamilyDevice::set_report_rate(int, std::string& e) { return unsupported("report-rate", e); }
+int FamilyDevice::set_lighting(std::optional<int>, std::optional<int>, std::string& e) {
+    return unsupported("lighting", e);
+}
+int FamilyDevice::set_key(int, int, const std::vector<uint8_t>&, std::string& e) {
+    return unsupported("key", e);
+}
+int FamilyDevice::set_led_group(int, const std::array<uint8_t, 4>&, std::string& e) {
+    return unsupported("led-group", e);
+}
+
+int call_result(int result, const halvaneit::FamilyRow& row, const std::string& setting,
+                std::string& error) {
+    if (result == 0) {
+        return kOk;
+    }
+    error = "the " + std::string(row.name) + " device did not take the " + setting;
+    return kDevice;
+}
+
+std::unique_ptr<FamilyDevice> make_family_device(const shell::DeviceApi& api,
+                                                 const halvaneit::FamilyRow& row) {
+    const auto family = static_cast<shell::DeviceFamily>(row.number);
+    if (!api.isLoaded(family)) {
+        return nullptr;
+    }
+    switch (family) {
+        case shell::DeviceFamily::Plenn:
+            return make_plenn_device(api, row);
+        case shell::DeviceFamily::Corvix:
+        case shell::DeviceFamily::CorvixDriver:
+            return make_corvix_device(api, row);
+        case shell::DeviceFamily::Quoll:
+        case shell::DeviceFamily::Tarsel:
+        case shell::DeviceFamily::Vimbra:
+            return make_mirror_device(api, row);
+        case shell::DeviceFamily::All:
+            break;
+    }
+    return nullptr;
+}
+
+}  // namespace vortelinctl
