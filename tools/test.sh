@@ -49,10 +49,6 @@ for sanitizer in address,undefined thread; do
     # The file dialogs are Qt's own, threads included (its file-information
     # thread races with itself as far as TSan can see); our wrapper has none.
     skip+='|DesktopFileDialogs\..*'
-    # The whole program on a hostile bus: Qt paints large images on its pooled
-    # threads, uninstrumented, which TSan reads as races inside Qt. The ASan
-    # run and the main run have these.
-    skip+='|Buses/HostileBusEndToEndTest\.ProgramScreenshotFinishes/.*'
   else
     program=(kit_test kit_layout_fuzz layout-shot platform_test pointer_settings_test
       tests/shell/all tests/quoll_page/all)
