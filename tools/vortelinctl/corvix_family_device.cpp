@@ -28,11 +28,6 @@ struct CorvixCalls {
     std::function<int(int)> set_led_mode, set_led_step;
 };
 
-template <class Fn>
-auto bound(Fn* entry) {
-    return [entry](auto... args) { return callEntry(entry, args...); };
-}
-
 #define VORTELINCTL_CORVIX_CALLS(t, S)                          \
     c.read = bound(t.ReadMCUDevice_##S);                        \
     c.write = bound(t.WriteMCUDevice_##S);                      \

@@ -92,6 +92,13 @@ class FamilyDevice {
 std::unique_ptr<FamilyDevice> make_family_device(const shell::DeviceApi& api,
                                                  const halvaneit::FamilyRow& row);
 
+// An entry point as a callable for a family's call table; a missing entry
+// point fails like a refused call.
+template <class Fn>
+auto bound(Fn* entry) {
+    return [entry](auto... args) { return shell::callEntry(entry, args...); };
+}
+
 // "a setter call failed" with the family and the setting named.
 int call_result(int result, const halvaneit::FamilyRow& row, const std::string& setting,
                 std::string& error);

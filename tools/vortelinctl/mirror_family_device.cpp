@@ -39,11 +39,6 @@ struct MirrorCalls {
     std::function<bool()> wait_for_restart;
 };
 
-template <class Fn>
-auto bound(Fn* entry) {
-    return [entry](auto... args) { return callEntry(entry, args...); };
-}
-
 #define VORTELINCTL_COMMON_CALLS(t, S)                                           \
     c.open = [&t](int vid, int pid) { return callEntry(t.InitMCUDevice_##S, vid, pid, 0); }; \
     c.get_key_mode = bound(t.Devcie_Get_Key_Mode_##S);                           \
