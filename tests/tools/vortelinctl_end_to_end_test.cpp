@@ -218,5 +218,131 @@ TEST(VortelinctlChoice, OneDeviceNeedsNoNameAndNoneIsADeviceError) {
     EXPECT_THAT(ctl(mouse.dir(), {"--version"}).out, HasSubstr("vortelinctl "));
 }
 
+std::string read_text(const std::string& path) {
+    const auto bytes = read_file(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+void write_text(const std::string& path, const std::string& text) {
+    write_file(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+// Export then apply sends nothing: every family's image stays byte for byte.
+TEST(VortelinctlConfigFile, ExportThenApplyChangesNothing) {
+    SixDevices devices;
+    VirtualQuoll strip("strip");
+    const auto before = devices.images();
+    const auto strip_before = strip.image();
+    for (const char* family : {"plenn", "corvix", "corvix-driver", "quoll", "tarsel", "vimbra"}) {
+        const std::string file = devices.dir() + "/" + family + ".json";
+        const RunResult exported = ctl(devices.dir(), {"export", file, family});
+        ASSERT_EQ(exported.exit_code, 0) << family << exported.err;
+        EXPECT_THAT(read_text(file), HasSubstr("\"schema\": \"vortelin-" + std::string(family) + "/1\""));
+        // The file names its device: no DEVICE needed with six present.
+        const RunResult applied = ctl(devices.dir(), {"apply", file});
+        ASSERT_EQ(applied.exit_code, 0) << family << applied.err;
+        EXPECT_THAT(applied.out, HasSubstr("0 settings changed")) << family;
+    }
+    EXPECT_EQ(devices.images(), before);
+
+    const std::string file = strip.dir() + "/strip.json";
+    ASSERT_EQ(ctl(strip.dir(), {"export", file}).exit_code, 0);
+    EXPECT_EQ(ctl(strip.dir(), {"apply", file}).out, "0 settings changed on the Quoll device\n");
+    EXPECT_EQ(strip.image(), strip_before);
+}
+
+// A hand-edited file sends exactly its edits: the image ends as the same two
+// `set` commands leave a twin mouse.
+TEST(VortelinctlConfigFile, HandEditedFileAppliesExactlyItsEdits) {
+    VirtualQuoll mouse;
+    VirtualQuoll twin;
+    ASSERT_EQ(mouse.image(), twin.image());
+    const std::string file = mouse.dir() + "/mouse.json";
+    ASSERT_EQ(ctl(mouse.dir(), {"export", file}).exit_code, 0);
+    std::string text = read_text(file);
+    const auto replace_first = [&text](const std::string& from, const std::string& to) {
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    };
+    replace_first("{\"value\": 4,", "{\"value\": 11,");
+    replace_first("\"button4\"", "\"ctrl+shift+x\"");
+    write_text(file, text);
+
+    const RunResult applied = ctl(mouse.dir(), {"apply", file});
+    ASSERT_EQ(applied.exit_code, 0) << applied.err;
+    EXPECT_EQ(applied.out, "2 settings changed on the Quoll device\n");
+    ASSERT_EQ(ctl(twin.dir(), {"set", "dpi", "11", "--level", "2"}).exit_code, 0);
+    ASSERT_EQ(ctl(twin.dir(), {"set", "key", "4", "ctrl+shift+x"}).exit_code, 0);
+    EXPECT_EQ(mouse.image(), twin.image());
+}
+
+struct BadFile {
+    const char* name;
+    std::string text;
+    const char* message;
+};
+
+// A file that is wrong anywhere is refused whole (exit 2, naming the line and
+// the field) and nothing reaches any device.
+TEST(VortelinctlConfigFile, MalformedFilesChangeNothing) {
+    SixDevices devices;
+    const std::string good = devices.dir() + "/quoll.json";
+    ASSERT_EQ(ctl(devices.dir(), {"export", good, "quoll"}).exit_code, 0);
+    const std::string quoll = read_text(good);
+    const auto edited = [&quoll](const std::string& from, const std::string& to) {
+        std::string text = quoll;
+        const size_t at = text.find(from);
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+        return text;
+    };
+    const BadFile files[] = {
+        {"bad-json", "{\"schema\": \"vortelin-quoll/1\",\n  \"profile\": 1,\n}", "line 3: expected a member name"},
+        {"truncated", quoll.substr(0, quoll.size() / 2), "line "},
+        {"not-object", "[1, 2]", "line 1: the file: must be an object"},
+        {"no-schema", "{\"profile\": 1}", "schema: missing"},
+        {"unknown-schema", "{\"schema\": \"vortelin-mouse/2\"}", "unknown schema \"vortelin-mouse/2\""},
+        {"unknown-setting", edited("\"profile\": 1,", "\"profile\": 1,\n  \"volume\": 3,"),
+         "line 4: volume: unknown setting for the Quoll family"},
+        {"unknown-in-dpi", edited("\"count\": 6,", "\"count\": 6, \"steps\": 1,"), "dpi.steps: unknown setting"},
+        {"wrong-type", edited("\"profile\": 1", "\"profile\": \"1\""), "line 3: profile: must be a number, not a string"},
+        {"fraction", edited("\"profile\": 1", "\"profile\": 1.5"), "line 3: only whole numbers"},
+        {"duplicate", edited("\"profile\": 1,", "\"profile\": 1,\n  \"profile\": 2,"), "\"profile\" appears twice"},
+        {"dpi-16", edited("{\"value\": 2,", "{\"value\": 16,"), "line 8: dpi.levels[1].value: must be from 0 to 15, not 16"},
+        {"corvix-dpi-0", "{\"schema\": \"vortelin-corvix/1\", \"dpi\": {\"levels\": [{\"value\": 0, \"colour\": \"#000000\"}]}}",
+         "dpi.levels[1].value: must be from 1 to 65535, not 0"},
+        {"colour", edited("\"#ff0000\"", "\"#zzz\""), "line 8: dpi.levels[1].colour: a colour is written #rrggbb"},
+        {"key", edited("\"button4\"", "\"ctrl+nothing\""), "keys[1][4]: no key is called \"nothing\""},
+        {"corvix-key", "{\"schema\": \"vortelin-corvix/1\", \"keys\": [[\"left\"]]}", "keys[1][1]: a key is written as 3 bytes"},
+        {"report-rate", edited("\"report_rate\": 1000", "\"report_rate\": 300"), "report_rate: must be 125, 250, 500 or 1000"},
+        {"current-beyond-count", edited("\"current\": 2", "\"current\": 7"), "dpi.current: beyond dpi.count"},
+        {"plenn-report-rate", "{\"schema\": \"vortelin-plenn/1\", \"report_rate\": 1000}", "report_rate: unknown setting for the Plenn family"},
+        // Only the device can tell these.
+        {"two-key-tables", edited("    ],\n    [\n      \"left\",\n      \"right\",\n      \"middle\",\n      \"button4\",\n      \"button5\",\n      \"dpi-up\",\n      \"dpi-down\",\n      \"dpi-cycle\",\n      \"disabled\",", "    ]\n  ],\n  \"x\": [\n    [\n      \"disabled\","),
+         "x: unknown setting"},
+        {"vimbra-profile-3", "{\"schema\": \"vortelin-vimbra/1\", \"profile\": 3}", "does not fit the Vimbra device: profile 3 of 2"},
+        {"corvix-levels", "{\"schema\": \"vortelin-corvix/1\", \"dpi\": {\"levels\": [{\"value\": 400, \"colour\": \"#000000\"}]}}",
+         "it has 7 DPI levels, the file 1"},
+    };
+    const auto before = devices.images();
+    for (const BadFile& f : files) {
+        const std::string path = devices.dir() + "/" + f.name + ".json";
+        write_text(path, f.text);
+        const RunResult result = ctl(devices.dir(), {"apply", path});
+        EXPECT_EQ(result.exit_code, 2) << f.name << "\n" << result.err;
+        EXPECT_THAT(result.err, HasSubstr(f.message)) << f.name;
+        EXPECT_EQ(result.out, "") << f.name;
+    }
+    // Too large, and not a file at all: refused before a byte is parsed.
+    const std::string big = devices.dir() + "/big.json";
+    write_text(big, quoll + std::string(10 << 20, ' '));
+    for (const std::string& path : {big, std::string("/dev/zero"), devices.dir() + "/missing.json"}) {
+        const RunResult result = ctl(devices.dir(), {"apply", path});
+        EXPECT_EQ(result.exit_code, 2) << path << result.err;
+        EXPECT_THAT(result.err, HasSubstr(path + ": ")) << path;
+    }
+    EXPECT_EQ(devices.images(), before);
+}
+
 }  // namespace
 }  // namespace quollctl::test

@@ -229,6 +229,49 @@ std::optional<std::array<uint8_t, 4>> parse_key_action(std::string_view text, st
                             : std::array<uint8_t, 4>{0x02, modifiers, keys[0], keys[1]};
 }
 
+namespace {
+
+// A name as typed: lower case, spaces as '-'.
+std::string typed_name(std::string_view name) {
+    std::string out = typed_form(name);
+    for (char& c : out)
+        if (c == ' ') c = '-';
+    return out;
+}
+
+std::string key_action_name_unchecked(const std::array<uint8_t, 4>& a) {
+    for (const NamedAction& n : kNamedActions) {
+        if (n.bytes == a) return typed_name(n.name);
+    }
+    if (a[0] == 0x03 && a[3] == 0) {
+        const std::string_view name = find_name(kConsumerUsages, a[1] << 8 | a[2]);
+        return name.empty() ? std::string() : typed_name(name);
+    }
+    if (a[0] != 0x02 || a[1] > 0x0F || a[3] == 0) return {};
+    constexpr std::string_view kModifiers[] = {"ctrl", "shift", "alt", "win"};
+    std::string text;
+    for (int bit = 0; bit < 4; ++bit) {
+        if (a[1] & (1 << bit)) text += std::string(kModifiers[bit]) + "+";
+    }
+    for (const uint8_t code : {a[2], a[3]}) {
+        if (code == 0) continue;
+        const std::string name = key_code_name(code);
+        if (name.empty()) return {};
+        text += typed_name(name) + "+";
+    }
+    text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+std::string key_action_name(const std::array<uint8_t, 4>& action) {
+    std::string name = key_action_name_unchecked(action);
+    std::string error;
+    const auto back = name.empty() ? std::nullopt : parse_key_action(name, error);
+    return back && *back == action ? name : std::string();
+}
+
 std::string key_code_name(uint8_t code) {
     if (code >= 0x04 && code <= 0x1D) {
         return std::string(1, static_cast<char>('A' + code - 0x04));

@@ -39,4 +39,8 @@ std::string key_code_name(uint8_t code);
 // naming the part not understood.
 std::optional<std::array<uint8_t, 4>> parse_key_action(std::string_view text, std::string& error);
 
+// The name parse_key_action reads back as exactly these bytes ("ctrl+c",
+// "dpi-up", "play/pause"); empty when the assignment has no such name.
+std::string key_action_name(const std::array<uint8_t, 4>& action);
+
 }  // namespace quollctl

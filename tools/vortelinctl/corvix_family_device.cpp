@@ -141,6 +141,9 @@ class CorvixFamilyDevice : public FamilyDevice {
     int dpi_value_min() const override { return 1; }
     int dpi_value_max() const override { return 65535; }
     int key_bytes() const override { return 3; }
+    Capabilities capabilities() const override {
+        return {.dpi = true, .lighting = static_cast<bool>(c_.set_led_mode), .keys = true};
+    }
 
   private:
     // A staged setter, then the write that sends it.

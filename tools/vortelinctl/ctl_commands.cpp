@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "commands.h"
+#include "config_file.h"
+#include "platform/atomic_file.h"
 #include "device_choice.h"
 #include "device_session.h"
 #include "json_writer.h"
@@ -294,6 +296,53 @@ std::optional<Change> parse_change(const std::vector<std::string>& w, const Comm
 }
 
 }  // namespace
+
+int run_export(const CommandLine& line, const shell::DeviceApi& api) {
+    std::string error;
+    if (line.words.size() < 2 || line.words.size() > 3)
+        return fail(kUsage, "usage: vortelinctl export FILE [DEVICE]");
+    if (!quollctl::only_options(line, {}, error)) return fail(kUsage, error);
+    const std::string& path = line.words[1];
+    if (!platform::FindSaveTarget(path, error)) return fail(kUsage, path + ": " + error);
+    ReadDevice d;
+    if (const int code = open_and_read(api, line.words.size() == 3 ? line.words[2] : "", d)) return code;
+    const std::string text = export_config(*d.device, d.settings);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    if (!platform::WriteFileAtomically(path, std::span(bytes, text.size()), error))
+        return fail(kDevice, "cannot write " + path + ": " + error);
+    return kOk;
+}
+
+int run_apply(const CommandLine& line, const shell::DeviceApi& api) {
+    std::string error;
+    if (line.words.size() < 2 || line.words.size() > 3)
+        return fail(kUsage, "usage: vortelinctl apply FILE [DEVICE]");
+    if (!quollctl::only_options(line, {}, error)) return fail(kUsage, error);
+    const std::string& path = line.words[1];
+    bool too_large = false;
+    std::string why;
+    const auto bytes = platform::ReadSmallFile(path, kMaxConfigFileBytes, &too_large, &why);
+    if (!bytes) return fail(kUsage, path + ": " + (why.empty() ? std::string("cannot read") : why));
+    const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    const auto file = parse_config(text, api, error);
+    if (!file) return fail(kUsage, path + ": " + error);
+
+    // The file's family picks the device unless one is named.
+    const std::string choice = line.words.size() == 3 ? line.words[2] : std::string(file->family->name);
+    ReadDevice d;
+    if (const int code = open_and_read(api, choice, d)) return code;
+    if (&d.device->row() != file->family) {
+        return fail(kUsage, path + " is for a " + std::string(file->family->name) + " device, not a " +
+                                std::string(d.device->row().name));
+    }
+    int changed = 0;
+    if (const int code = apply_config(*d.device, d.settings, *file, changed, error)) {
+        return fail(code, path + ": " + error);
+    }
+    print(std::to_string(changed) + (changed == 1 ? " setting" : " settings") + " changed on the " +
+          std::string(d.device->row().name) + " device\n");
+    return kOk;
+}
 
 int run_list(const CommandLine& line, const shell::DeviceApi& api) {
     std::string error;

@@ -9,5 +9,7 @@ namespace vortelinctl {
 int run_list(const quollctl::CommandLine& line, const shell::DeviceApi& api);
 int run_show(const quollctl::CommandLine& line, const shell::DeviceApi& api);
 int run_set(const quollctl::CommandLine& line, const shell::DeviceApi& api);
+int run_export(const quollctl::CommandLine& line, const shell::DeviceApi& api);
+int run_apply(const quollctl::CommandLine& line, const shell::DeviceApi& api);
 
 }  // namespace vortelinctl

@@ -49,6 +49,17 @@ struct DeviceSettings {
 // not fit this device) or a failed call (kDevice); `error` says which.
 enum Outcome : int { kOk = 0, kDevice = 1, kUsage = 2 };
 
+// Which settings a family has, known without its device: what a
+// configuration file of the family may hold.
+struct Capabilities {
+    bool dpi = false;        // DPI levels with value and colour, the current level
+    bool dpi_count = false;  // a settable number of levels in use
+    bool report_rate = false;
+    bool lighting = false;
+    bool keys = false;
+    bool led_groups = false;
+};
+
 class FamilyDevice {
   public:
     explicit FamilyDevice(const halvaneit::FamilyRow& row) : row_(row) {}
@@ -77,6 +88,7 @@ class FamilyDevice {
     virtual int dpi_value_max() const { return 15; }
     virtual int dpi_value_min() const { return 0; }
     virtual int key_bytes() const { return 4; }
+    virtual Capabilities capabilities() const = 0;
     virtual int lighting_effect_max() const { return 255; }
     virtual int lighting_speed_max() const { return 255; }
 

@@ -34,6 +34,10 @@ constexpr const char* kUsage =
     "                                   dpi-down, dpi-cycle, disabled; on Corvix\n"
     "                                   mice three bytes in hexadecimal\n"
     "      led-group G B0 B1 B2 B3      Plenn lighting group 1-2, bytes in hexadecimal\n"
+    "  export FILE [DEVICE]           write the device's settings to a readable\n"
+    "                                 configuration file (JSON)\n"
+    "  apply FILE [DEVICE]            check a configuration file whole, then send\n"
+    "                                 what differs (DEVICE: the file's family)\n"
     "\n"
     "DEVICE is a family (plenn, corvix, corvix-driver, quoll, tarsel, vimbra) or a\n"
     "number from 'list'; it may be left out when one device is present.\n"
@@ -72,7 +76,8 @@ int main(int argc, char** argv) {
         int (*run)(const CommandLine&, const shell::DeviceApi&);
     };
     constexpr Entry kCommands[] = {
-        {"list", vortelinctl::run_list}, {"show", vortelinctl::run_show}, {"set", vortelinctl::run_set}};
+        {"list", vortelinctl::run_list}, {"show", vortelinctl::run_show}, {"set", vortelinctl::run_set},
+        {"export", vortelinctl::run_export}, {"apply", vortelinctl::run_apply}};
     for (const Entry& entry : kCommands) {
         if (line.words[0] == entry.name) {
             // Bound once, never unloaded: library threads may run until the end.

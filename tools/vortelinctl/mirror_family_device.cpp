@@ -219,6 +219,9 @@ class MirrorFamilyDevice : public FamilyDevice {
                            e);
     }
 
+    Capabilities capabilities() const override {
+        return {.dpi = true, .dpi_count = true, .report_rate = true, .lighting = true, .keys = true};
+    }
     int lighting_effect_max() const override { return 6; }
     int lighting_speed_max() const override { return 7; }
 

@@ -50,6 +50,8 @@ class PlennFamilyDevice : public FamilyDevice {
                            row(), "lighting group " + std::to_string(group), e);
     }
 
+    Capabilities capabilities() const override { return {.led_groups = true}; }
+
   private:
     const shell::PlennEntryPoints& api_;
 };
