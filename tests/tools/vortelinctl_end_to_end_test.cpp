@@ -131,6 +131,7 @@ TEST(VortelinctlSet, EachSettingLandsInItsDevice) {
         {{"corvix-driver", "dpi-level", "6"}, "corvix-driver", "\"current\":6,"},
         {{"plenn", "led-group", "2", "11", "22", "33", "44"}, "plenn", "[17,34,51,68]]"},
         {{"plenn", "profile", "2"}, "plenn", "\"profile\":2,"},
+        {{"tarsel", "fire-key", "2", "7", "300"}, "tarsel", "{\"count\":7,\"time\":300},"},
     };
     for (const SetCase& c : cases) {
         const std::string what = ::testing::PrintToString(c.args);
@@ -151,6 +152,33 @@ TEST(VortelinctlSet, EachSettingLandsInItsDevice) {
         for (size_t i = 0; i < now.size(); ++i) changed += now[i] != others[i];
         EXPECT_EQ(changed, 1) << what;
     }
+}
+
+// A key plays a macro the device holds, named as the device names it; the
+// configuration file carries the assignment as bytes and round-trips it.
+TEST(VortelinctlSet, KeyPlaysAMacroByName) {
+    VirtualQuoll mouse;
+    std::vector<uint8_t> record(16, 0);
+    record[1] = 'F', record[3] = 'i', record[5] = 'r', record[7] = 'e';
+    const std::vector<uint8_t> events{0xFD, 0x01, 0x82, 0x04, 0xFE, 0x00, 0x32, 0x02, 0x04, 0xFC, 0x00};
+    record.insert(record.end(), events.begin(), events.end());
+    record.resize(240, 0);
+    const std::string hex = mouse.dir() + "/m.hex";
+    write_file(hex, record);
+    ASSERT_EQ(quollctl(mouse, {"macro", "add", "Fire", hex}).exit_code, 0);
+
+    const RunResult set = ctl(mouse.dir(), {"set", "key", "5", "macro", "Fire"});
+    ASSERT_EQ(set.exit_code, 0) << set.err;
+    EXPECT_THAT(ctl(mouse.dir(), {"show"}).out, HasSubstr("   5  10 02 00 00  Macro \"Fire\" (0x0200)"));
+    const RunResult missing = ctl(mouse.dir(), {"set", "key", "5", "macro", "Ice"});
+    EXPECT_EQ(missing.exit_code, 2);
+    EXPECT_THAT(missing.err, HasSubstr("the Quoll device holds no macro \"Ice\""));
+
+    const std::string file = mouse.dir() + "/mouse.json";
+    ASSERT_EQ(ctl(mouse.dir(), {"export", file}).exit_code, 0);
+    const auto before = mouse.image();
+    EXPECT_EQ(ctl(mouse.dir(), {"apply", file}).out, "0 settings changed on the Quoll device\n");
+    EXPECT_EQ(mouse.image(), before);
 }
 
 struct Refusal {
@@ -189,6 +217,8 @@ TEST(VortelinctlRefusals, ChangeNothing) {
         {{"set", "corvix", "report-rate", "500"}, 2, "a Corvix device has no setting \"report-rate\""},
         {{"set", "plenn", "dpi", "3", "--level", "1"}, 2, "a Plenn device has no DPI levels"},
         {{"set", "plenn", "led-group", "3", "0", "0", "0", "0"}, 2, "LED group must be"},
+        {{"set", "corvix", "fire-key", "1", "2", "3"}, 2, "a Corvix device has no setting \"fire-key\""},
+        {{"set", "quoll", "fire-key", "1", "256", "3"}, 2, "count must be"},
     };
     for (const Refusal& r : refusals) {
         const RunResult result = ctl(devices.dir(), r.args);

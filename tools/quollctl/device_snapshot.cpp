@@ -98,13 +98,17 @@ KeyMeaningContext DeviceSnapshot::key_meaning_context() const {
 }
 
 std::vector<DeviceMacro> read_device_macros(const QuollLibrary& lib) {
+    return read_device_macros(MacroGetter(lib.GetMacroData));
+}
+
+std::vector<DeviceMacro> read_device_macros(const MacroGetter& get_macro) {
     std::vector<DeviceMacro> macros;
     for (int i = 0; i < kMaxMacros; ++i) {
         DeviceMacro macro;
         // As large as the library says a macro can be.
         uint8_t data[QUOLL_MACRO_DATA_SIZE] = {};
         int address = 0, length = 0;
-        if (lib.GetMacroData(i, macro.header.data(), data, &address, &length) != 0) {
+        if (get_macro(i, macro.header.data(), data, &address, &length) != 0) {
             break;
         }
         macro.name = macro_header_name(macro.header.data());

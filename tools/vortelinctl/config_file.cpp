@@ -162,6 +162,14 @@ std::string export_config(const FamilyDevice& device, const DeviceSettings& s) {
         }
         t += "  ]";
     }
+    if (caps.fire_keys) {
+        t += ",\n  \"fire_keys\": [\n";
+        for (size_t i = 0; i < s.fire_keys.size(); ++i) {
+            t += "    {\"count\": " + std::to_string(s.fire_keys[i].count) + ", \"time\": " +
+                 std::to_string(s.fire_keys[i].time) + (i + 1 < s.fire_keys.size() ? "},\n" : "}\n");
+        }
+        t += "  ]";
+    }
     if (caps.led_groups) {
         t += ",\n  \"led_groups\": [";
         for (size_t g = 0; g < s.led_groups.size(); ++g) {
@@ -207,6 +215,7 @@ std::optional<ConfigFile> parse_config(std::string_view text, const shell::Devic
     if (caps.lighting) known.push_back("lighting");
     if (caps.keys) known.push_back("keys");
     if (caps.led_groups) known.push_back("led_groups");
+    if (caps.fire_keys) known.push_back("fire_keys");
     for (const auto& [name, value] : root->members) {
         bool found = false;
         for (std::string_view k : known) found = found || k == name;
@@ -322,6 +331,27 @@ std::optional<ConfigFile> parse_config(std::string_view text, const shell::Devic
             return std::nullopt;
         }
     }
+    if (const JsonValue* fire = root->member("fire_keys")) {
+        if (!check.kind(*fire, "fire_keys", JsonValue::Kind::Array)) return std::nullopt;
+        file.fire_keys.emplace();
+        for (size_t i = 0; i < fire->items.size(); ++i) {
+            const JsonValue& entry = fire->items[i];
+            const std::string path = "fire_keys[" + std::to_string(i + 1) + "]";
+            if (!check.kind(entry, path, JsonValue::Kind::Object) ||
+                !check.members(entry, path, {"count", "time"}))
+                return std::nullopt;
+            const JsonValue* count = entry.member("count");
+            const JsonValue* time = entry.member("time");
+            if (!count || !time) {
+                check.refuse(entry, path, "a fire key needs \"count\" and \"time\"");
+                return std::nullopt;
+            }
+            const auto c = check.number(*count, path + ".count", 0, 255);
+            const auto t = c ? check.number(*time, path + ".time", 0, 65535) : std::nullopt;
+            if (!t) return std::nullopt;
+            file.fire_keys->push_back({*c, *t});
+        }
+    }
     if (const JsonValue* groups = root->member("led_groups")) {
         if (!check.kind(*groups, "led_groups", JsonValue::Kind::Array)) return std::nullopt;
         file.led_groups.emplace();
@@ -370,6 +400,8 @@ int apply_config(FamilyDevice& device, const DeviceSettings& current, const Conf
                                 std::to_string((*file.key_tables)[t].size()));
         }
     }
+    if (file.fire_keys && file.fire_keys->size() != current.fire_keys.size())
+        return mismatch("it has " + std::to_string(current.fire_keys.size()) + " fire keys");
     if (file.led_groups && file.led_groups->size() != current.led_groups.size())
         return mismatch("it has " + std::to_string(current.led_groups.size()) + " lighting groups");
 
@@ -412,6 +444,12 @@ int apply_config(FamilyDevice& device, const DeviceSettings& current, const Conf
     for (size_t g = 0; !r && file.led_groups && g < file.led_groups->size(); ++g) {
         r = send((*file.led_groups)[g] != current.led_groups[g], [&] {
             return device.set_led_group(static_cast<int>(g) + 1, (*file.led_groups)[g], error);
+        });
+    }
+    for (size_t i = 0; !r && file.fire_keys && i < file.fire_keys->size(); ++i) {
+        const auto& want = (*file.fire_keys)[i];
+        r = send(want != current.fire_keys[i], [&] {
+            return device.set_fire_key(static_cast<int>(i) + 1, want.count, want.time, error);
         });
     }
     if (!r && file.profile)

@@ -34,6 +34,7 @@ struct ConfigFile {
     std::optional<int> lighting_speed;
     std::optional<std::vector<std::vector<std::vector<uint8_t>>>> key_tables;
     std::optional<std::vector<std::array<uint8_t, 4>>> led_groups;
+    std::optional<std::vector<DeviceSettings::FireKey>> fire_keys;
 };
 
 // Reads and checks a whole file against its family, before any device is

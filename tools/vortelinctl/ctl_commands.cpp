@@ -1,5 +1,6 @@
 #include "ctl_commands.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -85,7 +86,7 @@ int run_list_impl(const CommandLine& line, const shell::DeviceApi& api) {
 
 constexpr std::string_view kSettingNames[] = {"profile", "dpi-count", "dpi-level", "dpi",
                                               "dpi-color", "report-rate", "lighting", "key",
-                                              "led-group"};
+                                              "led-group", "fire-key"};
 
 bool is_setting(const std::string& word) {
     for (std::string_view s : kSettingNames)
@@ -96,7 +97,8 @@ bool is_setting(const std::string& word) {
 constexpr const char* kSetUsage =
     "usage: vortelinctl set [DEVICE] SETTING VALUE...; settings: profile N, dpi-count N, "
     "dpi-level N, dpi VALUE --level L, dpi-color #RRGGBB --level L, report-rate HZ, "
-    "lighting EFFECT [--speed S], key K NAME [--level TABLE], led-group G B0 B1 B2 B3";
+    "lighting EFFECT [--speed S], key K FUNCTION [--level TABLE], key K macro NAME, "
+    "fire-key ENTRY COUNT TIME, led-group G B0 B1 B2 B3";
 
 // A change, checked against the device it goes to before anything is sent.
 using Change = std::function<int(FamilyDevice&, const DeviceSettings&, std::string&)>;
@@ -262,6 +264,16 @@ std::optional<Change> parse_change(const std::vector<std::string>& w, const Comm
                     if (!b) return int{kUsage};
                     bytes.push_back(static_cast<uint8_t>(*b));
                 }
+            } else if (d.key_bytes() == 4 && words.size() == 2 && words[0] == "macro") {
+                // A macro the device holds, by its name.
+                const auto& macros = s.key_context.macros;
+                const auto m = std::find_if(macros.begin(), macros.end(),
+                                            [&](const quollctl::MacroRef& r) { return r.name == words[1]; });
+                if (m == macros.end())
+                    return refuse("the " + std::string(d.row().name) + " device holds no macro \"" +
+                                      words[1] + "\"",
+                                  e);
+                bytes = {0x10, static_cast<uint8_t>(m->address >> 8), static_cast<uint8_t>(m->address & 0xFF), 0};
             } else if (d.key_bytes() == 4 && words.size() == 1) {
                 const auto action = quollctl::parse_key_action(words[0], e);
                 if (!action) return int{kUsage};
@@ -274,6 +286,17 @@ std::optional<Change> parse_change(const std::vector<std::string>& w, const Comm
                               e);
             }
             return d.set_key(t, key, bytes, e);
+        }};
+    }
+    if (name == "fire-key") {
+        if (!values(3)) return std::nullopt;
+        const auto entry = parse_decimal(w[1], 1, 3, "fire-key entry", error);
+        const auto count = entry ? parse_decimal(w[2], 0, 255, "count", error) : std::nullopt;
+        const auto time = count ? parse_decimal(w[3], 0, 65535, "time", error) : std::nullopt;
+        if (!time) return std::nullopt;
+        return Change{[entry = *entry, count = *count, time = *time](FamilyDevice& d, const DeviceSettings&,
+                                                                     std::string& e) {
+            return d.set_fire_key(entry, count, time, e);
         }};
     }
     if (name == "led-group") {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "halvaneit_families.h"
+#include "key_meaning.h"
 #include "shell/device_api.h"
 
 namespace vortelinctl {
@@ -43,6 +44,15 @@ struct DeviceSettings {
     std::vector<std::vector<std::vector<uint8_t>>> key_tables;
     // Plenn: the two lighting groups' four bytes.
     std::vector<std::array<uint8_t, 4>> led_groups;
+    // Quoll protocol: the rapid-fire entries' count and time, and what key
+    // meanings name (the device's macros by address).
+    struct FireKey {
+        int count = 0;
+        int time = 0;
+        bool operator==(const FireKey&) const = default;
+    };
+    std::vector<FireKey> fire_keys;
+    quollctl::KeyMeaningContext key_context;
 };
 
 // What a setter did: kOk, a refusal that sent nothing (kUsage, the value does
@@ -58,6 +68,7 @@ struct Capabilities {
     bool lighting = false;
     bool keys = false;
     bool led_groups = false;
+    bool fire_keys = false;
 };
 
 class FamilyDevice {
@@ -83,6 +94,7 @@ class FamilyDevice {
     virtual int set_key(int table, int key, const std::vector<uint8_t>& bytes,
                         std::string& error);
     virtual int set_led_group(int group, const std::array<uint8_t, 4>& bytes, std::string& error);
+    virtual int set_fire_key(int entry, int count, int time, std::string& error);
 
     // Limits for the checks before anything is sent.
     virtual int dpi_value_max() const { return 15; }

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "device_session.h"
+#include "device_snapshot.h"
 
 namespace vortelinctl {
 
@@ -35,6 +36,9 @@ struct MirrorCalls {
         get_key;
     std::function<int(int, int, unsigned char, unsigned char, unsigned char, unsigned char)>
         set_key;
+    std::function<int(int, int*, int*)> get_fire_key;
+    std::function<int(int, int, int)> set_fire_key;
+    quollctl::MacroGetter get_macro;
     // Blocks until a restarted device is back; null where the library has no such call.
     std::function<bool()> wait_for_restart;
 };
@@ -56,7 +60,10 @@ struct MirrorCalls {
     c.get_effect = bound(t.Device_Get_LED_Breath_Mode_##S);                      \
     c.set_effect = bound(t.Device_Set_LED_Breath_Mode_##S);                      \
     c.get_key = bound(t.Devcie_Get_Macro_Key_##S);                               \
-    c.set_key = bound(t.Devcie_Set_Macro_Key_##S);
+    c.set_key = bound(t.Devcie_Set_Macro_Key_##S);                               \
+    c.get_fire_key = bound(t.Device_Get_Fire_Key_Data_##S);                      \
+    c.set_fire_key = bound(t.Device_Set_Fire_Key_Data_##S);                      \
+    c.get_macro = bound(t.Device_Get_Macro_Data_##S);
 
 void QUOLL_CALLBACK on_reset(int* failed, void* user) {
     *static_cast<int*>(user) = (failed != nullptr && *failed != 0) ? 1 : 0;
@@ -113,6 +120,7 @@ MirrorCalls vimbra_calls(const shell::VimbraEntryPoints& t) {
 
 constexpr int kDpiLevels = 8;
 constexpr int kKeys = 12;
+constexpr int kFireKeys = 3;
 constexpr int kReportRatesHz[] = {125, 250, 500, 1000};
 
 class MirrorFamilyDevice : public FamilyDevice {
@@ -159,6 +167,15 @@ class MirrorFamilyDevice : public FamilyDevice {
         int effect = 0, speed = 0;
         if (c_.get_effect(&effect) == 0) s.lighting_effect = effect;
         if (c_.get_speed(&speed) == 0) s.lighting_speed = speed;
+        for (int entry = 0; entry < kFireKeys; ++entry) {
+            DeviceSettings::FireKey f;
+            c_.get_fire_key(entry, &f.count, &f.time);
+            s.fire_keys.push_back(f);
+            s.key_context.fire_key_counts[static_cast<size_t>(entry)] = f.count;
+        }
+        for (const quollctl::DeviceMacro& m : quollctl::read_device_macros(c_.get_macro)) {
+            s.key_context.macros.push_back({m.address, m.name});
+        }
         for (int table = 1; table <= s.profiles; ++table) {
             std::vector<std::vector<uint8_t>> keys;
             for (int key = 1; key <= kKeys; ++key) {
@@ -219,8 +236,17 @@ class MirrorFamilyDevice : public FamilyDevice {
                            e);
     }
 
+    int set_fire_key(int entry, int count, int time, std::string& e) override {
+        return call_result(c_.set_fire_key(entry - 1, count, time), row(),
+                           "fire key " + std::to_string(entry), e);
+    }
     Capabilities capabilities() const override {
-        return {.dpi = true, .dpi_count = true, .report_rate = true, .lighting = true, .keys = true};
+        return {.dpi = true,
+                .dpi_count = true,
+                .report_rate = true,
+                .lighting = true,
+                .keys = true,
+                .fire_keys = true};
     }
     int lighting_effect_max() const override { return 6; }
     int lighting_speed_max() const override { return 7; }

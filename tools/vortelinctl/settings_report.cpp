@@ -11,11 +11,11 @@ namespace vortelinctl {
 
 namespace {
 
-std::string key_text(const std::vector<uint8_t>& bytes) {
+std::string key_text(const std::vector<uint8_t>& bytes, const quollctl::KeyMeaningContext& context) {
     std::string text = quollctl::hex_bytes(bytes.data(), bytes.size());
     if (bytes.size() == 4) {
         std::array<uint8_t, 4> a{bytes[0], bytes[1], bytes[2], bytes[3]};
-        text += "  " + quollctl::describe_key_action(a, {});
+        text += "  " + quollctl::describe_key_action(a, context);
     }
     return text;
 }
@@ -53,12 +53,16 @@ std::string settings_text(const FamilyDevice& device, const DeviceSettings& s) {
         t += "LED group " + std::to_string(g + 1) + "   " +
              quollctl::hex_bytes(s.led_groups[g].data(), 4) + "\n";
     }
+    for (size_t i = 0; i < s.fire_keys.size(); ++i) {
+        t += "fire key " + std::to_string(i + 1) + "    count " + std::to_string(s.fire_keys[i].count) +
+             ", time " + std::to_string(s.fire_keys[i].time) + "\n";
+    }
     for (size_t table = 0; table < s.key_tables.size(); ++table) {
         t += "Key table " + std::to_string(table + 1) + "\n";
         for (size_t key = 0; key < s.key_tables[table].size(); ++key) {
             char number[32];
             std::snprintf(number, sizeof number, "  %2zu  ", key + 1);
-            t += number + key_text(s.key_tables[table][key]) + "\n";
+            t += number + key_text(s.key_tables[table][key], s.key_context) + "\n";
         }
     }
     return t;
@@ -96,6 +100,20 @@ std::string settings_json(const FamilyDevice& device, const DeviceSettings& s) {
         }
         j.end_array();
     }
+    if (!s.fire_keys.empty()) {
+        j.key("fire_keys").begin_array();
+        for (const auto& f : s.fire_keys) {
+            j.begin_object().key("count").value(f.count).key("time").value(f.time).end_object();
+        }
+        j.end_array();
+    }
+    if (!s.key_context.macros.empty()) {
+        j.key("macros").begin_array();
+        for (const auto& m : s.key_context.macros) {
+            j.begin_object().key("name").value(m.name).key("address").value(m.address).end_object();
+        }
+        j.end_array();
+    }
     if (!s.key_tables.empty()) {
         j.key("key_tables").begin_array();
         for (const auto& table : s.key_tables) {
@@ -106,7 +124,7 @@ std::string settings_json(const FamilyDevice& device, const DeviceSettings& s) {
                 j.end_array();
                 if (key.size() == 4) {
                     j.key("meaning").value(
-                        quollctl::describe_key_action({key[0], key[1], key[2], key[3]}, {}));
+                        quollctl::describe_key_action({key[0], key[1], key[2], key[3]}, s.key_context));
                 }
                 j.end_object();
             }
