@@ -132,6 +132,10 @@ TEST(VortelinctlSet, EachSettingLandsInItsDevice) {
         {{"plenn", "led-group", "2", "11", "22", "33", "44"}, "plenn", "[17,34,51,68]]"},
         {{"plenn", "profile", "2"}, "plenn", "\"profile\":2,"},
         {{"tarsel", "fire-key", "2", "7", "300"}, "tarsel", "{\"count\":7,\"time\":300},"},
+        {{"corvix", "switch", "savekey", "on"}, "corvix",
+         "\"switches\":{\"b4cpi\":true,\"lcpi\":true,\"firefn\":true,\"savekey\":true}"},
+        {{"corvix", "switch", "lcpi", "off"}, "corvix",
+         "\"switches\":{\"b4cpi\":true,\"lcpi\":false,\"firefn\":true,\"savekey\":true}"},
     };
     for (const SetCase& c : cases) {
         const std::string what = ::testing::PrintToString(c.args);
@@ -219,6 +223,9 @@ TEST(VortelinctlRefusals, ChangeNothing) {
         {{"set", "plenn", "led-group", "3", "0", "0", "0", "0"}, 2, "LED group must be"},
         {{"set", "corvix", "fire-key", "1", "2", "3"}, 2, "a Corvix device has no setting \"fire-key\""},
         {{"set", "quoll", "fire-key", "1", "256", "3"}, 2, "count must be"},
+        {{"set", "quoll", "switch", "lcpi", "on"}, 2, "a Quoll device has no setting \"switch\""},
+        {{"set", "corvix", "switch", "turbo", "on"}, 2, "switch must be b4cpi, lcpi, firefn or savekey"},
+        {{"set", "corvix", "switch", "lcpi", "1"}, 2, "switch lcpi takes on or off"},
     };
     for (const Refusal& r : refusals) {
         const RunResult result = ctl(devices.dir(), r.args);
@@ -346,6 +353,7 @@ TEST(VortelinctlConfigFile, MalformedFilesChangeNothing) {
         {"corvix-key", "{\"schema\": \"vortelin-corvix/1\", \"keys\": [[\"left\"]]}", "keys[1][1]: a key is written as 3 bytes"},
         {"report-rate", edited("\"report_rate\": 1000", "\"report_rate\": 300"), "report_rate: must be 125, 250, 500 or 1000"},
         {"current-beyond-count", edited("\"current\": 2", "\"current\": 7"), "dpi.current: beyond dpi.count"},
+        {"corvix-switch", "{\"schema\": \"vortelin-corvix/1\",\n \"switches\": {\"lcpi\": 1}}", "line 2: switches.lcpi: must be true or false, not a number"},
         {"plenn-report-rate", "{\"schema\": \"vortelin-plenn/1\", \"report_rate\": 1000}", "report_rate: unknown setting for the Plenn family"},
         // Only the device can tell these.
         {"two-key-tables", edited("    ],\n    [\n      \"left\",\n      \"right\",\n      \"middle\",\n      \"button4\",\n      \"button5\",\n      \"dpi-up\",\n      \"dpi-down\",\n      \"dpi-cycle\",\n      \"disabled\",", "    ]\n  ],\n  \"x\": [\n    [\n      \"disabled\","),

@@ -170,6 +170,13 @@ std::string export_config(const FamilyDevice& device, const DeviceSettings& s) {
         }
         t += "  ]";
     }
+    if (caps.switches && s.switches) {
+        t += ",\n  \"switches\": {";
+        for (size_t i = 0; i < kSwitchNames.size(); ++i) {
+            t += std::string(i ? ", " : "") + quoted(kSwitchNames[i]) + ": " + ((*s.switches)[i] ? "true" : "false");
+        }
+        t += "}";
+    }
     if (caps.led_groups) {
         t += ",\n  \"led_groups\": [";
         for (size_t g = 0; g < s.led_groups.size(); ++g) {
@@ -216,6 +223,7 @@ std::optional<ConfigFile> parse_config(std::string_view text, const shell::Devic
     if (caps.keys) known.push_back("keys");
     if (caps.led_groups) known.push_back("led_groups");
     if (caps.fire_keys) known.push_back("fire_keys");
+    if (caps.switches) known.push_back("switches");
     for (const auto& [name, value] : root->members) {
         bool found = false;
         for (std::string_view k : known) found = found || k == name;
@@ -352,6 +360,17 @@ std::optional<ConfigFile> parse_config(std::string_view text, const shell::Devic
             file.fire_keys->push_back({*c, *t});
         }
     }
+    if (const JsonValue* switches = root->member("switches")) {
+        if (!check.kind(*switches, "switches", JsonValue::Kind::Object) ||
+            !check.members(*switches, "switches", {kSwitchNames[0], kSwitchNames[1], kSwitchNames[2], kSwitchNames[3]}))
+            return std::nullopt;
+        for (size_t i = 0; i < kSwitchNames.size(); ++i) {
+            const JsonValue* v = switches->member(kSwitchNames[i]);
+            if (!v) continue;
+            if (!check.kind(*v, "switches." + std::string(kSwitchNames[i]), JsonValue::Kind::Bool)) return std::nullopt;
+            file.switches[i] = v->flag;
+        }
+    }
     if (const JsonValue* groups = root->member("led_groups")) {
         if (!check.kind(*groups, "led_groups", JsonValue::Kind::Array)) return std::nullopt;
         file.led_groups.emplace();
@@ -451,6 +470,11 @@ int apply_config(FamilyDevice& device, const DeviceSettings& current, const Conf
         r = send(want != current.fire_keys[i], [&] {
             return device.set_fire_key(static_cast<int>(i) + 1, want.count, want.time, error);
         });
+    }
+    if (!r && current.switches) {
+        auto want = *current.switches;
+        for (size_t i = 0; i < want.size(); ++i) want[i] = file.switches[i].value_or(want[i]);
+        r = send(want != *current.switches, [&] { return device.set_switches(want, error); });
     }
     if (!r && file.profile)
         r = send(*file.profile != current.profile, [&] { return device.set_profile(*file.profile, error); });

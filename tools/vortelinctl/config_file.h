@@ -35,6 +35,8 @@ struct ConfigFile {
     std::optional<std::vector<std::vector<std::vector<uint8_t>>>> key_tables;
     std::optional<std::vector<std::array<uint8_t, 4>>> led_groups;
     std::optional<std::vector<DeviceSettings::FireKey>> fire_keys;
+    // Switches the file names; the others stay.
+    std::array<std::optional<bool>, 4> switches;
 };
 
 // Reads and checks a whole file against its family, before any device is

@@ -23,7 +23,9 @@ struct CorvixCalls {
     std::function<int(int, int, int, int)> set_rgb;
     std::function<int(int, int, unsigned char*, unsigned char*, unsigned char*)> get_key;
     std::function<int(int, int, unsigned char, unsigned char, unsigned char)> set_key;
-    // Corvix only: the controller LED's mode and speed.
+    // Corvix only: the four switches, and the controller LED's mode and speed.
+    std::function<int(int*, int*, int*, int*)> get_switches;
+    std::function<int(int, int, int, int)> set_switches;
     std::function<int(int*)> get_led_mode, get_led_step;
     std::function<int(int)> set_led_mode, set_led_step;
 };
@@ -46,6 +48,8 @@ CorvixCalls corvix_calls(const shell::CorvixEntryPoints& t) {
     CorvixCalls c;
     VORTELINCTL_CORVIX_CALLS(t, Corvix)
     c.open = bound(t.InitMCUDevice_Corvix);
+    c.get_switches = bound(t.Device_Get_LedSpecialKeys_Corvix);
+    c.set_switches = bound(t.Device_Set_LedSpecialKeys_Corvix);
     c.get_led_mode = bound(t.Device_Get_MCULED_Current_Mode_Corvix);
     c.set_led_mode = bound(t.Device_Set_MCULED_Current_Mode_Corvix);
     c.get_led_step = bound(t.Device_Get_MCULED_Current_Step_Corvix);
@@ -101,6 +105,10 @@ class CorvixFamilyDevice : public FamilyDevice {
         int effect = 0, speed = 0;
         if (c_.get_led_mode && c_.get_led_mode(&effect) == 0) s.lighting_effect = effect;
         if (c_.get_led_step && c_.get_led_step(&speed) == 0) s.lighting_speed = speed;
+        int k[4] = {};
+        if (c_.get_switches && c_.get_switches(&k[0], &k[1], &k[2], &k[3]) == 0) {
+            s.switches = std::array<bool, 4>{k[0] != 0, k[1] != 0, k[2] != 0, k[3] != 0};
+        }
         for (int table = 0; table < kKeyTables; ++table) {
             std::vector<std::vector<uint8_t>> keys;
             for (int key = 0; key < kKeys; ++key) {
@@ -138,11 +146,19 @@ class CorvixFamilyDevice : public FamilyDevice {
                       "key " + std::to_string(key) + " of key table " + std::to_string(table), e);
     }
 
+    int set_switches(const std::array<bool, 4>& k, std::string& e) override {
+        if (!c_.set_switches) return unsupported("switch", e);
+        return commit(c_.set_switches(k[0], k[1], k[2], k[3]), "switches", e);
+    }
+
     int dpi_value_min() const override { return 1; }
     int dpi_value_max() const override { return 65535; }
     int key_bytes() const override { return 3; }
     Capabilities capabilities() const override {
-        return {.dpi = true, .lighting = static_cast<bool>(c_.set_led_mode), .keys = true};
+        return {.dpi = true,
+                .lighting = static_cast<bool>(c_.set_led_mode),
+                .keys = true,
+                .switches = static_cast<bool>(c_.set_switches)};
     }
 
   private:

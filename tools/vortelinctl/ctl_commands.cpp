@@ -86,7 +86,7 @@ int run_list_impl(const CommandLine& line, const shell::DeviceApi& api) {
 
 constexpr std::string_view kSettingNames[] = {"profile", "dpi-count", "dpi-level", "dpi",
                                               "dpi-color", "report-rate", "lighting", "key",
-                                              "led-group", "fire-key"};
+                                              "led-group", "fire-key", "switch"};
 
 bool is_setting(const std::string& word) {
     for (std::string_view s : kSettingNames)
@@ -98,7 +98,7 @@ constexpr const char* kSetUsage =
     "usage: vortelinctl set [DEVICE] SETTING VALUE...; settings: profile N, dpi-count N, "
     "dpi-level N, dpi VALUE --level L, dpi-color #RRGGBB --level L, report-rate HZ, "
     "lighting EFFECT [--speed S], key K FUNCTION [--level TABLE], key K macro NAME, "
-    "fire-key ENTRY COUNT TIME, led-group G B0 B1 B2 B3";
+    "fire-key ENTRY COUNT TIME, switch b4cpi|lcpi|firefn|savekey on|off, led-group G B0 B1 B2 B3";
 
 // A change, checked against the device it goes to before anything is sent.
 using Change = std::function<int(FamilyDevice&, const DeviceSettings&, std::string&)>;
@@ -297,6 +297,27 @@ std::optional<Change> parse_change(const std::vector<std::string>& w, const Comm
         return Change{[entry = *entry, count = *count, time = *time](FamilyDevice& d, const DeviceSettings&,
                                                                      std::string& e) {
             return d.set_fire_key(entry, count, time, e);
+        }};
+    }
+    if (name == "switch") {
+        if (!values(2)) return std::nullopt;
+        size_t index = kSwitchNames.size();
+        for (size_t i = 0; i < kSwitchNames.size(); ++i)
+            if (w[1] == kSwitchNames[i]) index = i;
+        if (index == kSwitchNames.size()) {
+            error = "switch must be b4cpi, lcpi, firefn or savekey, not \"" + w[1] + "\"";
+            return std::nullopt;
+        }
+        if (w[2] != "on" && w[2] != "off") {
+            error = "switch " + w[1] + " takes on or off";
+            return std::nullopt;
+        }
+        const bool on = w[2] == "on";
+        return Change{[index, on](FamilyDevice& d, const DeviceSettings& s, std::string& e) {
+            if (!s.switches) return d.set_switches({}, e);  // says the family has none
+            auto switches = *s.switches;
+            switches[index] = on;
+            return d.set_switches(switches, e);
         }};
     }
     if (name == "led-group") {

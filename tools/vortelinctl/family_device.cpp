@@ -26,6 +26,9 @@ int FamilyDevice::set_key(int, int, const std::vector<uint8_t>&, std::string& e)
     return unsupported("key", e);
 }
 int FamilyDevice::set_fire_key(int, int, int, std::string& e) { return unsupported("fire-key", e); }
+int FamilyDevice::set_switches(const std::array<bool, 4>&, std::string& e) {
+    return unsupported("switch", e);
+}
 int FamilyDevice::set_led_group(int, const std::array<uint8_t, 4>&, std::string& e) {
     return unsupported("led-group", e);
 }

@@ -52,6 +52,8 @@ struct DeviceSettings {
         bool operator==(const FireKey&) const = default;
     };
     std::vector<FireKey> fire_keys;
+    // Corvix: the four on/off switches, in kSwitchNames order.
+    std::optional<std::array<bool, 4>> switches;
     quollctl::KeyMeaningContext key_context;
 };
 
@@ -69,7 +71,11 @@ struct Capabilities {
     bool keys = false;
     bool led_groups = false;
     bool fire_keys = false;
+    bool switches = false;
 };
+
+// The Corvix switches by the names the tool and its files use.
+inline constexpr std::array<const char*, 4> kSwitchNames{"b4cpi", "lcpi", "firefn", "savekey"};
 
 class FamilyDevice {
   public:
@@ -95,6 +101,7 @@ class FamilyDevice {
                         std::string& error);
     virtual int set_led_group(int group, const std::array<uint8_t, 4>& bytes, std::string& error);
     virtual int set_fire_key(int entry, int count, int time, std::string& error);
+    virtual int set_switches(const std::array<bool, 4>& switches, std::string& error);
 
     // Limits for the checks before anything is sent.
     virtual int dpi_value_max() const { return 15; }

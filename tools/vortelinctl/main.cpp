@@ -36,6 +36,7 @@ constexpr const char* kUsage =
     "      key K macro NAME             key K plays the device's macro NAME\n"
     "      fire-key ENTRY COUNT TIME    rapid-fire entry 1-3: count 0-255, time\n"
     "                                   0-65535 (Quoll, Tarsel, Vimbra)\n"
+    "      switch NAME on|off           Corvix switch b4cpi, lcpi, firefn or savekey\n"
     "      led-group G B0 B1 B2 B3      Plenn lighting group 1-2, bytes in hexadecimal\n"
     "  export FILE [DEVICE]           write the device's settings to a readable\n"
     "                                 configuration file (JSON)\n"

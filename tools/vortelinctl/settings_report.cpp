@@ -53,6 +53,13 @@ std::string settings_text(const FamilyDevice& device, const DeviceSettings& s) {
         t += "LED group " + std::to_string(g + 1) + "   " +
              quollctl::hex_bytes(s.led_groups[g].data(), 4) + "\n";
     }
+    if (s.switches) {
+        t += "switches     ";
+        for (size_t i = 0; i < kSwitchNames.size(); ++i) {
+            t += std::string(i ? ", " : " ") + kSwitchNames[i] + ((*s.switches)[i] ? " on" : " off");
+        }
+        t += "\n";
+    }
     for (size_t i = 0; i < s.fire_keys.size(); ++i) {
         t += "fire key " + std::to_string(i + 1) + "    count " + std::to_string(s.fire_keys[i].count) +
              ", time " + std::to_string(s.fire_keys[i].time) + "\n";
@@ -99,6 +106,11 @@ std::string settings_json(const FamilyDevice& device, const DeviceSettings& s) {
             j.end_array();
         }
         j.end_array();
+    }
+    if (s.switches) {
+        j.key("switches").begin_object();
+        for (size_t i = 0; i < kSwitchNames.size(); ++i) j.key(kSwitchNames[i]).value((*s.switches)[i]);
+        j.end_object();
     }
     if (!s.fire_keys.empty()) {
         j.key("fire_keys").begin_array();
