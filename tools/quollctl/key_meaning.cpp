@@ -265,6 +265,17 @@ std::string key_action_name_unchecked(const std::array<uint8_t, 4>& a) {
 
 }  // namespace
 
+std::optional<uint8_t> parse_key_code(std::string_view text) {
+    return key_code_by_name(typed_form(text));
+}
+
+std::string key_code_typed_name(uint8_t code) {
+    const std::string name = key_code_name(code);
+    if (name.empty()) return {};
+    const auto back = parse_key_code(name);
+    return back && *back == code ? typed_name(name) : std::string();
+}
+
 std::string key_action_name(const std::array<uint8_t, 4>& action) {
     std::string name = key_action_name_unchecked(action);
     std::string error;

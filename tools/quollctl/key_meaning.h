@@ -39,6 +39,12 @@ std::string key_code_name(uint8_t code);
 // naming the part not understood.
 std::optional<std::array<uint8_t, 4>> parse_key_action(std::string_view text, std::string& error);
 
+// One key code by its name as typed ("f1", "page-down", "a"); nullopt when
+// no code has that name.
+std::optional<uint8_t> parse_key_code(std::string_view text);
+// The name parse_key_code reads back as `code`; empty when there is none.
+std::string key_code_typed_name(uint8_t code);
+
 // The name parse_key_action reads back as exactly these bytes ("ctrl+c",
 // "dpi-up", "play/pause"); empty when the assignment has no such name.
 std::string key_action_name(const std::array<uint8_t, 4>& action);

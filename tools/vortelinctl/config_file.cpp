@@ -14,6 +14,9 @@ namespace {
 
 using quollctl::JsonValue;
 
+// More keys than any family's table holds (the keyboard's 216).
+constexpr size_t kMaxKeys = 256;
+
 std::string schema_family(std::string_view suffix) {
     std::string out;
     for (char c : suffix) out += c == '_' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -32,6 +35,7 @@ std::string quoted(const std::string& text) {
 // A key as the file holds it: its name where one reads back exactly,
 // else its bytes in hexadecimal.
 std::string key_text(const std::vector<uint8_t>& bytes) {
+    if (bytes.size() == 1) return key_code_text(bytes[0]);
     if (bytes.size() == 4) {
         const std::string name = quollctl::key_action_name({bytes[0], bytes[1], bytes[2], bytes[3]});
         if (!name.empty()) return name;
@@ -311,11 +315,21 @@ std::optional<ConfigFile> parse_config(std::string_view text, const shell::Devic
             const std::string tpath = "keys[" + std::to_string(t + 1) + "]";
             if (!check.kind(table, tpath, JsonValue::Kind::Array)) return std::nullopt;
             std::vector<std::vector<uint8_t>> parsed;
-            for (size_t k = 0; k < table.items.size() && k < 32; ++k) {
+            for (size_t k = 0; k < table.items.size() && k < kMaxKeys; ++k) {
                 const JsonValue& key = table.items[k];
                 const std::string path = tpath + "[" + std::to_string(k + 1) + "]";
                 if (!check.kind(key, path, JsonValue::Kind::String)) return std::nullopt;
                 const size_t size = static_cast<size_t>(limits->key_bytes());
+                if (size == 1) {
+                    std::string why;
+                    const auto code = parse_key_code_text(key.text, why);
+                    if (!code) {
+                        check.refuse(key, path, why);
+                        return std::nullopt;
+                    }
+                    parsed.push_back({*code});
+                    continue;
+                }
                 if (auto bytes = hex_bytes_text(key.text, size)) {
                     parsed.push_back(std::move(*bytes));
                     continue;
@@ -328,7 +342,7 @@ std::optional<ConfigFile> parse_config(std::string_view text, const shell::Devic
                 }
                 parsed.emplace_back(action->begin(), action->end());
             }
-            if (table.items.size() > 32) {
+            if (table.items.size() > kMaxKeys) {
                 check.refuse(table, tpath, "more keys than any device has");
                 return std::nullopt;
             }

@@ -236,7 +236,7 @@ std::optional<Change> parse_change(const std::vector<std::string>& w, const Comm
             error = std::string("set key needs a key number and a function\n") + kSetUsage;
             return std::nullopt;
         }
-        const auto key = parse_decimal(w[1], 1, 32, "key", error);
+        const auto key = parse_decimal(w[1], 1, 256, "key", error);
         if (!key) return std::nullopt;
         std::optional<int> table;
         if (const auto text = line.option("--level")) {
@@ -264,6 +264,10 @@ std::optional<Change> parse_change(const std::vector<std::string>& w, const Comm
                     if (!b) return int{kUsage};
                     bytes.push_back(static_cast<uint8_t>(*b));
                 }
+            } else if (d.key_bytes() == 1 && words.size() == 1) {
+                const auto code = parse_key_code_text(words[0], e);
+                if (!code) return int{kUsage};
+                bytes = {*code};
             } else if (d.key_bytes() == 4 && words.size() == 2 && words[0] == "macro") {
                 // A macro the device holds, by its name.
                 const auto& macros = s.key_context.macros;
@@ -280,9 +284,9 @@ std::optional<Change> parse_change(const std::vector<std::string>& w, const Comm
                 bytes.assign(action->begin(), action->end());
             } else {
                 return refuse("set key on the " + std::string(d.row().name) + " device takes " +
-                                  (d.key_bytes() == 4 ? "a function name (ctrl+c, dpi-up, left) or "
-                                                      : "") +
-                                  std::to_string(d.key_bytes()) + " bytes in hexadecimal",
+                                  (d.key_bytes() == 4   ? "a function name (ctrl+c, dpi-up, left) or 4 bytes in hexadecimal"
+                                   : d.key_bytes() == 1 ? std::string("a key name (a, f1, page-down) or 0xNN")
+                                                        : std::to_string(d.key_bytes()) + " bytes in hexadecimal"),
                               e);
             }
             return d.set_key(t, key, bytes, e);

@@ -1,5 +1,9 @@
 #include "family_device.h"
 
+#include <cstdio>
+
+#include "command_line.h"
+
 #include "corvix_family_device.h"
 #include "mirror_family_device.h"
 #include "plenn_family_device.h"
@@ -31,6 +35,26 @@ int FamilyDevice::set_switches(const std::array<bool, 4>&, std::string& e) {
 }
 int FamilyDevice::set_led_group(int, const std::array<uint8_t, 4>&, std::string& e) {
     return unsupported("led-group", e);
+}
+
+std::optional<uint8_t> parse_key_code_text(const std::string& text, std::string& error) {
+    if (text.size() == 4 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        if (const auto code = quollctl::parse_hex(text, 0xFF, "key code", error)) {
+            return static_cast<uint8_t>(*code);
+        }
+        return std::nullopt;
+    }
+    if (const auto code = quollctl::parse_key_code(text)) return code;
+    error = "no key is called \"" + text + "\"";
+    return std::nullopt;
+}
+
+std::string key_code_text(uint8_t code) {
+    const std::string name = quollctl::key_code_typed_name(code);
+    if (!name.empty()) return name;
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%02x", code);
+    return hex;
 }
 
 int call_result(int result, const halvaneit::FamilyRow& row, const std::string& setting,

@@ -130,6 +130,11 @@ auto bound(Fn* entry) {
     return [entry](auto... args) { return shell::callEntry(entry, args...); };
 }
 
+// One key code as `set key` and the files take it on a keyboard: its name
+// ("f1", "a", "page-down") or "0x" and two hexadecimal digits; and back.
+std::optional<uint8_t> parse_key_code_text(const std::string& text, std::string& error);
+std::string key_code_text(uint8_t code);
+
 // "a setter call failed" with the family and the setting named.
 int call_result(int result, const halvaneit::FamilyRow& row, const std::string& setting,
                 std::string& error);

@@ -13,6 +13,7 @@ namespace {
 
 std::string key_text(const std::vector<uint8_t>& bytes, const quollctl::KeyMeaningContext& context) {
     std::string text = quollctl::hex_bytes(bytes.data(), bytes.size());
+    if (bytes.size() == 1) return text + "  " + key_code_text(bytes[0]);
     if (bytes.size() == 4) {
         std::array<uint8_t, 4> a{bytes[0], bytes[1], bytes[2], bytes[3]};
         text += "  " + quollctl::describe_key_action(a, context);
