@@ -30,6 +30,9 @@ struct JsonValue {
 // "object", "number", ... as messages name the kinds.
 const char* json_kind_name(JsonValue::Kind kind);
 
+// Appends the UTF-8 bytes of a Unicode code point.
+void append_utf8(std::string& out, unsigned code);
+
 // Reads a whole JSON text strictly (RFC 8259 without fractions and exponents;
 // no comments, no trailing commas, no duplicate member names, nesting at most
 // 32 deep). nullopt with "line N: what is wrong" in `error`.
