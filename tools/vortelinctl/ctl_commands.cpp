@@ -68,6 +68,7 @@ int run_list_impl(const CommandLine& line, const shell::DeviceApi& api) {
         return kOk;
     }
     if (rows.empty()) {
+        if (const std::string refused = access_refused_message(); !refused.empty()) fail(kOk, refused);
         print("No devices\n");
         return kOk;
     }

@@ -1,8 +1,10 @@
 #include "device_choice.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "device_session.h"
+#include "permission_probe.h"
 
 namespace vortelinctl {
 
@@ -18,6 +20,18 @@ std::string comparable(std::string_view text) {
 }
 
 }  // namespace
+
+std::string access_refused_message() {
+    if (!quollctl::virtual_bus_directory().empty()) return {};
+    std::vector<std::string> denied;
+    for (const halvaneit::FamilyRow& row : halvaneit::kFamilies) {
+        for (std::string& node : quollctl::denied_hidraw_nodes(row.vendorId, row.productId, "/sys/class/hidraw",
+                                                                "/dev", quollctl::open_node_read_write)) {
+            if (std::find(denied.begin(), denied.end(), node) == denied.end()) denied.push_back(node);
+        }
+    }
+    return denied.empty() ? std::string() : quollctl::permission_message(denied);
+}
 
 std::vector<FoundDevice> find_devices(const shell::DeviceApi& api) {
     std::vector<FoundDevice> found;
@@ -53,7 +67,12 @@ FoundDevice* choose_device(std::vector<FoundDevice>& found, const std::string& c
         if (found.size() == 1) return &found.front();
         if (found.empty()) {
             code = kDevice;
-            error = "no device found";
+            // A device present but closed to this user is not "no device".
+            error = access_refused_message();
+            if (error.empty()) {
+                const std::string bus = quollctl::virtual_bus_directory();
+                error = bus.empty() ? "no device found" : "no device found on the virtual bus in " + bus;
+            }
             return nullptr;
         }
         code = kUsage;

@@ -26,6 +26,10 @@ const halvaneit::FamilyRow* family_named(const std::string& word);
 FoundDevice* choose_device(std::vector<FoundDevice>& found, const std::string& choice,
                            int& code, std::string& error);
 
+// When no device answered on hidraw: the message naming the nodes of the
+// families' IDs that this user may not open, and the udev rule; else empty.
+std::string access_refused_message();
+
 // "1  Quoll  3151:4010" lines, one per device.
 std::string device_lines(const std::vector<FoundDevice>& found);
 
