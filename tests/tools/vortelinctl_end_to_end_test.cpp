@@ -207,6 +207,8 @@ TEST(VortelinctlRefusals, ChangeNothing) {
         {{"--vid", "1234", "list"}, 2, "--vid and --pid do not apply"},
         {{"set", "quoll"}, 2, "set needs a setting"},
         {{"set", "quoll", "volume", "3"}, 2, "unknown setting \"volume\""},
+        {{"set", "volume", "3"}, 2, "unknown setting \"volume\""},
+        {{"set", "9", "profile", "1"}, 2, "no device \"9\""},
         {{"set", "quoll", "key", "5", "ctrl+nothing"}, 2, "no key is called \"nothing\""},
         {{"set", "quoll", "key", "13", "left"}, 2, "key must be from 1 to 12 on the Quoll device"},
         {{"set", "corvix", "key", "2", "left"}, 2, "takes 3 bytes in hexadecimal"},

@@ -418,7 +418,12 @@ int run_set(const CommandLine& line, const shell::DeviceApi& api) {
     if (!quollctl::only_options(line, {"--level", "--speed"}, error)) return fail(kUsage, error);
     std::vector<std::string> words(line.words.begin() + 1, line.words.end());
     std::string choice;
-    if (!words.empty() && !is_setting(words[0])) {
+    // A first word that names a family or a number picks the device.
+    const auto names_device = [](const std::string& word) {
+        return family_named(word) != nullptr ||
+               (!word.empty() && word.find_first_not_of("0123456789") == std::string::npos);
+    };
+    if (!words.empty() && !is_setting(words[0]) && names_device(words[0])) {
         choice = words[0];
         words.erase(words.begin());
     }
