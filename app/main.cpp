@@ -16,15 +16,18 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "kit/ui_lib.h"
 #include "platform/app_folders.h"
 #include "platform/crash_report.h"
+#include "platform/show_request.h"
 #include "platform/single_instance.h"
 #include "shell/device_page.h"
 #include "shell/main_frame.h"
+#include "shell/shell_messages.h"
 #include "app/page_catalogue.h"
 
 namespace {
@@ -107,9 +110,19 @@ int main(int argc, char** argv) {
     if (!screenshot.empty() && !std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
-    // One program per user: a second start leaves quietly.
-    platform::SingleInstance instance("VORTELIN");
-    if (!instance.isFirst()) return 0;
+    // One program per user: a second start brings the running one's window
+    // to the front and leaves. A screenshot or a figures run is no window of
+    // the user's and runs beside it.
+    const bool windowOfItsOwn = screenshot.empty() && !figures;
+    std::optional<platform::SingleInstance> instance;
+    if (windowOfItsOwn) {
+        instance.emplace("VORTELIN");
+        if (!instance->isFirst()) {
+            if (!platform::RequestShow(instance->showRequestPath()))
+                std::fprintf(stderr, "vortelin: already running\n");
+            return 0;
+        }
+    }
     platform::CrashReport::install();
 
     kit::CPaintManagerUI::Initialize(argc, argv);
@@ -150,6 +163,12 @@ int main(int argc, char** argv) {
     if (!frame->ExtraLanguageError().empty()) {
         std::fprintf(stderr, "vortelin: %s\n", frame->ExtraLanguageError().c_str());
         exitCode = 1;
+    }
+    std::optional<platform::ShowRequestListener> showRequests;
+    if (instance) {
+        const kit::WindowHandle window = frame->GetHWND();
+        showRequests.emplace(instance->showRequestPath(),
+                             [window] { kit::PostMessage(window, shell::kMsgShowRequested); });
     }
     // From here on the window owns itself and goes with its final message.
     frame.release();

@@ -38,6 +38,10 @@ SingleInstance::SingleInstance(std::string_view key, std::string lockFolder) {
     }
 }
 
+std::string SingleInstance::showRequestPath() const {
+    return path_.substr(0, path_.size() - std::string_view(".lock").size()) + ".show";
+}
+
 SingleInstance::~SingleInstance() {
     // The file stays: removing it would race with a process about to lock it.
     if (fd_ >= 0) close(fd_);

@@ -19,6 +19,9 @@ public:
     // False when another process of this user holds the same key.
     bool isFirst() const { return first_; }
     const std::string& lockPath() const { return path_; }
+    // Where the first process hears a later start's request to show its
+    // window: beside the lock.
+    std::string showRequestPath() const;
 
     // $XDG_RUNTIME_DIR when set, else the temporary folder (the file name then
     // carries the user id, since that folder is shared by every user).

@@ -184,6 +184,12 @@ kit::LRESULT MainFrame::HandleCustomMessage(kit::UINT uMsg, kit::WPARAM wParam, 
         }
         return 0;
     }
+    if (uMsg == kMsgShowRequested) {
+        bHandled = true;
+        if (IsMinimized()) Restore();
+        ShowWindow(true, true);
+        return 0;
+    }
     if (uMsg == kMsgStartupShown) {
         bHandled = true;
         m_pm.UpdateLayout();
@@ -330,9 +336,17 @@ void MainFrame::Notify(kit::TNotifyUI& msg) {
         if (msg.IsSender("language_combo")) {
             auto* combo = static_cast<kit::CComboUI*>(msg.pSender);
             if (kit::CControlUI* item = combo->GetItemAt(combo->GetCurSel())) {
-                const bool loaded = Localisation::ApplyLanguage(*this, m_pm, item->GetUserData());
-                Localisation::SetCurrentLanguageName(item->GetText());
-                ShowLanguageChoice(item->GetUserData());
+                // As the list's choice does: the pages relabel their buttons
+                // and the fonts follow the script.
+                kit::CControlUI* choice = LanguageChoice(item->GetUserData());
+                bool loaded = false;
+                if (choice) {
+                    loaded = ChooseLanguage(*choice);
+                } else {
+                    loaded = Localisation::ApplyLanguage(*this, m_pm, item->GetUserData());
+                    Localisation::SetCurrentLanguageName(item->GetText());
+                    ShowLanguageChoice(item->GetUserData());
+                }
                 m_pm.NeedUpdate();
                 if (loaded) RememberLanguage(item->GetUserData());
             }

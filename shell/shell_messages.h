@@ -29,6 +29,8 @@ inline constexpr kit::UINT kMsgDeviceChanged = 3000;
 inline constexpr kit::UINT kMsgPageRefresh = 3001;
 // The start-up read is over and the window has drawn its result.
 inline constexpr kit::UINT kMsgStartupShown = 3002;
+// Another start of the program asked for this window: it comes to the front.
+inline constexpr kit::UINT kMsgShowRequested = 3003;
 
 // Device-change events, as the system's device-interface broadcast has them.
 inline constexpr kit::WPARAM kDeviceArrival = 0x8000;

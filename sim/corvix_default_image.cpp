@@ -9,7 +9,7 @@ namespace {
 
 using Key = CorvixDefaults::Key;
 using corvix::Field;
-using corvix::field_spec;
+using corvix::field_place;
 namespace map = corvix::map;
 
 // Key assignments: type 0x01 is a mouse button (0x01 left, 0x02 right,
@@ -21,7 +21,7 @@ constexpr Key kDpiUp{0x07, 0x01, 0}, kDpiDown{0x07, 0x02, 0}, kDpiCycle{0x07, 0x
 constexpr Key kFire{0x07, 0x04, 0}, kProfile{0x07, 0x05, 0};
 
 void put(std::vector<uint8_t>& m, Field field, int value) {
-    const corvix::FieldSpec where = field_spec(field);
+    const corvix::FieldPlace where = field_place(field);
     m[where.address] = static_cast<uint8_t>(value & 0xFF);
     if (where.width == 2) m[where.address + 1] = static_cast<uint8_t>(value >> 8);
 }

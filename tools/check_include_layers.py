@@ -8,7 +8,8 @@ of its own layer:
   7  app/
   6  quoll_page/  families/        (pages: neither includes the other)
   5  key_macro/                    (key and macro dialogs every mouse page opens)
-  4  mouse/                        (mouse model, sync and shared panels)
+  4  mouse/  app_profiles/         (mouse model, sync and shared panels; the
+                                    rules of per-application profiles)
   3  shell/
   2  kit/  platform/               (kit may use platform; platform never kit)
   1  device_library/               (from above only its public include/ folder
@@ -31,6 +32,7 @@ RANK = {
     "families": 6,
     "key_macro": 5,
     "mouse": 4,
+    "app_profiles": 4,
     "shell": 3,
     "kit": 2,
     "platform": 2,

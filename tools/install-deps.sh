@@ -14,7 +14,7 @@ packages=(
   wine64
   xvfb xauth xdotool qt6-qpa-plugins fonts-noto-cjk fonts-thai-tlwg fonts-dejavu-core
   dbus dbus-bin at-spi2-core python3-pyatspi
-  libxi-dev libevdev-dev
+  libxi-dev libxcb1-dev libevdev-dev
   dpkg-dev lintian desktop-file-utils appstream
 )
 

@@ -44,13 +44,14 @@ for sanitizer in address,undefined thread; do
   # raise fatal signals on purpose, which the sanitizers take for their own.
   skip='kit_atspi_main_window|CrashReport\..*'
   if [ "$sanitizer" = thread ]; then
-    program=(platform_test pointer_settings_test device_api_test device_api_instance_test)
+    program=(platform_test pointer_settings_test x11_active_window_test device_api_test
+      device_api_instance_test)
     labels='device|sim|platform'
     # The file dialogs are Qt's own, threads included (its file-information
     # thread races with itself as far as TSan can see); our wrapper has none.
     skip+='|DesktopFileDialogs\..*'
   else
-    program=(kit_test kit_layout_fuzz layout-shot platform_test pointer_settings_test
+    program=(kit_test kit_layout_fuzz layout-shot platform_test pointer_settings_test x11_active_window_test
       tests/shell/all tests/quoll_page/all)
     labels='device|sim|kit|platform|shell|quoll_page'
     # In a real X server, not offscreen: the main run has it.

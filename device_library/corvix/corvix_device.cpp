@@ -209,7 +209,7 @@ HResult CorvixDevice::commit_fire() {
 
 HResult CorvixDevice::get(Field field, int* out) const {
     if (!out) return kEFail;
-    const FieldSpec where = field_spec(field);
+    const FieldPlace where = field_place(field);
     return staged_call([&](std::span<const uint8_t> m) {
         int value = m[where.address];
         if (where.width == 2) value |= m[where.address + 1] << 8;
@@ -219,7 +219,7 @@ HResult CorvixDevice::get(Field field, int* out) const {
 }
 
 HResult CorvixDevice::set(Field field, int value) {
-    const FieldSpec where = field_spec(field);
+    const FieldPlace where = field_place(field);
     if (!in_range(value, 0, where.max)) return kEFail;
     return staging_call([&](auto put) {
         put(where.address, byte_of(value));
@@ -237,7 +237,7 @@ bool CorvixDevice::word_valid(const std::array<uint8_t, 4>& word) {
     const Field fields[] = {Field::CurrentCpi, Field::LedOnOff, Field::McuLedCurrentMode,
                             Field::McuLedCurrentStep};
     for (size_t i = 0; i < word.size(); ++i)
-        if (word[i] > field_spec(fields[i]).max) return false;
+        if (word[i] > field_place(fields[i]).max) return false;
     return true;
 }
 
@@ -468,10 +468,10 @@ HResult CorvixDevice::get_special_keys(int* k0, int* k1, int* k2, int* k3) const
     std::lock_guard lock(state_mutex_);
     if (!image_.loaded()) return kEHandle;
     const auto m = image_.staged();
-    *k0 = m[field_spec(Field::B4CpiOnOff).address];
-    *k1 = m[field_spec(Field::LcpiOnOff).address];
-    *k2 = m[field_spec(Field::FireFnOnOff).address];
-    *k3 = m[field_spec(Field::SaveKeyModeOnOff).address];
+    *k0 = m[field_place(Field::B4CpiOnOff).address];
+    *k1 = m[field_place(Field::LcpiOnOff).address];
+    *k2 = m[field_place(Field::FireFnOnOff).address];
+    *k3 = m[field_place(Field::SaveKeyModeOnOff).address];
     return kOk;
 }
 
@@ -479,10 +479,10 @@ HResult CorvixDevice::set_special_keys(int k0, int k1, int k2, int k3) {
     for (int k : {k0, k1, k2, k3})
         if (!in_range(k, 0, 1)) return kEFail;
     return staging_call([&](auto put) {
-        put(field_spec(Field::B4CpiOnOff).address, byte_of(k0));
-        put(field_spec(Field::LcpiOnOff).address, byte_of(k1));
-        put(field_spec(Field::FireFnOnOff).address, byte_of(k2));
-        put(field_spec(Field::SaveKeyModeOnOff).address, byte_of(k3));
+        put(field_place(Field::B4CpiOnOff).address, byte_of(k0));
+        put(field_place(Field::LcpiOnOff).address, byte_of(k1));
+        put(field_place(Field::FireFnOnOff).address, byte_of(k2));
+        put(field_place(Field::SaveKeyModeOnOff).address, byte_of(k3));
         return kOk;
     });
 }

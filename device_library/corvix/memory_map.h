@@ -90,13 +90,13 @@ enum class Field {
     FireTime,
 };
 
-struct FieldSpec {
+struct FieldPlace {
     uint16_t address;
     int width;  // bytes
     int max;
 };
 
-constexpr FieldSpec field_spec(Field field) {
+constexpr FieldPlace field_place(Field field) {
     switch (field) {
         case Field::KeyMode: return {map::kKeyMode, 1, map::kKeyTableCount - 1};
         case Field::CpiStep: return {0x01, 1, 255};

@@ -24,21 +24,21 @@ struct LanguageChoice {
 };
 
 constexpr std::array<LanguageChoice, 15> kLanguages = {{
-    {"CA-French.xml", "CA-French"},
-    {"Denmark.xml", "Denmark"},
+    {"CA-French.xml", "Français (Canada)"},
+    {"Denmark.xml", "Dansk"},
     {"English.xml", "English"},
-    {"EU-French.xml", "French"},
-    {"Finland.xml", "Swedish (Finland)"},
-    {"Germany.xml", "German"},
-    {"Norway.xml", "Norwegian"},
-    {"Poland.xml", "Polish"},
-    {"Portuguese.xml", "Portuguese"},
-    {"Russian.xml", "Russian"},
+    {"EU-French.xml", "Français"},
+    {"Finland.xml", "Suomi"},
+    {"Germany.xml", "Deutsch"},
+    {"Norway.xml", "Norsk"},
+    {"Poland.xml", "Polski"},
+    {"Portuguese.xml", "Português"},
+    {"Russian.xml", "Русский"},
     {"SC.xml", "简体中文"},
-    {"Spanish.xml", "Spanish"},
-    {"Sweden.xml", "Swedish"},
+    {"Spanish.xml", "Español"},
+    {"Sweden.xml", "Svenska"},
     {"TC.xml", "繁體中文"},
-    {"Thailand.xml", "Thai"},
+    {"Thailand.xml", "ไทย"},
 }};
 
 // Keys the program's code and layouts look up; each must be in English.xml.

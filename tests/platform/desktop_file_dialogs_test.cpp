@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPalette>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -52,10 +53,19 @@ protected:
     FileDialogOptions options{"Please Seleted File", "Bin File", "*.bin", "bin", folder.path()};
 };
 
-TEST_F(DesktopFileDialogs, CancelGivesNothing) {
-    DialogDriver cancel([](QFileDialog& dialog) { dialog.reject(); });
+// Qt's own dialog (no desktop dialog offscreen) comes up dark, as the
+// window is, not light.
+TEST_F(DesktopFileDialogs, CancelGivesNothingAndTheDialogIsDark) {
+    int dark = 0;
+    DialogDriver cancel([&](QFileDialog& dialog) {
+        if (dialog.palette().color(QPalette::Window).lightness() < 64 &&
+            dialog.palette().color(QPalette::Text).lightness() > 192)
+            ++dark;
+        dialog.reject();
+    });
     EXPECT_FALSE(dialogs->openFile(options));
     EXPECT_FALSE(dialogs->saveFile(options));
+    EXPECT_EQ(dark, 2);
 }
 
 TEST_F(DesktopFileDialogs, ChosenFilesComeBackWithTheDefaultSuffix) {

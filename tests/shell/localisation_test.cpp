@@ -135,19 +135,21 @@ TEST_F(LocalisationTest, LanguageChoiceSwitchesEveryOtherFontToItsFace) {
     EXPECT_EQ(pm.GetDefaultFontInfo().sFontName, "FaceB");
 }
 
-TEST_F(LocalisationTest, DropDownAppliesTheLanguageWithoutTellingThePages) {
+// The header's drop-down chooses as the list does: the pages are told (they
+// relabel their buttons) and the fonts follow the script.
+TEST_F(LocalisationTest, DropDownChoosesTheLanguageAsTheListDoes) {
     auto* combo =
         static_cast<kit::CComboUI*>(frame_->GetPaintManager().FindControl("language_combo"));
     combo->SelectItem(1);
     EXPECT_EQ(frame_->GetWindowTitle(), "Titel B");
     EXPECT_EQ(Localisation::CurrentLanguageName(), "Beta");
-    EXPECT_EQ(frame_->GetPaintManager().GetDefaultFontInfo().sFontName, "Base Sans");
+    EXPECT_EQ(frame_->GetPaintManager().GetDefaultFontInfo().sFontName, "FaceB");
     // The options show the same language.
     auto* option =
         static_cast<kit::COptionUI*>(frame_->GetPaintManager().FindControl("language_2"));
     EXPECT_TRUE(option->IsSelected());
-    test::Pump(50ms);
-    EXPECT_EQ(recorder_.Count(kNotifyChangeLanguage), 0);
+    ASSERT_TRUE(test::PumpUntil([&] { return recorder_.Count(kNotifyChangeLanguage) == 1; }));
+    EXPECT_EQ(combo->GetCurSel(), 1);
 }
 
 TEST_F(LocalisationTest, TheChosenLanguageIsKeptAndTheNextStartSpeaksIt) {
@@ -203,7 +205,7 @@ TEST(LocaleLanguage, TheSystemLocaleNamesTheSkinsLanguageFile) {
 TEST(StartLanguage, TheSystemLanguageStartsTheProgramWhenTheSkinHasIt) {
     test::EnsureApp();
     const std::pair<const char*, const char*> cases[] = {
-        {"de_DE.UTF-8", "German"}, {"zh_TW.UTF-8", "\u7e41\u9ad4\u4e2d\u6587"}, {"C.UTF-8", "English"},
+        {"de_DE.UTF-8", "Deutsch"}, {"zh_TW.UTF-8", "\u7e41\u9ad4\u4e2d\u6587"}, {"C.UTF-8", "English"},
         {"POSIX", "English"},       {"", "English"},   {"fi_FI.UTF-8", "English"}};
     for (auto [locale, name] : cases) {
         kit::CResourceManager::GetInstance().ResetTextMap();

@@ -91,6 +91,18 @@ TEST_F(MainFrameTest, StartupWithoutDevicesLeavesEveryPageNotConnectedAndClosesT
     EXPECT_EQ(recorder_.Count(kNotifyUpdateProfile), 1);
 }
 
+// Another start of the program asks for the window (through the
+// single-instance socket, whose thread posts this): a minimised window
+// comes back.
+TEST_F(MainFrameTest, ShowRequestBringsAMinimisedWindowBack) {
+    Open(emptyBus_);
+    ASSERT_TRUE(WaitForStartup());
+    frame_->Minimize();
+    ASSERT_TRUE(PumpUntil([&] { return frame_->IsMinimized(); }));
+    ASSERT_TRUE(kit::PostMessage(frame_->GetHWND(), kMsgShowRequested));
+    EXPECT_TRUE(PumpUntil([&] { return !frame_->IsMinimized() && frame_->IsWindowVisible(); }));
+}
+
 TEST_F(MainFrameTest, QuollIsConnectedAtStartAndFollowsUnplugAndReplug) {
     quollctl::test::VirtualQuoll mouse;
     Open(mouse.dir());

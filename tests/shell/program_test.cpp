@@ -61,15 +61,27 @@ bool WaitFor(Condition condition, std::chrono::milliseconds timeout) {
     return true;
 }
 
-TEST_F(ProgramTest, SecondInstanceExitsAtOnceWithZero) {
+// A second start hands the running program a request to show its window
+// (heard: the second says nothing) and leaves; a screenshot run is no window
+// of the user's and runs beside the first.
+TEST_F(ProgramTest, SecondInstanceAsksTheFirstToShowAndExitsWithZero) {
     ChildProcess first(VORTELIN_PROGRAM, {}, Environment(home_ + "/bus"));
     ASSERT_TRUE(WaitFor([&] { return LockIsHeld(home_ + "/run"); }, 20s));
+    const std::string requests = home_ + "/run/VORTELIN-" + std::to_string(getuid()) + ".show";
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(requests); }, 20s));
     const auto start = std::chrono::steady_clock::now();
     const vortelin::test::RunResult second =
         vortelin::test::run_program(VORTELIN_PROGRAM, {}, Environment(home_ + "/bus"));
     EXPECT_EQ(second.exit_code, 0) << second.err;
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
     EXPECT_EQ(second.out, "");
+    EXPECT_EQ(second.err, "") << "the running program did not take the request";
+
+    const std::string png = home_ + "/beside.png";
+    const vortelin::test::RunResult shot = vortelin::test::run_program(
+        VORTELIN_PROGRAM, {"--screenshot", png}, Environment(home_ + "/bus"));
+    EXPECT_EQ(shot.exit_code, 0) << shot.err;
+    EXPECT_TRUE(std::filesystem::exists(png));
 
     // The first one is still there; it ends when told to.
     first.send_signal(SIGTERM);

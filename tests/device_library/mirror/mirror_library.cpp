@@ -13,16 +13,16 @@
 
 namespace quoll::test {
 
-const FamilySpec& spec(Family family) {
-    static const FamilySpec kTarsel{"Tarsel", "tarsel", TARSEL_LIBRARY_FILE, TARSEL_EXPORTS_FILE,
+const MirrorFamily& family_of(Family family) {
+    static const MirrorFamily kTarsel{"Tarsel", "tarsel", TARSEL_LIBRARY_FILE, TARSEL_EXPORTS_FILE,
                                     true, "Tarsel Mouse"};
-    static const FamilySpec kVimbra{"Vimbra", "vimbra", VIMBRA_LIBRARY_FILE, VIMBRA_EXPORTS_FILE,
+    static const MirrorFamily kVimbra{"Vimbra", "vimbra", VIMBRA_LIBRARY_FILE, VIMBRA_EXPORTS_FILE,
                                     false, "Vimbra Mouse"};
     return family == Family::Tarsel ? kTarsel : kVimbra;
 }
 
 std::string family_name(const ::testing::TestParamInfo<Family>& info) {
-    return spec(info.param).suffix;
+    return family_of(info.param).suffix;
 }
 
 std::set<std::string> exported_functions(const std::string& library_file) {

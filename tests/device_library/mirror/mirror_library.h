@@ -23,7 +23,7 @@ using vortelin::test::ChildProcess;
 
 enum class Family { Tarsel, Vimbra };
 
-struct FamilySpec {
+struct MirrorFamily {
     const char* suffix;       // of the exported names, e.g. "Tarsel"
     const char* sim_family;   // vhid-quoll --family
     const char* library_file;
@@ -31,7 +31,7 @@ struct FamilySpec {
     bool classic;             // three key tables, ten fire macros; else the strip layout
     const char* product;      // the default image's product string
 };
-const FamilySpec& spec(Family family);
+const MirrorFamily& family_of(Family family);
 std::string family_name(const ::testing::TestParamInfo<Family>& info);
 
 using Image = std::array<uint8_t, 2048>;
@@ -57,7 +57,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    const FamilySpec& family() const { return spec(GetParam()); }
+    const MirrorFamily& family() const { return family_of(GetParam()); }
     // Starts (or restarts) the family's mouse; an existing image file is kept.
     void start_mouse(const std::vector<std::string>& extra = {});
     // Starts a mouse of another family on the same bus, with the same IDs.

@@ -20,7 +20,7 @@ struct Places {
     size_t fire_keys, macro_area, macro_area_size, fire_records;
     int fire_entries;
 };
-Places places(const FamilySpec& f) {
+Places places(const MirrorFamily& f) {
     if (f.classic) return {484, 496, 512, 1808, 10};
     return {458, 470, 424, 290, 7};
 }

@@ -205,7 +205,7 @@ def main():
         # Names and states as a screen reader reads them.
         checks = [
             (combo.get_role(), Atspi.Role.COMBO_BOX, "combo role"),
-            (fresh(combo).get_name(), "CA-French", "combo name"),
+            (fresh(combo).get_name(), "Français (Canada)", "combo name"),
             (english.get_role(), Atspi.Role.RADIO_BUTTON, "option role"),
             (fresh(english).get_name(), "English", "option name"),
             (states(combo).contains(Atspi.StateType.FOCUSABLE), True, "combo focusable"),
