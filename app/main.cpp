@@ -1,4 +1,4 @@
-// vortelin [--screenshot FILE [--show NAME]...] [--lang FILE] [--startup-figures]
+// vortelin [--screenshot FILE [--show NAME]...] [--lang FILE] [--startup-figures [--open-all]]
 // vortelin --version
 //   --screenshot     render the main window after the start-up read to a PNG
 //                    and exit (no display needed)
@@ -8,13 +8,20 @@
 //   --lang           apply this language file after the start language (not
 //                    remembered); one that cannot be read is reported and
 //                    makes the exit status 1
-//   --startup-figures print "shown rss_kb=N" once the start-up read is drawn,
-//                    then exit (used by the start-up benchmark)
+//   --startup-figures once the start-up read is drawn, print the start-up
+//                    phases ("phase MS RSS_KB NAME", milliseconds since the
+//                    process started), the time summed over repeated work
+//                    ("took MS COUNT NAME") and last "shown rss_kb=N", then
+//                    exit (used by the start-up benchmarks); with --open-all
+//                    then opens every other page and every section as a
+//                    click would, printing "open MS NAME" for each (drawn
+//                    included) and last "opened"
 //   --version        print "vortelin VERSION" and exit
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,20 +32,13 @@
 #include "platform/crash_report.h"
 #include "platform/show_request.h"
 #include "platform/single_instance.h"
+#include "platform/startup_figures.h"
 #include "shell/device_page.h"
 #include "shell/main_frame.h"
 #include "shell/shell_messages.h"
 #include "app/page_catalogue.h"
 
 namespace {
-
-long ResidentKilobytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-    return -1;
-}
 
 // Whether the control and every container around it are shown.
 bool Shown(const kit::CControlUI& control) {
@@ -76,10 +76,36 @@ bool ShowControl(kit::CPaintManagerUI& pm, const std::string& name) {
     return ChooseRow(pm, name);
 }
 
+// Each device page in turn from the device list, and on each every section
+// tab, with the time each first open takes until drawn.
+void OpenAll(shell::MainFrame& frame) {
+    kit::CPaintManagerUI& pm = frame.GetPaintManager();
+    auto* devices = dynamic_cast<kit::CComboUI*>(pm.FindControl("device_combo"));
+    auto timed = [&](const std::string& name, const std::function<bool()>& open) {
+        const double begin = platform::StartupFigures::NowMs();
+        if (!open()) return;
+        pm.UpdateLayout();
+        frame.PaintNow();
+        std::printf("open %.1f %s\n", platform::StartupFigures::NowMs() - begin, name.c_str());
+    };
+    const int first = devices ? devices->GetCurSel() : -1;
+    for (int i = 0; devices && i < devices->GetCount(); ++i) {
+        const std::string page = devices->GetItemAt(i)->GetText();
+        if (i != first) timed("page " + page, [&] { return devices->SelectItem(i); });
+        std::string suffix = page;
+        std::replace(suffix.begin(), suffix.end(), ' ', '_');
+        for (const char* section : {"advanced_Settings_", "led_Settings_", "fire_macro_Settings_", "marco_manager_"}) {
+            kit::CControlUI* tab = pm.FindControl(section + suffix);
+            if (tab) timed(page + " " + section + suffix, [&] { return tab->Activate(); });
+        }
+    }
+    std::printf("opened\n");
+}
+
 int Usage() {
     std::fprintf(stderr,
                  "usage: vortelin [--screenshot FILE [--show NAME]...] [--lang FILE] "
-                 "[--startup-figures]\n"
+                 "[--startup-figures [--open-all]]\n"
                  "       vortelin --version\n");
     return 2;
 }
@@ -89,7 +115,7 @@ int Usage() {
 int main(int argc, char** argv) {
     std::string screenshot, language;
     std::vector<std::string> show;
-    bool figures = false;
+    bool figures = false, openAll = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--screenshot" && i + 1 < argc)
@@ -100,11 +126,17 @@ int main(int argc, char** argv) {
             show.push_back(argv[++i]);
         else if (arg == "--startup-figures")
             figures = true;
+        else if (arg == "--open-all")
+            openAll = true;
         else if (arg == "--version" && argc == 2) {
             std::printf("vortelin %s\n", VORTELIN_VERSION);
             return 0;
         } else
             return Usage();
+    }
+    if (figures) {
+        platform::StartupFigures::Enable();
+        platform::StartupFigures::Mark("main");
     }
     // A screenshot needs no display.
     if (!screenshot.empty() && !std::getenv("QT_QPA_PLATFORM"))
@@ -128,6 +160,7 @@ int main(int argc, char** argv) {
     kit::CPaintManagerUI::Initialize(argc, argv);
     kit::CPaintManagerUI::SetInstancePath(platform::AppFolders::programFolder());
     kit::CPaintManagerUI::SetResourcePath(platform::AppFolders::skinFolder());
+    platform::StartupFigures::Mark("Qt started");
 
     int exitCode = 0;
     shell::MainFrame::Options options;
@@ -147,7 +180,13 @@ int main(int argc, char** argv) {
                 exitCode = 1;
             }
             if (figures) {
-                std::printf("shown rss_kb=%ld\n", ResidentKilobytes());
+                // The read's result drawn now, not whenever the next frame comes.
+                frame.PaintNow();
+                platform::StartupFigures::Mark("read drawn");
+                platform::StartupFigures::Print(stdout);
+                std::printf("shown rss_kb=%ld\n", platform::StartupFigures::ResidentKilobytes());
+                std::fflush(stdout);
+                if (openAll) OpenAll(frame);
                 std::fflush(stdout);
             }
             frame.Close();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/startup_figures.h"
 #include "shell/shell_messages.h"
 
 namespace shell {
@@ -25,6 +26,7 @@ void DevicePage::DoInit() {
     if (m_manager) m_manager->AddNotifier(this);
     if (!built_) {
         built_ = true;
+        platform::StartupSpan building("page " + std::string(familyName(family_)) + " built");
         BuildPage();
     }
 }

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "platform/app_folders.h"
+#include "platform/startup_figures.h"
 #include "shell/device_change_handler.h"
 #include "shell/device_page.h"
 #include "shell/device_worker.h"
@@ -60,8 +61,11 @@ kit::WindowHandle MainFrame::CreateMainWindow() {
 
 std::unique_ptr<kit::CControlUI> MainFrame::CreateControl(std::string_view className) {
     if (!m_options.createPage) return nullptr;
+    const double started = platform::StartupFigures::NowMs();
     std::unique_ptr<DevicePage> page = m_options.createPage(className, GetHWND());
     if (!page) return nullptr;
+    platform::StartupFigures::Add("page " + std::string(familyName(page->family())) + " created",
+                                  platform::StartupFigures::NowMs() - started);
     // A second page of a family replaces the first in the table.
     m_pages[static_cast<std::size_t>(page->family())] = page.get();
     return page;
@@ -102,8 +106,11 @@ void MainFrame::InitWindow() {
             Localisation::ApplyLanguageFile(*this, m_pm, path, &m_extraLanguageError);
     }
 
+    platform::StartupFigures::MarkOnce("language applied");
+
     CenterWindow();
     ShowWindow(true, true);
+    platform::StartupFigures::MarkOnce("window shown");
 
     struct IdControl {
         const char* name;
@@ -214,6 +221,7 @@ void MainFrame::OnWorkFinished(kit::WPARAM worker) {
     if (!ownWorker) return;
     if (!m_startupDone) {
         m_startupDone = true;
+        platform::StartupFigures::Mark("device read");
         // Queued behind the broadcast, so the pages have shown their state.
         PostMessage(kMsgStartupShown);
     }
@@ -258,7 +266,10 @@ bool MainFrame::StartWorker(WorkKind kind, DeviceFamily family, int parameter) {
     if (kind == WorkKind::Read)
         for (DeviceFamily f : kDeviceFamilies)
             if (DevicePage* page = request.page(f)) page->PrepareRead();
-    m_progress = ReadProgress::Open(GetHWND());
+    {
+        platform::StartupSpan opening("progress box opened");
+        m_progress = ReadProgress::Open(GetHWND());
+    }
     m_runningWorker = request.id;
     try {
         m_worker = m_options.startThread([kind, request] {
@@ -319,6 +330,7 @@ void MainFrame::JoinWorker() {
 
 void MainFrame::Notify(kit::TNotifyUI& msg) {
     if (msg.IsType(kit::DUI_MSGTYPE_WINDOWINIT)) {
+        platform::StartupFigures::MarkOnce("device read started");
         StartWorker(WorkKind::Read, DeviceFamily::All, 0);
         return;
     }

@@ -18,6 +18,7 @@
 #include "kit/core/ui_theme.h"
 #include "kit/core/virtual_key_map.h"
 #include "kit/core/window_wnd.h"
+#include "platform/startup_figures.h"
 
 namespace kit {
 namespace {
@@ -96,6 +97,7 @@ void HostWidget::paintEvent(QPaintEvent* event) {
     UiRect logical{static_cast<int>(r.left() / s) - 1, static_cast<int>(r.top() / s) - 1,
                    static_cast<int>((r.right() + 1) / s) + 2, static_cast<int>((r.bottom() + 1) / s) + 2};
     pm->Paint(painter, logical);
+    platform::StartupFigures::MarkOnce("first paint");
 }
 
 Qt::Edges HostWidget::ResizeEdges(QPointF p) const {

@@ -22,6 +22,7 @@
 #include "kit/core/ui_attributes.h"
 #include "kit/core/ui_messages.h"
 #include "kit/core/window_wnd.h"
+#include "platform/startup_figures.h"
 
 namespace kit {
 namespace {
@@ -86,6 +87,7 @@ const QImage* CPaintManagerUI::Impl::Image(const CPaintManagerUI& pm, const std:
     std::string key = file + (mask ? "#" + std::to_string(*mask) : std::string());
     if (auto it = images.find(key); it != images.end()) return &it->second;
     if (missingImages.count(key)) return nullptr;
+    platform::StartupSpan decoding("images decoded");
     std::string path = pm.ResolveSkinPath(file);
     QImage image;
     if (!path.empty()) image = ReadBoundedImage(path);

@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "kit/core/control_ui.h"
+#include "platform/startup_figures.h"
 
 namespace kit {
 
@@ -54,6 +55,7 @@ LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, bool& bHandled) {
 
     CDialogBuilder builder;
     std::unique_ptr<CControlUI> layout = builder.Create(GetSkinFile(), this, &m_pm);
+    platform::StartupFigures::MarkOnce("main layout parsed");
     // An empty window could not even be closed (the layout draws the caption
     // and its buttons): refuse to be created and let the creator say why.
     if (!layout) {
@@ -63,6 +65,7 @@ LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, bool& bHandled) {
         return -1;
     }
     m_pm.AttachDialog(std::move(layout));
+    platform::StartupFigures::MarkOnce("controls initialised");
     m_pm.AddNotifier(this);
     m_pm.AddMessageFilter(this);
     InitWindow();

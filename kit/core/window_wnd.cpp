@@ -425,6 +425,10 @@ bool CWindowWnd::KillTimer(UINT id) {
 
 HostWidget* CWindowWnd::GetHostWidget() const { return m_native->host; }
 
+void CWindowWnd::PaintNow() {
+    if (HostWidget* host = GetHostWidget()) host->repaint();
+}
+
 void CWindowWnd::AttachPaintManager(CPaintManagerUI* pm) { m_native->pm = pm; }
 CPaintManagerUI* CWindowWnd::GetAttachedPaintManager() const { return m_native->pm; }
 

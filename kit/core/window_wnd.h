@@ -83,6 +83,8 @@ public:
     void AttachPaintManager(CPaintManagerUI* pm);
     CPaintManagerUI* GetAttachedPaintManager() const;
     void InvalidateClient(const UiRect* rc);
+    // Draws the whole client area now instead of at the next frame.
+    void PaintNow();
     void OnScaleChanged();
 
 protected:

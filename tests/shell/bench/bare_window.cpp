@@ -1,7 +1,8 @@
 // The floors for the start-up benchmark: a Qt window that does nothing, and
 // with --text one that also draws a line in each of the program's four fonts
 // (Latin, Simplified and Traditional Chinese, Thai) before it reports, as the
-// program's window does. It prints "shown rss_kb=N" once its window is up,
+// program's window does. It prints its phases as the program's
+// --startup-figures does, and "shown rss_kb=N" once its window is drawn,
 // then exits.
 
 #include <QApplication>
@@ -10,13 +11,17 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <string>
+
+#include "platform/startup_figures.h"
+
+using platform::StartupFigures;
 
 int main(int argc, char** argv) {
+    StartupFigures::Enable();
+    StartupFigures::Mark("main");
     QApplication app(argc, argv);
+    StartupFigures::Mark("Qt started");
     const bool text = argc > 1 && std::strcmp(argv[1], "--text") == 0;
     QWidget window;
     window.resize(1310, 749);
@@ -33,14 +38,12 @@ int main(int argc, char** argv) {
         }
     }
     window.show();
+    StartupFigures::Mark("window shown");
     QTimer::singleShot(0, [&] {
-        if (text) window.repaint();
-        std::ifstream status("/proc/self/status");
-        std::string line;
-        long rss = -1;
-        while (std::getline(status, line))
-            if (line.rfind("VmRSS:", 0) == 0) rss = std::strtol(line.c_str() + 6, nullptr, 10);
-        std::printf("shown rss_kb=%ld\n", rss);
+        window.repaint();
+        StartupFigures::Mark("read drawn");
+        StartupFigures::Print(stdout);
+        std::printf("shown rss_kb=%ld\n", StartupFigures::ResidentKilobytes());
         std::fflush(stdout);
         QCoreApplication::quit();
     });
