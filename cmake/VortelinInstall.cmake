@@ -6,6 +6,7 @@
 #   <prefix>/share/vortelin/res/  res/Skin and res/VortelinSkin (images and
 #                                 layouts are data, not code)
 #   <prefix>/bin/quollctl         -> ../lib/vortelin/quollctl
+#   <prefix>/bin/vortelinctl      -> ../lib/vortelin/vortelinctl
 #   <prefix>/bin/vortelin         -> ../lib/vortelin/vortelin (with the GUI)
 #   <prefix>/lib/udev/rules.d/70-vortelin.rules
 #   <prefix>/share/applications/vortelin.desktop, share/icons/hicolor/...,
@@ -173,6 +174,7 @@ endfunction()
 
 vortelin_install_program(Vortelin vortelin app/vortelin.1)
 vortelin_install_program(quollctl quollctl tools/quollctl/quollctl.1)
+vortelin_install_program(vortelinctl vortelinctl tools/vortelinctl/vortelinctl.1)
 
 # The device libraries, and their C headers for programs of others.
 set(VORTELIN_DEVICE_LIBRARIES "")

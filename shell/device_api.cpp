@@ -2,8 +2,6 @@
 
 #include <dlfcn.h>
 
-#include "platform/app_folders.h"
-
 namespace shell {
 
 namespace {
@@ -28,12 +26,6 @@ void DeviceApi::withTable(Self& self, DeviceFamily family, Action&& action) {
         case DeviceFamily::Vimbra: action(self.vimbra_); break;
         case DeviceFamily::All: break;
     }
-}
-
-DeviceApi& DeviceApi::Instance() {
-    // Deliberately never destroyed: library threads may outlive static destructors.
-    static DeviceApi* const instance = new DeviceApi(platform::AppFolders::programFolder());
-    return *instance;
 }
 
 DeviceApi::DeviceApi(std::string_view folder) {

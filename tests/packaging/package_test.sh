@@ -70,8 +70,8 @@ appstreamcli validate --no-net "${metainfo[@]}" || fail "appstreamcli validate"
 
 # --- the layout ----------------------------------------------------------------
 program_dir=$root/usr/lib/vortelin
-for file in usr/bin/vortelin usr/bin/quollctl usr/lib/udev/rules.d/70-vortelin.rules \
-    usr/share/man/man1/vortelin.1.gz usr/share/man/man1/quollctl.1.gz \
+for file in usr/bin/vortelin usr/bin/quollctl usr/bin/vortelinctl usr/lib/udev/rules.d/70-vortelin.rules \
+    usr/share/man/man1/vortelin.1.gz usr/share/man/man1/quollctl.1.gz usr/share/man/man1/vortelinctl.1.gz \
     usr/share/icons/hicolor/scalable/apps/vortelin.svg \
     usr/share/doc/vortelin/copyright usr/share/doc/vortelin/changelog.Debian.gz \
     usr/share/doc/vortelin-dev/copyright usr/include/vortelin/HalvaneIT_Corvix_Common.h; do

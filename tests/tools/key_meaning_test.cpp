@@ -90,3 +90,49 @@ TEST(KeyMeaning, NamesKeyCodesAcrossTheirRanges) {
 
 }  // namespace
 }  // namespace quollctl
+
+namespace quollctl {
+namespace {
+
+struct NamedCase {
+    const char* text;
+    std::array<uint8_t, 4> bytes;
+    const char* meaning;  // what `show` prints for the bytes
+};
+
+// A function typed by name is the assignment `show` names back the same way.
+TEST(KeyNames, ParseToTheBytesTheirMeaningNames) {
+    const NamedCase cases[] = {
+        {"ctrl+c", {0x02, 0x01, 0x00, 0x06}, "Key Ctrl+C"},
+        {"Ctrl+Alt+Delete", {0x02, 0x05, 0x00, 0x4C}, "Key Ctrl+Alt+Delete"},
+        {"shift+a+b", {0x02, 0x02, 0x04, 0x05}, "Key Shift+A+B"},
+        {"f12", {0x02, 0x00, 0x00, 0x45}, "Key F12"},
+        {"page-down", {0x02, 0x00, 0x00, 0x4E}, "Key Page Down"},
+        {"space", {0x02, 0x00, 0x00, 0x2C}, "Key Space bar"},
+        {"play/pause", {0x03, 0x00, 0xCD, 0x00}, "Consumer control: Play/Pause"},
+        {"volume_down", {0x03, 0x00, 0xEA, 0x00}, "Consumer control: Volume down"},
+        {"left", {0x01, 0x01, 0, 0}, "Left button"},
+        {"back", {0x01, 0x08, 0, 0}, "Button 4 (side)"},
+        {"dpi-up", {0x04, 1, 0, 0}, "Device function 0x04, variant 1"},
+        {"DPI-cycle", {0x04, 3, 0, 0}, "Device function 0x04, variant 3"},
+        {"disabled", {0, 0, 0, 0}, "Disabled"},
+    };
+    for (const NamedCase& c : cases) {
+        std::string error;
+        const auto bytes = parse_key_action(c.text, error);
+        ASSERT_TRUE(bytes) << c.text << ": " << error;
+        EXPECT_EQ(*bytes, c.bytes) << c.text;
+        EXPECT_EQ(describe_key_action(*bytes, {}), c.meaning) << c.text;
+    }
+}
+
+TEST(KeyNames, RefuseWhatNamesNoKey) {
+    for (const char* text : {"ctrl+nothing", "", "ctrl", "ctrl+", "a+b+c", "macro"}) {
+        std::string error;
+        EXPECT_FALSE(parse_key_action(text, error)) << text;
+        EXPECT_FALSE(error.empty()) << text;
+    }
+}
+
+}  // namespace
+}  // namespace quollctl

@@ -64,6 +64,12 @@ TEST(QuollctlInstall, InstalledTreeRunsAndHoldsItsFiles) {
         run_program(prefix + "/bin/quollctl", {"show"}, {"VORTELIN_VHID_DIR=" + mouse.dir()});
     EXPECT_EQ(show.exit_code, 0) << show.err;
     EXPECT_THAT(show.out, HasSubstr("layout        classic"));
+    // vortelinctl finds all six libraries the same way.
+    EXPECT_EQ(run_program(prefix + "/bin/vortelinctl", {"--version"}).out,
+              std::string("vortelinctl ") + PROJECT_VERSION_TEXT + "\n");
+    const RunResult list =
+        run_program(prefix + "/bin/vortelinctl", {"list"}, {"VORTELIN_VHID_DIR=" + mouse.dir()});
+    EXPECT_EQ(list.out, "1  Quoll  3151:4010  profile 1\n") << list.err;
 
 }
 

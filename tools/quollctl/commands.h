@@ -50,6 +50,8 @@ int run_load(ToolContext& tool);
 int run_macro(ToolContext& tool);
 int run_watch(ToolContext& tool);
 
+// The name messages start with (the program sharing these parts sets its own).
+void set_program_name(const char* name);
 // "quollctl: <message>" on stderr; returns `code`.
 int fail(int code, const std::string& message);
 void print(const std::string& text);

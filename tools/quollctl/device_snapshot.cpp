@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "json_reader.h"
+
 namespace quollctl {
 
 namespace {
@@ -20,19 +22,6 @@ std::string printable(const char* bytes, size_t max) {
         text += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';
     }
     return text;
-}
-
-void append_utf8(std::string& out, unsigned code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | code >> 6);
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | code >> 12);
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
 }
 
 }  // namespace
@@ -98,13 +87,17 @@ KeyMeaningContext DeviceSnapshot::key_meaning_context() const {
 }
 
 std::vector<DeviceMacro> read_device_macros(const QuollLibrary& lib) {
+    return read_device_macros(MacroGetter(lib.GetMacroData));
+}
+
+std::vector<DeviceMacro> read_device_macros(const MacroGetter& get_macro) {
     std::vector<DeviceMacro> macros;
     for (int i = 0; i < kMaxMacros; ++i) {
         DeviceMacro macro;
         // As large as the library says a macro can be.
         uint8_t data[QUOLL_MACRO_DATA_SIZE] = {};
         int address = 0, length = 0;
-        if (lib.GetMacroData(i, macro.header.data(), data, &address, &length) != 0) {
+        if (get_macro(i, macro.header.data(), data, &address, &length) != 0) {
             break;
         }
         macro.name = macro_header_name(macro.header.data());

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,10 @@ DeviceSnapshot take_snapshot(const QuollLibrary& lib, int layout);
 
 // The device's macros only (what `macro list` needs).
 std::vector<DeviceMacro> read_device_macros(const QuollLibrary& lib);
+// The same through any library with the Quoll macro getter's shape.
+using MacroGetter = std::function<int(int index, uint8_t* header, uint8_t* data, int* address,
+                                      int* length)>;
+std::vector<DeviceMacro> read_device_macros(const MacroGetter& get_macro);
 
 // A 16-byte header holding a UTF-16 big-endian name, as UTF-8 text.
 std::string macro_header_name(const uint8_t* header);

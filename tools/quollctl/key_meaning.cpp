@@ -1,6 +1,8 @@
 #include "key_meaning.h"
 
+#include <cctype>
 #include <cstdio>
+#include <vector>
 #include <string_view>
 
 namespace quollctl {
@@ -138,7 +140,148 @@ std::string macro_meaning(const std::array<uint8_t, 4>& a, const KeyMeaningConte
     return "Macro at " + hex(id, 4) + " (no such macro on the device)";
 }
 
+// Names as typed: lower case, '-' and '_' as spaces.
+std::string typed_form(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        out += (c == '-' || c == '_') ? ' ' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+// Functions that have a name but no table of their own.
+struct NamedAction {
+    std::string_view name;
+    std::array<uint8_t, 4> bytes;
+};
+constexpr NamedAction kNamedActions[] = {
+    {"disabled", {0x00, 0, 0, 0}},   {"left", {0x01, 0x01, 0, 0}},
+    {"right", {0x01, 0x02, 0, 0}},   {"middle", {0x01, 0x04, 0, 0}},
+    {"button4", {0x01, 0x08, 0, 0}}, {"button5", {0x01, 0x10, 0, 0}},
+    {"back", {0x01, 0x08, 0, 0}},    {"forward", {0x01, 0x10, 0, 0}},
+    {"dpi up", {0x04, 1, 0, 0}},     {"dpi down", {0x04, 2, 0, 0}},
+    {"dpi cycle", {0x04, 3, 0, 0}},
+};
+
+std::optional<uint8_t> key_code_by_name(const std::string& typed) {
+    if (typed == "space") {
+        return 0x2C;
+    }
+    for (int code = 1; code < 256; ++code) {
+        const std::string name = key_code_name(static_cast<uint8_t>(code));
+        if (!name.empty() && typed_form(name) == typed) {
+            return static_cast<uint8_t>(code);
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
+
+std::optional<std::array<uint8_t, 4>> parse_key_action(std::string_view text, std::string& error) {
+    const std::string typed = typed_form(text);
+    for (const NamedAction& a : kNamedActions) {
+        if (typed == a.name) {
+            return a.bytes;
+        }
+    }
+    for (const CodeName& usage : kConsumerUsages) {
+        if (typed_form(usage.name) == typed) {
+            return std::array<uint8_t, 4>{0x03, static_cast<uint8_t>(usage.code >> 8),
+                                          static_cast<uint8_t>(usage.code & 0xFF), 0};
+        }
+    }
+    // Modifiers and up to two keys, joined by '+'.
+    constexpr std::string_view kModifiers[] = {"ctrl", "shift", "alt", "win"};
+    uint8_t modifiers = 0;
+    std::vector<uint8_t> keys;
+    size_t start = 0;
+    while (start <= typed.size()) {
+        const size_t plus = typed.find('+', start);
+        const std::string part =
+            typed.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
+        bool is_modifier = false;
+        for (int bit = 0; bit < 4; ++bit) {
+            if (part == kModifiers[bit]) {
+                modifiers |= static_cast<uint8_t>(1 << bit);
+                is_modifier = true;
+            }
+        }
+        if (!is_modifier) {
+            const auto code = key_code_by_name(part);
+            if (!code) {
+                error = "no key is called \"" + part + "\" (in \"" + std::string(text) + "\")";
+                return std::nullopt;
+            }
+            keys.push_back(*code);
+        }
+        if (plus == std::string::npos) {
+            break;
+        }
+        start = plus + 1;
+    }
+    if (keys.empty() || keys.size() > 2) {
+        error = "\"" + std::string(text) + "\" must name one or two keys besides the modifiers";
+        return std::nullopt;
+    }
+    // One key stands in the last byte, as the catalogue stores it.
+    return keys.size() == 1 ? std::array<uint8_t, 4>{0x02, modifiers, 0, keys[0]}
+                            : std::array<uint8_t, 4>{0x02, modifiers, keys[0], keys[1]};
+}
+
+namespace {
+
+// A name as typed: lower case, spaces as '-'.
+std::string typed_name(std::string_view name) {
+    std::string out = typed_form(name);
+    for (char& c : out)
+        if (c == ' ') c = '-';
+    return out;
+}
+
+std::string key_action_name_unchecked(const std::array<uint8_t, 4>& a) {
+    for (const NamedAction& n : kNamedActions) {
+        if (n.bytes == a) return typed_name(n.name);
+    }
+    if (a[0] == 0x03 && a[3] == 0) {
+        const std::string_view name = find_name(kConsumerUsages, a[1] << 8 | a[2]);
+        return name.empty() ? std::string() : typed_name(name);
+    }
+    if (a[0] != 0x02 || a[1] > 0x0F || a[3] == 0) return {};
+    constexpr std::string_view kModifiers[] = {"ctrl", "shift", "alt", "win"};
+    std::string text;
+    for (int bit = 0; bit < 4; ++bit) {
+        if (a[1] & (1 << bit)) text += std::string(kModifiers[bit]) + "+";
+    }
+    for (const uint8_t code : {a[2], a[3]}) {
+        if (code == 0) continue;
+        const std::string name = key_code_name(code);
+        if (name.empty()) return {};
+        text += typed_name(name) + "+";
+    }
+    text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+std::optional<uint8_t> parse_key_code(std::string_view text) {
+    return key_code_by_name(typed_form(text));
+}
+
+std::string key_code_typed_name(uint8_t code) {
+    const std::string name = key_code_name(code);
+    if (name.empty()) return {};
+    const auto back = parse_key_code(name);
+    return back && *back == code ? typed_name(name) : std::string();
+}
+
+std::string key_action_name(const std::array<uint8_t, 4>& action) {
+    std::string name = key_action_name_unchecked(action);
+    std::string error;
+    const auto back = name.empty() ? std::nullopt : parse_key_action(name, error);
+    return back && *back == action ? name : std::string();
+}
 
 std::string key_code_name(uint8_t code) {
     if (code >= 0x04 && code <= 0x1D) {

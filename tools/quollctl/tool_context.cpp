@@ -30,8 +30,16 @@ std::optional<DeviceSession> ToolContext::open_and_read(int& layout) {
     return session;
 }
 
+namespace {
+const char* g_program_name = "quollctl";
+}  // namespace
+
+void set_program_name(const char* name) {
+    g_program_name = name;
+}
+
 int fail(int code, const std::string& message) {
-    std::fprintf(stderr, "quollctl: %s\n", message.c_str());
+    std::fprintf(stderr, "%s: %s\n", g_program_name, message.c_str());
     return code;
 }
 
