@@ -9,6 +9,7 @@
 #include "families/corvix_key_assignment.h"
 #include "families/corvix_key_edit.h"
 #include "families/page_notices.h"
+#include "mouse/confirmations.h"
 #include "key_macro/macro_page_factory.h"
 #include "mouse/quoll_write_kind.h"
 #include "platform/app_folders.h"
@@ -135,6 +136,7 @@ void CorvixMousePage::BuildPage() {
     shell::ControlLookup lookup(*root);
     body_ = lookup.Find<kit::CControlUI>("device_Mouse_" + family_.suffix + "_page", "Control");
     card_ = lookup.Find<kit::CControlUI>("connection_card_" + family_.suffix, "Control");
+    pending_ = lookup.Find<kit::CControlUI>("pending_marker_" + family_.suffix, "Control");
     tabs_.Bind(lookup);
     state_.keyCount = kCorvixKeys;
     buttons_.Bind(lookup, kCorvixKeys, 0);  // the single fire key is the page's own
@@ -175,6 +177,7 @@ void CorvixMousePage::BuildRoutes() {
         TakeNews();
         MarkConnected();
         RefreshAll();
+        ShowPending();
     });
     router_.Add(shell::kNotifyChangeLanguage, "", [this](TNotifyUI&, int) {
         if (!IsConnected()) return;
@@ -227,6 +230,7 @@ void CorvixMousePage::RefreshAll() {
 
 void CorvixMousePage::RefreshDisplay() {
     if (TakeNews() || IsConnected() != shownConnected_) RefreshAll();
+    ShowPending();
 }
 
 void CorvixMousePage::OnDeviceChanged(int profile, int level) {
@@ -249,7 +253,30 @@ void CorvixMousePage::OnDeviceChanged(int profile, int level) {
     if (newLevel) dpi_.Refresh();
 }
 
-void CorvixMousePage::Notify(kit::TNotifyUI& msg) { router_.Dispatch(msg); }
+void CorvixMousePage::Notify(kit::TNotifyUI& msg) {
+    router_.Dispatch(msg);
+    ShowPending();
+}
+
+bool CorvixMousePage::HasUnappliedEdits() const { return IsConnected() && model_ != committed_; }
+
+void CorvixMousePage::ApplyEdits() {
+    if (IsConnected()) RaiseWrite(kCorvixCommit);
+}
+
+void CorvixMousePage::DiscardEdits() {
+    if (!HasUnappliedEdits()) return;
+    // The library's staged copy goes back to what the mouse holds, so a
+    // later commit cannot send what was dropped.
+    link_->StageAll(committed_, model_);
+    model_ = committed_;
+    RefreshAll();
+    ShowPending();
+}
+
+void CorvixMousePage::ShowPending() {
+    if (pending_) pending_->SetVisible(HasUnappliedEdits());
+}
 
 std::string CorvixMousePage::CaptionOf(const KeySlot& slot) const {
     if (const std::optional<CorvixKey> key = CorvixKeyOfAction(slot.action)) return CorvixKeyCaption(*key);
@@ -398,6 +425,7 @@ void CorvixMousePage::Write(int code) {
         return;
     }
     const char* failed = nullptr;
+    const char* done = nullptr;
     bool readAgain = false;
     switch (code) {
         case kCorvixCommit:
@@ -411,6 +439,7 @@ void CorvixMousePage::Write(int code) {
             } else {
                 if (family_.driverMode) StoreLedDpiWord(work_.model);
                 Hand([&](News& news) { news.committed = work_.model; }, false);
+                done = mouse::confirmation::kApplied;
             }
             break;
         case kCorvixSaveFile:
@@ -420,21 +449,25 @@ void CorvixMousePage::Write(int code) {
                 failed = WriteFileToMouse(work_.filePath, false);
                 readAgain = true;
             }
+            done = mouse::confirmation::kSaved;
             break;
         case kCorvixImportFile:
             failed = WriteFileToMouse(work_.filePath, false);
             readAgain = true;
+            done = mouse::confirmation::kLoaded;
             break;
         case kCorvixDefault1:
         case kCorvixDefault2:
         case kCorvixDefault3:
             failed = WriteFileToMouse(work_.filePath, true);
             readAgain = true;
+            done = mouse::confirmation::kRestored;
             break;
         default:
             break;
     }
     if (failed) Hand([&](News& news) { news.notices.push_back(failed); }, false);
+    else if (done) Hand([&](News& news) { news.confirmations.push_back(done); }, false);
     if (readAgain && !failed) {
         if (family_.driverMode) StoreLedDpiWord(work_.model);
         ConnectAndRead();
@@ -453,6 +486,9 @@ bool CorvixMousePage::TakeNews() {
         model_, [this] { SetPageEnabled(IsConnected()); },
         [this](const std::string& text) {
             if (services_.inform) services_.inform(owner(), text);
+        },
+        [this](const std::string& text) {
+            if (services_.toast) services_.toast(owner(), text);
         });
     if (news.model) committed_ = model_;
     if (news.committed) committed_ = *news.committed;

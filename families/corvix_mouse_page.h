@@ -76,6 +76,10 @@ class CorvixMousePage : public shell::DevicePage {
     void Write(int code) override;
     void OnDeviceChanged(int profile, int level) override;
     void RefreshDisplay() override;
+    // Edits are staged in the library until the write button commits them.
+    bool HasUnappliedEdits() const override;
+    void ApplyEdits() override;
+    void DiscardEdits() override;
     void Notify(kit::TNotifyUI& msg) override;
     std::unique_ptr<kit::CControlUI> CreateControl(std::string_view className) override;
 
@@ -114,6 +118,8 @@ class CorvixMousePage : public shell::DevicePage {
     void BuildRoutes();
     void RefreshAll();
     void RefreshKeys();
+    // The marker beside the write button while edits wait for it.
+    void ShowPending();
     void SetPageEnabled(bool enabled);
     // The model as the shared panels show it.
     void ShowModelInView();
@@ -158,6 +164,7 @@ class CorvixMousePage : public shell::DevicePage {
 
     kit::CControlUI* body_ = nullptr;
     kit::CControlUI* card_ = nullptr;
+    kit::CControlUI* pending_ = nullptr;
     bool shownConnected_ = false;
 
     Work work_;

@@ -4,6 +4,7 @@
 #include <any>
 #include <cstdio>
 
+#include "mouse/confirmations.h"
 #include "platform/app_folders.h"
 #include "platform/atomic_file.h"
 #include "shell/control_lookup.h"
@@ -98,6 +99,7 @@ void CDialogKeySetting::Bind(kit::CControlUI& root) {
     shell::ControlLookup lookup(root);
     body_ = lookup.Find<kit::CControlUI>("device_Keyboard_Plenn_page", "Control");
     card_ = lookup.Find<kit::CControlUI>("connection_card_Plenn", "Control");
+    pending_ = lookup.Find<kit::CControlUI>("pending_marker_Plenn", "Control");
     fnRow_ = lookup.Find<kit::CControlUI>("fn_row_Plenn", "Control");
     for (int p = 0; p < families::kPlennProfiles; ++p)
         profiles_[p] = lookup.Find<kit::COptionUI>("profile" + std::to_string(p + 1), "Option");
@@ -231,9 +233,32 @@ void CDialogKeySetting::RefreshAll() {
 void CDialogKeySetting::RefreshDisplay() {
     TakeNews();
     if (IsConnected() != shownConnected_) RefreshAll();
+    ShowPending();
 }
 
-void CDialogKeySetting::Notify(kit::TNotifyUI& msg) { router_.Dispatch(msg); }
+void CDialogKeySetting::Notify(kit::TNotifyUI& msg) {
+    router_.Dispatch(msg);
+    ShowPending();
+}
+
+bool CDialogKeySetting::HasUnappliedEdits() const { return IsConnected() && !(model_ == applied_); }
+
+void CDialogKeySetting::ApplyEdits() {
+    if (IsConnected()) RaiseWrite(0);
+}
+
+void CDialogKeySetting::DiscardEdits() {
+    if (!HasUnappliedEdits()) return;
+    model_ = applied_;
+    for (int t = 0; t < families::kPlennProfiles; ++t) families::DecodePlennTable(model_.tables[t], keys_[t]);
+    macroPanel_.MatchKeyboard();
+    RefreshAll();
+    ShowPending();
+}
+
+void CDialogKeySetting::ShowPending() {
+    if (pending_) pending_->SetVisible(HasUnappliedEdits());
+}
 
 // ---- Edits -------------------------------------------------------------
 
@@ -287,7 +312,12 @@ void CDialogKeySetting::OnSave() {
     std::vector<std::uint8_t> image(families::kPlennMemorySize);
     if (shell::callEntry(api_.Device_ReadEEPromData, image.data()) != 0) return Tell(kTransferFailed);
     std::string why;
-    if (!platform::WriteFileAtomically(*path, image, why)) Tell(kFileNotWritten);
+    if (!platform::WriteFileAtomically(*path, image, why)) return Tell(kFileNotWritten);
+    Confirm(mouse::confirmation::kSaved);
+}
+
+void CDialogKeySetting::Confirm(const char* key) {
+    if (services_.toast) services_.toast(owner(), shell::Localisation::LookUp(key));
 }
 
 const char* CDialogKeySetting::SendImage(const std::vector<std::uint8_t>& image) {
@@ -312,6 +342,7 @@ void CDialogKeySetting::OnImport() {
     const auto image = platform::ReadSmallFile(*path, families::kPlennMemorySize);
     if (const char* failed = SendImage(image.value_or(std::vector<std::uint8_t>{}))) return Tell(failed);
     ReadAgain();
+    Confirm(mouse::confirmation::kLoaded);
 }
 
 void CDialogKeySetting::OnReset() {
@@ -319,6 +350,7 @@ void CDialogKeySetting::OnReset() {
     const auto image = platform::ReadSmallFile(DefaultFilePath(), families::kPlennMemorySize);
     if (const char* failed = SendImage(image.value_or(std::vector<std::uint8_t>{}))) return Tell(failed);
     ReadAgain();
+    Confirm(mouse::confirmation::kRestored);
 }
 
 shell::PendingWrite CDialogKeySetting::TakeWrite(int code) {
@@ -365,9 +397,11 @@ int CDialogKeySetting::ReadWhole() {
 void CDialogKeySetting::Write(int) {
     const PlennModel& m = work_;
     bool macrosWritten = false;
-    // A keyboard that does not open keeps what it has; the page shows it unchanged.
+    bool good = false;
+    // A keyboard that does not open keeps what it has; the page shows it
+    // unchanged and says the write failed.
     if (Open() == 0) {
-        bool good = true;
+        good = true;
         for (int t = 0; good && t < families::kPlennProfiles; ++t)
             good = shell::callEntry(api_.Device_WriteProFileData, t, m.tables[t].data()) == 0;
         good = good && shell::callEntry(api_.Device_WriteProFileIndex, m.profile) == 0;
@@ -388,6 +422,8 @@ void CDialogKeySetting::Write(int) {
     inbox_.Hand([&](News& news) {
         news.writeDone = true;
         news.macrosWritten = macrosWritten;
+        news.written = good;
+        if (good) news.sent = m;
     });
     kit::PostMessage(owner(), shell::kMsgPageRefresh, static_cast<kit::WPARAM>(family()));
 }
@@ -398,10 +434,13 @@ void CDialogKeySetting::TakeNews() {
     News news = inbox_.Take();
     if (news.model) {
         model_ = std::move(*news.model);
+        applied_ = model_;
         for (int t = 0; t < families::kPlennProfiles; ++t) families::DecodePlennTable(model_.tables[t], keys_[t]);
         macroPanel_.MatchKeyboard();
         RefreshAll();
     }
     if (news.macrosWritten) macroPanel_.MatchKeyboard();
     if (news.writeDone && body_) body_->SetEnabled(IsConnected());
+    if (news.written) applied_ = news.sent;
+    if (news.writeDone) news.written ? Confirm(mouse::confirmation::kApplied) : Tell(kTransferFailed);
 }

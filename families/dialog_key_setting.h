@@ -41,6 +41,7 @@ struct PlennModel {
     // None when they could not be read: a write then leaves the keyboard's
     // macros as they are instead of overwriting them with empty slots.
     std::optional<PlennMacroSlots> macros;
+    bool operator==(const PlennModel&) const = default;
 };
 
 }  // namespace families
@@ -60,6 +61,10 @@ class CDialogKeySetting : public shell::DevicePage {
     void BeginWrite(shell::PendingWrite& write) override;
     void Write(int code) override;
     void RefreshDisplay() override;
+    // Edits wait for the write button: the keyboard takes them whole.
+    bool HasUnappliedEdits() const override;
+    void ApplyEdits() override;
+    void DiscardEdits() override;
     void Notify(kit::TNotifyUI& msg) override;
 
     const families::PlennModel& Model() const { return model_; }
@@ -78,6 +83,8 @@ class CDialogKeySetting : public shell::DevicePage {
         std::optional<families::PlennModel> model;
         bool writeDone = false;
         bool macrosWritten = false;
+        bool written = false;  // the whole write went through
+        families::PlennModel sent;  // what it wrote, when it did
     };
 
     void Bind(kit::CControlUI& root);
@@ -97,7 +104,11 @@ class CDialogKeySetting : public shell::DevicePage {
     const char* SendImage(const std::vector<std::uint8_t>& image);
     void ReadAgain();
     void Tell(const char* key);
+    // A short confirmation with the text of a language key.
+    void Confirm(const char* key);
     void TakeNews();
+    // The marker beside the write button while edits wait for it.
+    void ShowPending();
 
     const shell::PlennEntryPoints& api_;
     Services services_;
@@ -106,12 +117,15 @@ class CDialogKeySetting : public shell::DevicePage {
     // One record set per profile, keyed by control name.
     std::array<families::PlennKeyMap, families::kPlennProfiles> keys_;
     families::PlennModel work_;
+    // What the keyboard holds: read, or written by the last good write.
+    families::PlennModel applied_;
     shell::NotifyRouter router_;
 
     std::map<std::string, kit::CButtonUI*> keyButtons_;
     std::string selected_;
     kit::CControlUI* body_ = nullptr;
     kit::CControlUI* card_ = nullptr;
+    kit::CControlUI* pending_ = nullptr;
     kit::CControlUI* fnRow_ = nullptr;
     std::array<kit::COptionUI*, families::kPlennProfiles> profiles_{};
     kit::COptionUI* fnSetting_ = nullptr;

@@ -8,6 +8,7 @@
 #include "families/mirror_key_edit.h"
 #include "families/mirror_write_code.h"
 #include "families/page_notices.h"
+#include "mouse/confirmations.h"
 #include "key_macro/key_catalogue.h"
 #include "key_macro/macro_page_factory.h"
 #include "mouse/image_file_check.h"
@@ -299,13 +300,18 @@ void MirrorMousePage::Write(int code) {
         return;
     }
     const char* failed = nullptr;
-    if (code == kWriteSaveFile)
+    const char* done = nullptr;
+    if (code == kWriteSaveFile) {
         failed = SaveMouseToFile(work_.filePath);
-    else if (code == kWriteImportFile || DefaultFileOf(code) != 0)
+        done = mouse::confirmation::kSaved;
+    } else if (code == kWriteImportFile || DefaultFileOf(code) != 0) {
         failed = WriteFileToMouse(work_.filePath, code != kWriteImportFile);
-    else if (!sync_->Write(work_.request, work_.model))
+        done = code == kWriteImportFile ? mouse::confirmation::kLoaded : mouse::confirmation::kRestored;
+    } else if (!sync_->Write(work_.request, work_.model)) {
         failed = kWriteFailed;
+    }
     if (failed) Hand([&](News& news) { news.notices.push_back(failed); }, false);
+    else if (done) Hand([&](News& news) { news.confirmations.push_back(done); }, false);
 
     // The mouse restarts with what it was given: the page shows what it holds
     // once read again (connected or not, the read posts its own refresh).
@@ -327,6 +333,9 @@ bool MirrorMousePage::TakeNews() {
         model_, [this] { SetPageEnabled(IsConnected()); },
         [this](const std::string& text) {
             if (services_.inform) services_.inform(owner(), text);
+        },
+        [this](const std::string& text) {
+            if (services_.toast) services_.toast(owner(), text);
         });
     // New records: the fire-macro section reads its controls again when shown.
     if (news.model && fire_) fire_->ForgetPreset();

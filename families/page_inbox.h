@@ -21,7 +21,8 @@ template <class Model>
 struct PageNews {
     std::optional<Model> model;  // a read's result
     bool writeDone = false;
-    std::vector<std::string> notices;  // language keys
+    std::vector<std::string> notices;        // language keys
+    std::vector<std::string> confirmations;  // language keys
 };
 
 template <class News>
@@ -44,16 +45,20 @@ class PageInbox {
         return std::exchange(news_, News{});
     }
     // Takes the news the way every mouse page does: a read model replaces
-    // `model`, a finished write calls `writeDone`, and each notice is told
-    // in the interface language. The news stays the caller's for the rest.
+    // `model`, a finished write calls `writeDone`, each notice is told and
+    // each confirmation shown in the interface language. The news stays the
+    // caller's for the rest.
     template <class Model>
     News TakeInto(Model& model, const std::function<void()>& writeDone,
-                  const std::function<void(const std::string& text)>& tell) {
+                  const std::function<void(const std::string& text)>& tell,
+                  const std::function<void(const std::string& text)>& confirm = {}) {
         News news = Take();
         if (news.model) model = std::move(*news.model);  // stays engaged
         if (news.writeDone && writeDone) writeDone();
         for (const std::string& key : news.notices)
             if (tell) tell(shell::Localisation::LookUp(key));
+        for (const std::string& key : news.confirmations)
+            if (confirm) confirm(shell::Localisation::LookUp(key));
         return news;
     }
 

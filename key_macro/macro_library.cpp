@@ -15,7 +15,9 @@ namespace fs = std::filesystem;
 constexpr std::u16string_view kHex = u".hex";
 constexpr std::string_view kFolderName = "MacroMouseQuollData";
 
-std::u16string KeyOf(std::u16string_view file) { return std::u16string(file) + std::u16string(kHex); }
+std::u16string KeyOf(std::u16string_view file) {
+    return std::u16string(file) + std::u16string(kHex);
+}
 
 // Anything at `path`, a dangling link included.
 bool Occupied(const std::string& path) {
@@ -32,6 +34,10 @@ bool IsHexName(std::string_view name) {
 }
 
 }  // namespace
+
+std::u16string MacroLibrary::BaseName(const std::u16string& key) {
+    return key.size() > kHex.size() ? key.substr(0, key.size() - kHex.size()) : key;
+}
 
 MacroLibrary& MacroLibrary::Instance() {
     static MacroLibrary library;
@@ -50,7 +56,9 @@ int MacroLibrary::Listen(Listener listener) {
     return nextListener_++;
 }
 
-void MacroLibrary::StopListening(int id) { listeners_.erase(id); }
+void MacroLibrary::StopListening(int id) {
+    listeners_.erase(id);
+}
 
 void MacroLibrary::Changed() {
     std::vector<int> ids;
@@ -74,8 +82,12 @@ const std::string& MacroLibrary::Root() const {
     return root_;
 }
 
-std::string MacroLibrary::FolderPath() const { return Root() + "/" + std::string(kFolderName); }
-std::string MacroLibrary::FlatFilePath() const { return FolderPath() + ".hex"; }
+std::string MacroLibrary::FolderPath() const {
+    return Root() + "/" + std::string(kFolderName);
+}
+std::string MacroLibrary::FlatFilePath() const {
+    return FolderPath() + ".hex";
+}
 std::string MacroLibrary::FilePath(std::u16string_view file) const {
     return FolderPath() + "/" + ToUtf8(file) + ".hex";
 }
@@ -123,7 +135,8 @@ void MacroLibrary::LoadMacroFolder() {
     fs::create_directories(FolderPath(), error);
     // One buffer for every file: a fresh one each would be new memory to fault in.
     std::vector<std::uint8_t> buffer;
-    for (fs::directory_iterator it(FolderPath(), error), end; !error && it != end; it.increment(error)) {
+    for (fs::directory_iterator it(FolderPath(), error), end; !error && it != end;
+         it.increment(error)) {
         const std::string name = it->path().filename().string();
         if (!IsHexName(name)) continue;
         // A name that is no UTF-8 could not be found again by the commands.
@@ -322,13 +335,17 @@ MacroResult MacroLibrary::SetFlatEvents(std::size_t index, std::vector<std::uint
     return ChangeEvents(flat_, index, std::move(events));
 }
 
-MacroResult MacroLibrary::ExportFlat(const std::string& path) const { return WriteTo(flat_, path); }
+MacroResult MacroLibrary::ExportFlat(const std::string& path) const {
+    return WriteTo(flat_, path);
+}
 
 MacroResult MacroLibrary::ExportFlatSingle(std::size_t index, const std::string& path) const {
     if (index >= flat_.size()) return MacroResult::NotFound;
     return WriteTo({flat_[index]}, path);
 }
 
-MacroResult MacroLibrary::ImportFlatSingle(const std::string& path) { return ImportFirstRecord(flat_, path); }
+MacroResult MacroLibrary::ImportFlatSingle(const std::string& path) {
+    return ImportFirstRecord(flat_, path);
+}
 
 }  // namespace key_macro

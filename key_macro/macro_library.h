@@ -54,6 +54,8 @@ class MacroLibrary {
     std::string FilePath(std::u16string_view file) const;
 
     const FolderMap& Folder() const { return folder_; }
+    // The file's base name of a folder key ("Guns.hex" -> "Guns").
+    static std::u16string BaseName(const std::u16string& key);
     const MacroList& Flat() const { return flat_; }
     // The macros of file `file` (base name); nullptr when there is none.
     const MacroList* File(std::u16string_view file) const;
@@ -84,8 +86,7 @@ class MacroLibrary {
     // Appends a macro holding only its terminator to `file`; the name may
     // not be in any file.
     MacroResult NewMacro(std::u16string_view file, std::u16string_view name);
-    MacroResult RenameMacro(std::u16string_view file, std::size_t index,
-                            std::u16string_view name);
+    MacroResult RenameMacro(std::u16string_view file, std::size_t index, std::u16string_view name);
     // Renames the file on disk and in the map; its macros keep their order.
     MacroResult RenameFile(std::u16string_view file, std::u16string_view name);
     MacroResult DeleteMacro(std::u16string_view file, std::size_t index);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "key_macro/step_editor_rules.h"
+#include "mouse/confirmations.h"
 #include "shell/control_lookup.h"
 #include "shell/localisation.h"
 #include "shell/menu_wnd_ex.h"
@@ -19,8 +20,8 @@ constexpr std::string_view kFileFilterName = "*830";
 }  // namespace
 
 MacroManagerPage::MacroManagerPage(MacroLibrary& library, MacroPageServices services,
-                                   std::string_view layoutFile, std::string_view pageName, bool folderView,
-                                   std::string_view suffix)
+                                   std::string_view layoutFile, std::string_view pageName,
+                                   bool folderView, std::string_view suffix)
     : library_(library),
       suffix_(suffix),
       services_(std::move(services)),
@@ -29,17 +30,18 @@ MacroManagerPage::MacroManagerPage(MacroLibrary& library, MacroPageServices serv
       pageName_(std::string(pageName) + " " + suffix_),
       macroList_(Named("Marco_Info_list")),
       stepList_(Named("Marco_Content_list")),
-      steps_(MacroStepPanel::Page{[this] { return SelectedMacro(); },
-                                  [this](std::vector<std::uint8_t> events) {
-                                      const auto at = Selected();
-                                      const bool wasBusy = std::exchange(busy_, true);
-                                      const MacroResult result =
-                                          at ? SetEvents(*at, std::move(events)) : MacroResult::NotFound;
-                                      busy_ = wasBusy;
-                                      return result;
-                                  },
-                                  [this](int mode, StepEditorAnswer& answer) { return Ask(mode, answer); },
-                                  [this](MacroResult result) { Report(result); }},
+      steps_(MacroStepPanel::Page{
+                 [this] { return SelectedMacro(); },
+                 [this](std::vector<std::uint8_t> events) {
+                     const auto at = Selected();
+                     const bool wasBusy = std::exchange(busy_, true);
+                     const MacroResult result =
+                         at ? SetEvents(*at, std::move(events)) : MacroResult::NotFound;
+                     busy_ = wasBusy;
+                     return result;
+                 },
+                 [this](int mode, StepEditorAnswer& answer) { return Ask(mode, answer); },
+                 [this](MacroResult result) { Report(result); }},
              services_.clock, suffix_, services_.startRecordingSource),
       listener_(library_.Listen([this] { OnLibraryChanged(); })) {}
 
@@ -81,7 +83,8 @@ void MacroManagerPage::DoInit() {
 
 void MacroManagerPage::AddRoutes() {
     using kit::TNotifyUI;
-    auto on = [this](std::string_view type, std::string_view sender, void (MacroManagerPage::*handler)()) {
+    auto on = [this](std::string_view type, std::string_view sender,
+                     void (MacroManagerPage::*handler)()) {
         router_.Add(type, sender, [this, handler](TNotifyUI&, int) { (this->*handler)(); });
     };
     on("menu_Name_New_File", macroList_, &MacroManagerPage::OnNewFile);
@@ -96,8 +99,10 @@ void MacroManagerPage::AddRoutes() {
     on("menu_Name_Import_Single", macroList_, &MacroManagerPage::OnImportSingle);
     on(kit::DUI_MSGTYPE_ITEMSELECT, macroList_, &MacroManagerPage::OnSelected);
     router_.Add("Update_Macro_Name", "", [this](TNotifyUI&, int) { Refresh(); });
-    router_.Add(kit::DUI_MSGTYPE_MENU, macroList_, [this](TNotifyUI& msg, int) { ShowMenu(msg.pSender); });
-    router_.Add(kit::DUI_MSGTYPE_MENU, stepList_, [this](TNotifyUI& msg, int) { ShowMenu(msg.pSender); });
+    router_.Add(kit::DUI_MSGTYPE_MENU, macroList_,
+                [this](TNotifyUI& msg, int) { ShowMenu(msg.pSender); });
+    router_.Add(kit::DUI_MSGTYPE_MENU, stepList_,
+                [this](TNotifyUI& msg, int) { ShowMenu(msg.pSender); });
     steps_.AddRoutes(router_);
 }
 
@@ -126,13 +131,15 @@ void MacroManagerPage::Remember() {
     const auto at = Selected();
     if (!at) return;
     chosen_.file = at->file;
-    if (const MacroEntry* macro = at->macro >= 0 ? MacroAt(*at) : nullptr) chosen_.macro = macro->name;
+    if (const MacroEntry* macro = at->macro >= 0 ? MacroAt(*at) : nullptr)
+        chosen_.macro = macro->name;
 }
 
 std::optional<MacroManagerPage::Selection> MacroManagerPage::Recall() const {
     if (!chosen_.macro.empty())
         if (auto at = FindMacro(chosen_.macro)) return at;
-    if (HasFiles() && !chosen_.file.empty() && library_.File(chosen_.file)) return Selection{chosen_.file, -1};
+    if (HasFiles() && !chosen_.file.empty() && library_.File(chosen_.file))
+        return Selection{chosen_.file, -1};
     return std::nullopt;
 }
 
@@ -142,8 +149,27 @@ kit::WindowHandle MacroManagerPage::Owner() const {
 
 void MacroManagerPage::ShowMenu(kit::CControlUI* owner) {
     if (!owner || steps_.IsRecording()) return;
+    const bool steps = owner->GetName() == stepList_;
+    // A step menu with no step chosen would offer nothing.
+    if (steps && steps_.SelectedRow() < 0) return;
     const kit::UiPoint at = kit::CPaintManagerUI::GetCursorPos();
-    shell::CMenuWndEx::Show(owner, at.x, at.y);
+    shell::CMenuWndEx::Show(owner, at.x, at.y,
+                            [this](std::string_view item) { return Applies(item); });
+}
+
+bool MacroManagerPage::Applies(std::string_view command) const {
+    const auto at = Selected();
+    const bool macro = at && at->macro >= 0;
+    if (command == "menu_Name_New") return !HasFiles() || at || library_.Folder().size() <= 1;
+    if (command == "menu_Name_ChangeName" || command == "menu_Name_Delete") return at.has_value();
+    if (command == "menu_Name_New_File" || command == "menu_Name_Import") return HasFiles();
+    if (command == "menu_Name_Export")
+        return HasFiles() ? at.has_value() : !library_.Flat().empty();
+    if (command == "menu_Name_Export_Single") return macro;
+    if (command == "menu_Name_Import_Single") return !HasFiles() || at;
+    if (command == "menu_Content_Edit" || command == "menu_Content_Delete")
+        return steps_.SelectedRow() >= 0;
+    return true;
 }
 
 bool MacroManagerPage::Ask(int mode, StepEditorAnswer& answer) {
@@ -155,7 +181,11 @@ bool MacroManagerPage::Ask(int mode, StepEditorAnswer& answer) {
     return answered;
 }
 
-void MacroManagerPage::Report(MacroResult result, bool file) {
+void MacroManagerPage::Report(MacroResult result, bool file, const char* done) {
+    if (result == MacroResult::Ok) {
+        if (done && services_.toast) services_.toast(Owner(), shell::Localisation::LookUp(done));
+        return;
+    }
     const char* key = MessageOfResult(result, file);
     if (key && services_.inform) services_.inform(Owner(), shell::Localisation::LookUp(key));
 }
@@ -199,12 +229,22 @@ void MacroManagerPage::OnNewFile() {
 }
 
 void MacroManagerPage::OnNewMacro() {
-    const auto at = Selected();
-    // In the folder a new macro goes into the chosen file.
-    if (HasFiles() && !at) return Report(MacroResult::NotFound);
+    auto at = Selected();
+    // In the folder a new macro goes into the chosen file, or the only one.
+    if (HasFiles() && !at && library_.Folder().size() == 1)
+        at = Selection{MacroLibrary::BaseName(library_.Folder().begin()->first), -1};
+    // With several files and none chosen, which one is meant is unknown; an
+    // empty folder gets a file named after its first macro.
+    const bool newFile = HasFiles() && !at && library_.Folder().empty();
+    if (HasFiles() && !at && !newFile) return Report(MacroResult::NotFound);
     StepEditorAnswer answer;
     if (!Ask(kStepEditorName, answer)) return;
     const std::u16string name = FromUtf8(answer.text);
+    if (newFile) {
+        const MacroResult made = library_.NewFile(name);
+        if (made != MacroResult::Ok) return Report(made, true);
+        at = Selection{name, -1};
+    }
     const MacroResult result = NewMacro(at, name);
     Report(result);
     if (result == MacroResult::Ok) Show(FindMacro(name));
@@ -239,7 +279,7 @@ void MacroManagerPage::OnExport() {
     if (HasFiles() && !at) return Report(MacroResult::NotFound);
     const auto path = ChooseFile(true, "*321");
     if (!path) return;
-    Report(Export(at, *path), true);
+    Report(Export(at, *path), true, mouse::confirmation::kMacrosExported);
 }
 
 void MacroManagerPage::OnImport() {
@@ -247,7 +287,7 @@ void MacroManagerPage::OnImport() {
     const auto path = ChooseFile(false, "*322");
     if (!path) return;
     const MacroResult result = library_.ImportFile(*path);
-    Report(result, true);
+    Report(result, true, mouse::confirmation::kMacrosImported);
     if (result == MacroResult::Ok) Show(Selected());
 }
 
@@ -256,7 +296,7 @@ void MacroManagerPage::OnExportSingle() {
     if (!at || at->macro < 0) return Report(MacroResult::NotFound);
     const auto path = ChooseFile(true, "*323");
     if (!path) return;
-    Report(ExportSingle(*at, *path));
+    Report(ExportSingle(*at, *path), false, mouse::confirmation::kMacrosExported);
 }
 
 void MacroManagerPage::OnImportSingle() {
@@ -265,7 +305,7 @@ void MacroManagerPage::OnImportSingle() {
     const auto path = ChooseFile(false, "*324");
     if (!path) return;
     const MacroResult result = ImportSingle(at, *path);
-    Report(result);
+    Report(result, false, mouse::confirmation::kMacrosImported);
     if (result == MacroResult::Ok) Show(at);
 }
 
@@ -275,7 +315,8 @@ const MacroList* MacroManagerPage::ListOf(const std::u16string& file) const {
     return folderView_ ? library_.File(file) : &library_.Flat();
 }
 
-std::optional<MacroManagerPage::Selection> MacroManagerPage::FindMacro(std::u16string_view name) const {
+std::optional<MacroManagerPage::Selection> MacroManagerPage::FindMacro(
+    std::u16string_view name) const {
     const std::u16string file = folderView_ ? library_.FileOfMacro(name) : std::u16string();
     const MacroList* macros = ListOf(file);
     if (!macros) return std::nullopt;
@@ -286,11 +327,13 @@ std::optional<MacroManagerPage::Selection> MacroManagerPage::FindMacro(std::u16s
 
 const MacroEntry* MacroManagerPage::MacroAt(const Selection& selection) const {
     const MacroList* macros = ListOf(selection.file);
-    if (!macros || selection.macro < 0 || selection.macro >= static_cast<int>(macros->size())) return nullptr;
+    if (!macros || selection.macro < 0 || selection.macro >= static_cast<int>(macros->size()))
+        return nullptr;
     return (*macros)[static_cast<std::size_t>(selection.macro)].get();
 }
 
-MacroResult MacroManagerPage::NewMacro(const std::optional<Selection>& at, std::u16string_view name) {
+MacroResult MacroManagerPage::NewMacro(const std::optional<Selection>& at,
+                                       std::u16string_view name) {
     if (!folderView_) return library_.NewFlatMacro(name);
     return at ? library_.NewMacro(at->file, name) : MacroResult::NotFound;
 }
@@ -298,7 +341,8 @@ MacroResult MacroManagerPage::NewMacro(const std::optional<Selection>& at, std::
 MacroResult MacroManagerPage::Rename(const Selection& at, std::u16string_view name) {
     const auto index = static_cast<std::size_t>(at.macro);
     if (!folderView_) return library_.RenameFlatMacro(index, name);
-    return at.macro < 0 ? library_.RenameFile(at.file, name) : library_.RenameMacro(at.file, index, name);
+    return at.macro < 0 ? library_.RenameFile(at.file, name)
+                        : library_.RenameMacro(at.file, index, name);
 }
 
 MacroResult MacroManagerPage::Delete(const Selection& at) {
@@ -321,10 +365,12 @@ MacroResult MacroManagerPage::Export(const std::optional<Selection>& at, const s
 
 MacroResult MacroManagerPage::ExportSingle(const Selection& at, const std::string& path) {
     const auto index = static_cast<std::size_t>(at.macro);
-    return folderView_ ? library_.ExportSingle(at.file, index, path) : library_.ExportFlatSingle(index, path);
+    return folderView_ ? library_.ExportSingle(at.file, index, path)
+                       : library_.ExportFlatSingle(index, path);
 }
 
-MacroResult MacroManagerPage::ImportSingle(const std::optional<Selection>& at, const std::string& path) {
+MacroResult MacroManagerPage::ImportSingle(const std::optional<Selection>& at,
+                                           const std::string& path) {
     if (!folderView_) return library_.ImportFlatSingle(path);
     return at ? library_.ImportSingle(at->file, path) : MacroResult::NotFound;
 }

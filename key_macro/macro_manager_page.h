@@ -31,6 +31,10 @@ class MacroManagerPage : public kit::CContainerUI,
     // (a change the library makes does this by itself).
     void Refresh() { Show(Recall()); }
 
+    // Whether a pop-up menu command has something to act on now; the menus
+    // offer only those.
+    bool Applies(std::string_view command) const;
+
     MacroStepPanel& StepPanel() { return steps_; }
     MacroLibrary& Library() { return library_; }
 
@@ -69,8 +73,9 @@ class MacroManagerPage : public kit::CContainerUI,
     const MacroEntry* MacroAt(const Selection& selection) const;
 
     bool HasFiles() const { return folderView_; }
-    // Tells the user why a command was refused; nothing for Ok.
-    void Report(MacroResult result, bool file = false);
+    // Tells the user why a command was refused; for Ok, the confirmation
+    // `done` (a language key) when the command has one.
+    void Report(MacroResult result, bool file = false, const char* done = nullptr);
     kit::WindowHandle Owner() const;
 
     MacroLibrary& library_;

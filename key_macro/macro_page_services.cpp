@@ -1,6 +1,7 @@
 #include "key_macro/macro_page_services.h"
 
 #include "key_macro/marco_edit_quoll.h"
+#include "shell/toast.h"
 #include "shell/warrning_message.h"
 
 namespace key_macro {
@@ -23,6 +24,7 @@ MacroPageServices DesktopMacroPageServices(platform::FileDialogs* dialogs) {
     services.inform = [](kit::WindowHandle owner, const std::string& text) {
         shell::WarrningMessage::Show(owner, text);
     };
+    services.toast = [](kit::WindowHandle owner, const std::string& text) { shell::Toast::Show(owner, text); };
     services.dialogs = dialogs;
     return services;
 }

@@ -22,6 +22,8 @@ struct MacroPageServices {
     std::function<bool(kit::WindowHandle owner, int mode, StepEditorAnswer& answer)> askStep;
     // A message the user acknowledges.
     std::function<void(kit::WindowHandle owner, const std::string& text)> inform;
+    // A short confirmation that asks for nothing (an export, an import).
+    std::function<void(kit::WindowHandle owner, const std::string& text)> toast;
     platform::FileDialogs* dialogs = nullptr;  // not owned; none: no import or export
     Clock clock = MillisecondClock;
     // Where a recording hears input beyond the program's windows.

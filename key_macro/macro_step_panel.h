@@ -56,6 +56,8 @@ class MacroStepPanel {
     const std::vector<MacroStep>& Steps() const { return steps_; }
     bool IsRecording() const { return recorder_.IsRecording(); }
     int DelayMode() const { return recorder_.DelayMode(); }
+    // The chosen step's row, -1 when none.
+    int SelectedRow() const;
     MacroLoop Loop() const;
 
   private:
@@ -78,7 +80,6 @@ class MacroStepPanel {
     void Insert(int index);
     void EditSelected();
     void DeleteSelected();
-    int SelectedRow() const;
     void Save();
 
     Page page_;

@@ -1,6 +1,10 @@
 #include "key_macro/marco_edit_quoll.h"
 
 #include <array>
+#include <string>
+
+#include "key_macro/macro_entry.h"
+#include "shell/localisation.h"
 
 using namespace key_macro;
 
@@ -13,6 +17,11 @@ constexpr std::string_view kQuestion = "waring_messgae_Quoll";
 constexpr std::string_view kXCaption = "x_value_message_Quoll";
 constexpr std::string_view kYCaption = "y_value_message_Quoll";
 constexpr std::string_view kTitle = "marco_edit_title_Quoll";
+constexpr std::string_view kNameLimit = "name_limit_Quoll";
+constexpr std::string_view kOk = "btn_ok_Quoll";
+constexpr std::string_view kTooLongKey = "*610";
+constexpr kit::ARGB kLimitColour = 0xFF9AA0AE;
+constexpr kit::ARGB kTooLongColour = 0xFFFF6B5E;
 
 // The controls each mode shows (the others are hidden) and its title.
 struct ModeRow {
@@ -32,7 +41,7 @@ constexpr std::array<ModeRow, 7> kModes{{
 }};
 // clang-format on
 constexpr std::array<std::string_view, 6> kModeControls{kMainField, kSecondField, kMouseList,
-                                                         kQuestion,  kXCaption,    kYCaption};
+                                                        kQuestion,  kXCaption,    kYCaption};
 
 const ModeRow* RowOf(int mode) {
     for (const ModeRow& row : kModes)
@@ -40,7 +49,15 @@ const ModeRow* RowOf(int mode) {
     return nullptr;
 }
 
-bool IsNumberMode(int mode) { return mode == kStepEditorMovement || mode == kStepEditorDelay; }
+bool IsNumberMode(int mode) {
+    return mode == kStepEditorMovement || mode == kStepEditorDelay;
+}
+int NameLength(std::string_view text) {
+    return static_cast<int>(FromUtf8(text).size());
+}
+bool IsNameMode(int mode) {
+    return mode == kStepEditorName || mode == kStepEditorRename;
+}
 
 MarcoEdit_Quoll* g_current = nullptr;
 
@@ -55,7 +72,9 @@ MarcoEdit_Quoll::~MarcoEdit_Quoll() {
     if (g_current == this) g_current = nullptr;
 }
 
-MarcoEdit_Quoll* MarcoEdit_Quoll::Current() { return g_current; }
+MarcoEdit_Quoll* MarcoEdit_Quoll::Current() {
+    return g_current;
+}
 
 bool MarcoEdit_Quoll::Run() {
     if (Create(owner_, "MarcoEdit_Quoll", kit::WS_POPUP, kit::WS_EX_TOOLWINDOW) ==
@@ -110,13 +129,13 @@ void MarcoEdit_Quoll::InitWindow() {
 
     kit::CEditUI* main = Field(kMainField);
     kit::CEditUI* second = Field(kSecondField);
+    if (kit::CControlUI* limit = Find(kNameLimit)) limit->SetVisible(IsNameMode(mode_));
     if (main) {
-        if (mode_ == kStepEditorName || mode_ == kStepEditorRename)
-            main->SetMaxChar(kStepEditorNameChars);
         // The key field only shows what the keyboard gave.
         main->SetReadOnly(mode_ == kStepEditorKey);
         main->SetText(first_);
     }
+    ShowNameLimit();
     if (second) second->SetText(second_);
     for (kit::CEditUI* field : {main, second})
         if (field && IsNumberMode(mode_)) field->SetTextFilter(&kit::CEditUI::SignedDigits);
@@ -147,12 +166,32 @@ void MarcoEdit_Quoll::OnKey(const kit::KeyboardHookEvent& event) {
     if (kit::CEditUI* second = Field(kSecondField)) second->SetText(capture.second);
 }
 
+bool MarcoEdit_Quoll::NameTooLong() const {
+    kit::CEditUI* main = Field(kMainField);
+    return IsNameMode(mode_) && main && NameLength(main->GetText()) > kStepEditorNameChars;
+}
+
+void MarcoEdit_Quoll::ShowNameLimit() {
+    // A name is never cut while typed: the count shows how much is left, and
+    // a name over the limit says so and cannot be taken.
+    auto* limit = dynamic_cast<kit::CLabelUI*>(Find(kNameLimit));
+    kit::CEditUI* main = Field(kMainField);
+    if (!limit || !main || !IsNameMode(mode_)) return;
+    const bool tooLong = NameTooLong();
+    std::string count =
+        std::to_string(NameLength(main->GetText())) + "/" + std::to_string(kStepEditorNameChars);
+    limit->SetText(tooLong ? shell::Localisation::LookUp(kTooLongKey) + "  " + count : count);
+    limit->SetTextColor(tooLong ? kTooLongColour : kLimitColour);
+    if (kit::CControlUI* ok = Find(kOk)) ok->SetEnabled(!tooLong);
+}
+
 void MarcoEdit_Quoll::KeepInRange(kit::CEditUI* field) {
     if (!field) return;
     if (const auto kept = KeptInRange(mode_, field->GetText())) field->SetText(*kept);
 }
 
 void MarcoEdit_Quoll::Accept() {
+    if (NameTooLong()) return;
     if (kit::CEditUI* main = Field(kMainField)) first_ = main->GetText();
     if (kit::CEditUI* second = Field(kSecondField)) second_ = second->GetText();
     if (auto* list = dynamic_cast<kit::CComboUI*>(Find(kMouseList))) choice_ = list->GetCurSel();
@@ -172,10 +211,11 @@ void MarcoEdit_Quoll::Notify(kit::TNotifyUI& msg) {
             return Close(kit::IDCANCEL);
     }
     if (msg.IsType(kit::DUI_MSGTYPE_TEXTCHANGED) &&
-        (msg.IsSender(kMainField) || msg.IsSender(kSecondField)))
-        return KeepInRange(dynamic_cast<kit::CEditUI*>(msg.pSender));
-    if (msg.IsType(kit::DUI_MSGTYPE_RETURN) && msg.IsSender(kMainField) &&
-        mode_ != kStepEditorKey)
+        (msg.IsSender(kMainField) || msg.IsSender(kSecondField))) {
+        KeepInRange(dynamic_cast<kit::CEditUI*>(msg.pSender));
+        return ShowNameLimit();
+    }
+    if (msg.IsType(kit::DUI_MSGTYPE_RETURN) && msg.IsSender(kMainField) && mode_ != kStepEditorKey)
         return Accept();
     if (msg.IsType(kit::DUI_MSGTYPE_SETFOCUS) && !msg.IsSender(kMainField)) FocusMainField();
     WindowImplBase::Notify(msg);

@@ -46,6 +46,9 @@ class MarcoEdit_Quoll : public kit::WindowImplBase {
     kit::CEditUI* Field(std::string_view name) const;
     void OnKey(const kit::KeyboardHookEvent& event);
     void KeepInRange(kit::CEditUI* field);
+    // The name's length against its limit, under the field, in name modes.
+    void ShowNameLimit();
+    bool NameTooLong() const;
     void FocusMainField();
     // Takes the fields' values and closes with OK.
     void Accept();

@@ -5,11 +5,6 @@ using namespace key_macro;
 namespace {
 
 constexpr std::string_view kLayoutFile = "XML\\MarcoManagerFolder_Quoll.xml";
-constexpr std::u16string_view kHex = u".hex";
-
-std::u16string BaseName(const std::u16string& key) {
-    return key.size() > kHex.size() ? key.substr(0, key.size() - kHex.size()) : key;
-}
 
 }  // namespace
 
@@ -61,7 +56,7 @@ void MarcoMangerFolder_Quoll::ShowMacros(const std::optional<Selection>& selecti
             tree_->Remove(node);
     kit::CTreeNodeUI* chosen = nullptr;
     for (const auto& [key, macros] : library_.Folder()) {
-        const std::u16string file = BaseName(key);
+        const std::u16string file = MacroLibrary::BaseName(key);
         auto node = MakeNode(ToUtf8(file), "filename_folder_style");
         // A big folder holds tens of thousands of macros: a file's nodes are
         // made when it is first opened, not all at start-up.

@@ -18,6 +18,7 @@ MousePageServices DesktopMousePageServices() {
 MacroPageServices MacroServices(const MousePageServices& services) {
     MacroPageServices macro = DesktopMacroPageServices(services.dialogs.get());
     if (services.inform) macro.inform = services.inform;
+    if (services.toast) macro.toast = services.toast;
     if (services.askStep) macro.askStep = services.askStep;
     return macro;
 }

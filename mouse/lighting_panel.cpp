@@ -8,13 +8,43 @@ namespace {
 
 // Mode number -> option, in the mouse's order.
 std::vector<std::string> QuollModeStems() {
-    return {"result_LED_mode_DPI_color_breath_", "result_LED_mode_Colorful_light_",
-            "result_LED_mode_rainbow_",          "result_LED_mode_flow_light_",
-            "result_LED_mode_waltz_",            "result_LED_mode_4_seasons_",
+    return {"result_LED_mode_DPI_color_breath_",
+            "result_LED_mode_Colorful_light_",
+            "result_LED_mode_rainbow_",
+            "result_LED_mode_flow_light_",
+            "result_LED_mode_waltz_",
+            "result_LED_mode_4_seasons_",
             "result_LED_mode_off_"};
 }
 
+// What each effect looks like, by its option's name: the families name
+// their effects differently, the pictures are shared.
+struct EffectPicture {
+    std::string_view stem;
+    std::string_view file;
+};
+constexpr EffectPicture kPictures[] = {
+    {"result_LED_mode_DPI_color_breath_", "led_preview_breathing.gif"},
+    {"result_LED_mode_Colorful_light_", "led_preview_random.gif"},
+    {"result_LED_mode_rainbow_", "led_preview.gif"},
+    {"result_LED_mode_flow_light_", "led_preview_flow.gif"},
+    {"result_LED_mode_waltz_", "led_preview_waltz.gif"},
+    {"result_LED_mode_4_seasons_", "led_preview_seasons.gif"},
+    {"result_LED_mode_off_", "led_preview_off.gif"},
+    {"result_LED_mode_Random_", "led_preview_random.gif"},
+    {"result_LED_mode_Breath_in_turn_", "led_preview_seasons.gif"},
+    {"result_LED_mode_Fixed_Color_", "led_preview_steady.gif"},
+    {"result_LED_mode_Mixed_Color_", "led_preview_waltz.gif"},
+    {"result_LED_mode_DPI_Color_", "led_preview_steady.gif"},
+};
+
 }  // namespace
+
+std::string LightingPanel::PreviewOf(std::string_view modeStem) {
+    for (const EffectPicture& picture : kPictures)
+        if (picture.stem == modeStem) return "Image/Quoll/" + std::string(picture.file);
+    return {};
+}
 
 LightingPanel::LightingPanel(MousePageContext& context, std::string suffix)
     : LightingPanel(context, std::move(suffix), QuollModeStems()) {}
@@ -67,12 +97,23 @@ void LightingPanel::Refresh() {
         if (kit::COptionUI* mode = modes_[static_cast<std::size_t>(model.lightingMode)])
             mode->Selected(true, false);
     if (speed_) speed_->SetValue(model.lightingSpeed);
+    ShowPreview(model.lightingMode);
+}
+
+void LightingPanel::ShowPreview(int mode) {
+    if (!preview_ || mode < 0 || mode >= static_cast<int>(modeStems_.size())) return;
+    const std::string file = PreviewOf(modeStems_[static_cast<std::size_t>(mode)]);
+    if (file.empty()) return;
+    const std::string image = "file='" + file + "'";
+    // Setting the picture stops the animation; the same one keeps playing.
+    if (preview_->GetBkImage() != image) preview_->SetAttribute("bkimage", image);
 }
 
 void LightingPanel::OnModeSelected(int mode) {
     kit::COptionUI* option = modes_[static_cast<std::size_t>(mode)];
     if (option && !option->IsSelected()) return;
     context_.model.lightingMode = mode;
+    ShowPreview(mode);
     context_.state.editedFields = edited::kLightingMode;
     context_.requestWrite(WRITE_LIGHTING);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The mouse's built-in lighting: seven effects, all or half of the LEDs, the
-// effect speed, and a preview that plays while the pointer rests on it.
+// effect speed, and a preview of the chosen effect that plays while the
+// pointer rests on it.
 
 #include <string>
 #include <vector>
@@ -20,13 +21,18 @@ class LightingPanel {
     LightingPanel(MousePageContext& context, std::string suffix);
     // Another family's effects: the option name of each mode number, without
     // the suffix.
-    LightingPanel(MousePageContext& context, std::string suffix, std::vector<std::string> modeStems);
+    LightingPanel(MousePageContext& context, std::string suffix,
+                  std::vector<std::string> modeStems);
 
     void Bind(shell::ControlLookup& lookup);
     void AddRoutes(shell::NotifyRouter& router);
     void Refresh();
 
+    // The preview picture of a mode's option (its name without the suffix).
+    static std::string PreviewOf(std::string_view modeStem);
+
   private:
+    void ShowPreview(int mode);
     void OnModeSelected(int mode);
     void OnExtentSelected(bool all);
     std::string Name(std::string_view stem) const { return std::string(stem) + suffix_; }

@@ -9,6 +9,7 @@
 #include "key_macro/macro_library.h"
 #include "key_macro/macro_page_factory.h"
 #include "mouse/color_picker.h"
+#include "mouse/confirmations.h"
 #include "mouse/quoll_write_kind.h"
 #include "platform/link_opener.h"
 #include "quoll_page/fire_key_edit_quoll.h"
@@ -337,14 +338,22 @@ void CDialogMouseQuollSetting::Write(int kind) {
     bool ok = true;
     bool sent = true;  // something reached the mouse (a restart follows a reset kind)
     expectedImage_.reset();
+    doneAfterRestart_ = nullptr;
     if (kind == WRITE_SAVE_FILE) {
-        ReportTransfer(Transfer().SaveToFile(work_.filePath), kind);
+        const ImageTransferResult result = Transfer().SaveToFile(work_.filePath);
+        ReportTransfer(result, kind);
+        if (result == ImageTransferResult::Done)
+            Stash([](Inbox& inbox) { inbox.confirmations.push_back(mouse::confirmation::kSaved); });
     } else if (kind == WRITE_IMPORT_FILE || DefaultFileOfKind(kind) != 0) {
         ConfigImage image{};
         const ImageTransferResult result =
             Transfer().WriteFile(work_.filePath, kind != WRITE_IMPORT_FILE, &image);
         ReportTransfer(result, kind);
-        if (result == ImageTransferResult::Done) expectedImage_ = image;
+        if (result == ImageTransferResult::Done) {
+            expectedImage_ = image;
+            doneAfterRestart_ =
+                kind == WRITE_IMPORT_FILE ? mouse::confirmation::kLoaded : mouse::confirmation::kRestored;
+        }
         sent = result == ImageTransferResult::Done || result == ImageTransferResult::DeviceRefused;
     } else {
         ok = QuollSync(Api()).Write(request, work_.model);
@@ -402,6 +411,7 @@ void CDialogMouseQuollSetting::OnReset(bool failed) {
     // Cleared whatever happened: a mouse that never came back must be read
     // again when it is plugged in.
     resetPending_ = false;
+    const char* done = std::exchange(doneAfterRestart_, nullptr);
     if (failed) {
         MarkDisconnected();
         Post([](Inbox& inbox) {
@@ -422,10 +432,13 @@ void CDialogMouseQuollSetting::OnReset(bool failed) {
     }
     if (expectedImage_) {
         int at = -1;
-        if (Transfer().Verify(*expectedImage_, &at) == ImageTransferResult::Different)
+        if (Transfer().Verify(*expectedImage_, &at) == ImageTransferResult::Different) {
             Post([](Inbox& inbox) { inbox.notices.push_back(notice::kImageDifferent); });
+            done = nullptr;
+        }
         expectedImage_.reset();
     }
+    if (done) Stash([done](Inbox& inbox) { inbox.confirmations.push_back(done); });
     ReadAndPublish();
 }
 
@@ -494,6 +507,8 @@ bool CDialogMouseQuollSetting::DrainInbox() {
     }
     if (inbox.writeDone) SetPageEnabled(IsConnected());
     for (const std::string& key : inbox.notices) Notice(key);
+    if (services_.toast)
+        for (const std::string& key : inbox.confirmations) services_.toast(owner(), shell::Localisation::LookUp(key));
     return inbox.model.has_value() || inbox.disconnected;
 }
 

@@ -84,7 +84,8 @@ class CDialogMouseQuollSetting : public shell::DevicePage {
         bool writeDone = false;                       // enable the page again
         bool disconnected = false;
         bool restorePointerDefaults = false;
-        std::vector<std::string> notices;  // language keys to show
+        std::vector<std::string> notices;        // language keys to show
+        std::vector<std::string> confirmations;  // language keys, shown briefly
     };
     // What the worker works on: taken for a read by PrepareRead, for a
     // write with the request.
@@ -129,6 +130,9 @@ class CDialogMouseQuollSetting : public shell::DevicePage {
     Work work_;  // worker side, between BeginWrite or PrepareRead and the posted result
     std::optional<quoll_page::ConfigImage> expectedImage_;
     bool rateChanged_ = false;  // worker side
+    // The confirmation a file or default write earns once the restarted
+    // mouse holds it (worker side).
+    const char* doneAfterRestart_ = nullptr;
     std::atomic<bool> resetPending_{false};
     std::atomic<int> optionFlag_{0};
     std::mutex inboxMutex_;

@@ -62,6 +62,14 @@ class DevicePage : public kit::CContainerUI,
     // restart and must not trigger a fresh read. Only the Quoll page has one.
     virtual bool IsResetPending() const { return false; }
 
+    // Edits the page holds that have not reached the device yet: the pages
+    // that stage edits and send them with an apply button have them.
+    virtual bool HasUnappliedEdits() const { return false; }
+    // UI thread: sends them (the page's write request) ...
+    virtual void ApplyEdits() {}
+    // ... or forgets them, showing what the device holds again.
+    virtual void DiscardEdits() {}
+
     // UI thread: the device changed its profile or DPI level by itself.
     virtual void OnDeviceChanged(int profile, int level);
     // UI thread: show the current connection state.

@@ -268,7 +268,7 @@ bool MainFrame::StartWorker(WorkKind kind, DeviceFamily family, int parameter) {
             if (DevicePage* page = request.page(f)) page->PrepareRead();
     {
         platform::StartupSpan opening("progress box opened");
-        m_progress = ReadProgress::Open(GetHWND());
+        m_progress = ReadProgress::Open(GetHWND(), kind == WorkKind::Write);
     }
     m_runningWorker = request.id;
     try {
@@ -312,7 +312,47 @@ void MainFrame::CloseWhenIdle() {
     if (m_closeWhenIdle && !IsWorkerRunning() && m_writes.Empty()) Close(kit::IDOK);
 }
 
+DevicePage* MainFrame::ShownPage() const {
+    auto* tabs = dynamic_cast<kit::CTabLayoutUI*>(m_pm.FindControl("tab_switch"));
+    kit::CControlUI* shown = tabs ? tabs->GetItemAt(tabs->GetCurSel()) : nullptr;
+    for (DevicePage* page : m_pages)
+        for (kit::CControlUI* c = page; c && shown; c = c->GetParent())
+            if (c == shown) return page;
+    return nullptr;
+}
+
+bool MainFrame::MayLeave(DevicePage* page) {
+    if (!page || !page->HasUnappliedEdits()) return true;
+    const UnappliedChoice choice = m_options.askUnapplied
+                                       ? m_options.askUnapplied(GetHWND(), *page)
+                                       : UnappliedEditsPrompt::Ask(GetHWND(), std::string(familyName(page->family())));
+    if (choice == UnappliedChoice::Apply) page->ApplyEdits();
+    if (choice == UnappliedChoice::Discard) page->DiscardEdits();
+    return choice != UnappliedChoice::Cancel;
+}
+
 kit::LRESULT MainFrame::OnClose(kit::UINT, kit::WPARAM, kit::LPARAM, bool& bHandled) {
+    // Edits still held by a page are the user's to send or drop first. An
+    // apply's write is raised as a notification: the close comes back after
+    // it and waits for the write like any other.
+    if (!m_closeWhenIdle) {
+        bool applied = false;
+        for (DevicePage* page : m_pages) {
+            if (!page || !page->HasUnappliedEdits()) continue;
+            if (!MayLeave(page)) {
+                bHandled = true;
+                return 0;
+            }
+            // Applied: the edits stay unapplied until their write is done.
+            if (page->HasUnappliedEdits()) applied = true;
+        }
+        if (applied) {
+            m_closeWhenIdle = true;
+            PostMessage(kit::WM_CLOSE);
+            bHandled = true;
+            return 0;
+        }
+    }
     // Edits the user made before closing still go to the devices: the window
     // closes once they are written (the progress box shows the wait).
     if (IsWorkerRunning() || !m_writes.Empty()) {
@@ -364,8 +404,12 @@ void MainFrame::Notify(kit::TNotifyUI& msg) {
             }
         } else if (msg.IsSender("device_combo")) {
             auto* combo = static_cast<kit::CComboUI*>(msg.pSender);
-            if (auto* tabs = dynamic_cast<kit::CTabLayoutUI*>(m_pm.FindControl("tab_switch")))
-                tabs->SelectItem(combo->GetCurSel());
+            auto* tabs = dynamic_cast<kit::CTabLayoutUI*>(m_pm.FindControl("tab_switch"));
+            if (tabs && tabs->GetCurSel() != combo->GetCurSel() && !MayLeave(ShownPage())) {
+                combo->SelectItem(tabs->GetCurSel(), false, false);  // the user stays
+                return;
+            }
+            if (tabs) tabs->SelectItem(combo->GetCurSel());
         }
         return;
     }

@@ -16,6 +16,7 @@
 #include "platform/device_interface_notifier.h"
 #include "platform/language_setting.h"
 #include "shell/device_family.h"
+#include "shell/unapplied_edits_prompt.h"
 #include "shell/write_queue.h"
 
 namespace shell {
@@ -49,6 +50,9 @@ class MainFrame : public kit::WindowImplBase, public kit::IQueryControlText {
         std::function<void(MainFrame&)> onStartupShown;
         // Destroying the window ends the message loop.
         bool quitOnDestroy = true;
+        // What to do with a page's unapplied edits when the user leaves it;
+        // the prompt when unset.
+        std::function<UnappliedChoice(kit::WindowHandle owner, DevicePage& page)> askUnapplied;
     };
 
     MainFrame();
@@ -109,6 +113,11 @@ class MainFrame : public kit::WindowImplBase, public kit::IQueryControlText {
     kit::CControlUI* LanguageChoice(std::string_view file);
     void RememberLanguage(std::string_view file);
     std::array<DevicePage*, kDeviceFamilies.size()> PagesInFamilyOrder() const;
+    // The page the device choice shows now.
+    DevicePage* ShownPage() const;
+    // Before the user leaves `page`: its unapplied edits applied or dropped
+    // as the user answers; false when the user stays.
+    bool MayLeave(DevicePage* page);
     void JoinWorker();
 
     Options m_options;

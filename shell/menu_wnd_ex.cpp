@@ -1,6 +1,7 @@
 #include "shell/menu_wnd_ex.h"
 
 #include <array>
+#include <utility>
 
 #include "halvaneit_families.h"
 #include "shell/menu_placement.h"
@@ -36,7 +37,8 @@ bool Contains(const std::array<std::string_view, N>& names, std::string_view nam
 
 std::string_view CMenuWndEx::LayoutFor(std::string_view ownerName) {
     if (IsMacroList(ownerName, "listex", "Marco_Info_list_")) return "XML\\MarcoNameMenu.xml";
-    if (IsMacroList(ownerName, "listex1", "Marco_Content_list_")) return "XML\\MarcoContentMenu.xml";
+    if (IsMacroList(ownerName, "listex1", "Marco_Content_list_"))
+        return "XML\\MarcoContentMenu.xml";
     return {};
 }
 
@@ -44,13 +46,13 @@ bool CMenuWndEx::IsCommand(std::string_view itemName) {
     return Contains(kCommands, itemName);
 }
 
-CMenuWndEx::CMenuWndEx(kit::CControlUI* owner, kit::UiPoint point)
-    : m_owner(owner), m_point(point) {}
+CMenuWndEx::CMenuWndEx(kit::CControlUI* owner, kit::UiPoint point, Offers offers)
+    : m_owner(owner), m_point(point), m_offers(std::move(offers)) {}
 
-CMenuWndEx* CMenuWndEx::Show(kit::CControlUI* owner, int x, int y) {
+CMenuWndEx* CMenuWndEx::Show(kit::CControlUI* owner, int x, int y, Offers offers) {
     if (!owner || !owner->GetManager()) return nullptr;
     const kit::WindowHandle ownerWindow = owner->GetManager()->GetPaintWindow();
-    auto* menu = new CMenuWndEx(owner, {x, y});
+    auto* menu = new CMenuWndEx(owner, {x, y}, std::move(offers));
     // The shadow first, so that the menu ends up above it.
     menu->m_shadow = new CShadowWnd;
     menu->m_shadowHandle =
@@ -89,9 +91,42 @@ void CMenuWndEx::OnCreated() {
     m_pm.SetRoundCorner(3, 3);
     kit::UiSize size = m_pm.GetInitSize();
     if (size.cx <= 0 || size.cy <= 0) size = {160, 40};
+    if (const int hidden = HideWhatDoesNotApply(); hidden > 0) {
+        size.cy -= hidden;
+        m_pm.SetInitSize(size.cx, size.cy);
+    }
     const kit::UiPoint at = PlaceMenu(m_point, size, kit::CPaintManagerUI::GetWorkArea(m_point));
     ResizeClient(size.cx, size.cy);
     MoveWindow(at.x, at.y);
+}
+
+int CMenuWndEx::HideWhatDoesNotApply() {
+    auto* rows = dynamic_cast<kit::CContainerUI*>(m_pm.GetRoot());
+    if (!rows || !m_offers) return 0;
+    int hidden = 0;
+    auto hide = [&](kit::CControlUI* row) {
+        row->SetVisible(false);
+        hidden += row->GetFixedHeight() + rows->GetChildPadding();
+    };
+    for (int i = 0; i < rows->GetCount(); ++i) {
+        kit::CControlUI* row = rows->GetItemAt(i);
+        if (IsCommand(row->GetName()) && !m_offers(row->GetName())) hide(row);
+    }
+    // A separator parts two groups of commands: alone it only takes room.
+    kit::CControlUI* lastShown = nullptr;
+    for (int i = 0; i < rows->GetCount(); ++i) {
+        kit::CControlUI* row = rows->GetItemAt(i);
+        if (!row->IsVisible() || IsCommand(row->GetName())) {
+            if (row->IsVisible()) lastShown = row;
+            continue;
+        }
+        if (!lastShown || !IsCommand(lastShown->GetName()))
+            hide(row);
+        else
+            lastShown = row;
+    }
+    if (lastShown && !IsCommand(lastShown->GetName())) hide(lastShown);
+    return hidden;
 }
 
 void CMenuWndEx::MoveShadow() {

@@ -18,6 +18,8 @@ struct PageServices {
     std::function<bool(kit::WindowHandle owner, const std::string& text)> confirm;
     // A message the user acknowledges.
     std::function<void(kit::WindowHandle owner, const std::string& text)> inform;
+    // A short confirmation that asks for nothing (a save, a load, an apply).
+    std::function<void(kit::WindowHandle owner, const std::string& text)> toast;
     std::function<bool(const std::string& url)> openLink;
     // Where the default configuration files are; empty: the program folder.
     std::string defaultFileFolder;

@@ -6,8 +6,9 @@
 
 namespace shell {
 
-kit::WindowHandle ReadProgress::Open(kit::WindowHandle owner) {
+kit::WindowHandle ReadProgress::Open(kit::WindowHandle owner, bool writing) {
     auto* box = new ReadProgress;
+    box->writing_ = writing;
     const kit::WindowHandle handle =
         box->Create(owner, "ReadProgress", kit::WS_POPUP | kit::WS_VISIBLE,
                     kit::WS_EX_TOPMOST | kit::WS_EX_TOOLWINDOW, 0, 0, kWidth, kHeight);
@@ -20,6 +21,12 @@ kit::WindowHandle ReadProgress::Open(kit::WindowHandle owner) {
     }
     box->CenterWindow();
     return handle;
+}
+
+void ReadProgress::InitWindow() {
+    if (!writing_) return;
+    if (kit::CControlUI* title = m_pm.FindControl("progress_title")) title->SetText("*615");
+    if (kit::CControlUI* text = m_pm.FindControl("progress_text")) text->SetText("*616");
 }
 
 kit::LRESULT ReadProgress::HandleCustomMessage(kit::UINT uMsg, kit::WPARAM, kit::LPARAM,

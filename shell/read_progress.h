@@ -12,11 +12,13 @@ class ReadProgress : public kit::WindowImplBase {
     static constexpr int kWidth = 544;
     static constexpr int kHeight = 394;
 
-    // Creates and shows the box over `owner`; the box destroys itself when
-    // it closes. Returns its handle (None when it could not be created).
-    static kit::WindowHandle Open(kit::WindowHandle owner);
+    // Creates and shows the box over `owner`, saying it reads the devices or,
+    // with `writing`, that it writes to one; the box destroys itself when it
+    // closes. Returns its handle (None when it could not be created).
+    static kit::WindowHandle Open(kit::WindowHandle owner, bool writing = false);
 
   protected:
+    void InitWindow() override;
     std::string GetWindowClassName() const override { return "ReadProgress"; }
     std::string GetSkinFolder() override { return {}; }
     std::string GetSkinFile() override { return "XML\\ProgressBox.xml"; }
@@ -26,6 +28,9 @@ class ReadProgress : public kit::WindowImplBase {
     // the worker still runs.
     bool ResponseDefaultKeyEvent(kit::WPARAM) override { return false; }
     void OnFinalMessage(kit::WindowHandle) override { delete this; }
+
+  private:
+    bool writing_ = false;
 };
 
 }  // namespace shell

@@ -79,6 +79,7 @@ class CorvixPageTest : public ::testing::TestWithParam<bool> {  // driver mode?
             };
             services.confirm = [](kit::WindowHandle, const std::string&) { return true; };
             services.inform = [this](kit::WindowHandle, const std::string& text) { messages_.push_back(text); };
+            services.toast = [this](kit::WindowHandle, const std::string& text) { toasts_.push_back(text); };
             services.dataFolder = dataFolder_;
             // The key assignment dialog is modal: tests answer for it.
             services.editKey = [this](kit::WindowHandle, mouse::KeySlot& slot) {
@@ -96,7 +97,11 @@ class CorvixPageTest : public ::testing::TestWithParam<bool> {  // driver mode?
             page_ = page.get();
             return page;
         };
-        ASSERT_NE(OpenMainWindow(frame_, mouse.dir(), createPage), kit::WindowHandle::None);
+        const auto askUnapplied = [this](shell::DevicePage& page) {
+            unappliedAsked_.push_back(&page);
+            return unappliedAnswer_;
+        };
+        ASSERT_NE(OpenMainWindow(frame_, mouse.dir(), createPage, askUnapplied), kit::WindowHandle::None);
         ASSERT_NE(page_, nullptr);
         ASSERT_TRUE(WaitSettled());
     }
@@ -122,6 +127,10 @@ class CorvixPageTest : public ::testing::TestWithParam<bool> {  // driver mode?
     CorvixMousePage* page_ = nullptr;
     std::optional<std::string> filePath_;
     std::vector<std::string> messages_;
+    std::vector<std::string> toasts_;  // short confirmations shown
+    // Leaving a page with unapplied edits: the pages asked about, the answer.
+    std::vector<shell::DevicePage*> unappliedAsked_;
+    shell::UnappliedChoice unappliedAnswer_ = shell::UnappliedChoice::Discard;
     std::function<bool(mouse::KeySlot&)> editKey_;
     // The family's entry points the page gets; none: the bound library's.
     const shell::CorvixEntryPoints* corvixApi_ = nullptr;

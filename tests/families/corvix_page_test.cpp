@@ -129,6 +129,10 @@ TEST_P(CorvixPageTest, SaveWritesTheFileAndImportBringsItBack) {
     Click(Name("import_data_"));
     EXPECT_EQ(ImageWhen([&](const Image& i) { return i == saved; }), saved);
     ASSERT_TRUE(WaitSettled());
+    // Each went through and said so briefly.
+    EXPECT_TRUE(shell::test::PumpUntil([&] { return toasts_.size() == 3; }));
+    EXPECT_EQ(toasts_, (std::vector<std::string>{shell::Localisation::LookUp("*611"), shell::Localisation::LookUp("*614"),
+                                                 shell::Localisation::LookUp("*612")}));
     EXPECT_EQ(Control<kit::CLabelUI>(Name("result_DPI1_edit_"))->GetText(), std::to_string(DpiValue(saved, 0)));
 
     // A file of another size never reaches the mouse.
@@ -137,6 +141,62 @@ TEST_P(CorvixPageTest, SaveWritesTheFileAndImportBringsItBack) {
     ASSERT_TRUE(shell::test::PumpUntil([&] { return !messages_.empty(); }));
     EXPECT_EQ(messages_.front(), shell::Localisation::LookUp("*482"));
     EXPECT_EQ(mouse.image(), saved);
+    EXPECT_EQ(toasts_.size(), 3u) << "a refusal confirms nothing";
+}
+
+TEST_P(CorvixPageTest, StagedEditsAreMarkedAndLeavingAsksToApplyDiscardOrStay) {
+    VirtualCorvix mouse(Driver());
+    Open(mouse);
+    const Image before = mouse.image();
+    auto* devices = Control<kit::CComboUI>("device_combo");
+    auto* shown = Control<kit::CTabLayoutUI>("tab_switch");
+    ASSERT_TRUE(devices && shown);
+    // The main layout's device order: the keyboard, then the two Corvix pages.
+    const int here = Driver() ? 2 : 1;
+    const int elsewhere = 0;
+    devices->SelectItem(here);
+    ASSERT_TRUE(shell::test::PumpUntil([&] { return shown->GetCurSel() == here; }));
+
+    kit::CControlUI* marker = Control(Name("pending_marker_"));
+    ASSERT_NE(marker, nullptr);
+    EXPECT_FALSE(marker->IsVisible());
+    Slide(Name("result_DPI1_slider_"), 77);
+    EXPECT_TRUE(marker->IsVisible()) << "a staged edit waits for the write button";
+    EXPECT_TRUE(page_->HasUnappliedEdits());
+    // Cancel: the user stays, with the edit and the device choice as they were.
+    unappliedAnswer_ = shell::UnappliedChoice::Cancel;
+    devices->SelectItem(elsewhere);
+    ASSERT_TRUE(shell::test::PumpUntil([&] { return unappliedAsked_.size() == 1; }));
+    EXPECT_EQ(unappliedAsked_.front(), page_);
+    EXPECT_EQ(shown->GetCurSel(), here);
+    EXPECT_EQ(devices->GetCurSel(), here);
+    EXPECT_TRUE(marker->IsVisible());
+
+    // Discard: the page shows the mouse again and a later commit sends none of it.
+    unappliedAnswer_ = shell::UnappliedChoice::Discard;
+    devices->SelectItem(elsewhere);
+    ASSERT_TRUE(shell::test::PumpUntil([&] { return shown->GetCurSel() == elsewhere; }));
+    EXPECT_FALSE(page_->HasUnappliedEdits());
+    EXPECT_EQ(Control(Name("result_DPI1_edit_"))->GetText(), std::to_string(DpiValue(before, 0)));
+    devices->SelectItem(here);
+    ASSERT_TRUE(shell::test::PumpUntil([&] { return shown->GetCurSel() == here; }));
+    EXPECT_EQ(unappliedAsked_.size(), 2u) << "nothing to ask about any more";
+    Slide(Name("result_DPI2_slider_"), 33);
+    Click(Name("write_data_"));
+    const Image written = ImageWhen([](const Image& i) { return DpiValue(i, 1) == 3300; });
+    EXPECT_EQ(DpiValue(written, 0), DpiValue(before, 0));
+    ASSERT_TRUE(WaitSettled());
+    EXPECT_FALSE(marker->IsVisible());
+
+    // Apply on close: the window closes once the mouse holds the edit.
+    Slide(Name("result_DPI1_slider_"), 77);
+    unappliedAnswer_ = shell::UnappliedChoice::Apply;
+    const kit::WindowHandle window = frame_->GetHWND();
+    frame_->Close();
+    EXPECT_EQ(DpiValue(ImageWhen([](const Image& i) { return DpiValue(i, 0) == 7700; }), 0), 7700);
+    EXPECT_TRUE(shell::test::PumpUntil([&] { return !kit::IsWindow(window); }, 20s));
+    EXPECT_EQ(unappliedAsked_.size(), 3u);
+    frame_ = nullptr;
 }
 
 TEST_P(CorvixPageTest, TheResetButtonsWriteTheDefaultFiles) {
@@ -152,6 +212,7 @@ TEST_P(CorvixPageTest, TheResetButtonsWriteTheDefaultFiles) {
         EXPECT_EQ(Control<kit::CLabelUI>(Name("result_DPI7_edit_"))->GetText(), std::to_string(DpiValue(file, 6)));
     }
     EXPECT_TRUE(messages_.empty()) << messages_.front();
+    EXPECT_EQ(toasts_, std::vector<std::string>(3, shell::Localisation::LookUp("*613")));
 }
 
 TEST_P(CorvixPageTest, TheMousesButtonsShowAndUnplugReplugReconnects) {

@@ -379,7 +379,8 @@ TEST_F(FamilyMacroSectionTest, TwoFamiliesShareTheMacroFilesAndFollowEachOthersC
     EXPECT_EQ(afterEdit[1]->events, kTap) << "Copy is untouched";
 
     // The Tarsel page deletes the whole file; the Vimbra page, which had a
-    // macro of it chosen, then has nothing chosen and refuses a new macro.
+    // macro of it chosen, then has nothing chosen to edit or delete, and a
+    // new macro there starts a file of its own name.
     ShowDevicePage(kVimbraPage);
     Choose("Vimbra", "Guns", "Copy");
     ShowDevicePage(kTarselPage);
@@ -390,13 +391,15 @@ TEST_F(FamilyMacroSectionTest, TwoFamiliesShareTheMacroFilesAndFollowEachOthersC
     ShowDevicePage(kVimbraPage);
     EXPECT_TRUE(Shown("Vimbra").empty());
     messages_.clear();
-    Send("AddMarcoButton_Vimbra", kit::DUI_MSGTYPE_CLICK);
     Send("circle_all_Vimbra", kit::DUI_MSGTYPE_SELECTCHANGED);
     Send("Marco_Info_list_Vimbra", "menu_Name_Delete");
     const std::string nothingChosen = shell::Localisation::LookUp("*829");
-    EXPECT_EQ(std::count(messages_.begin(), messages_.end(), nothingChosen), 2)
-        << "no macro chosen, twice";
+    EXPECT_EQ(std::count(messages_.begin(), messages_.end(), nothingChosen), 1) << "no macro chosen";
     EXPECT_FALSE(fs::exists(FolderFile("Guns")));
+    Answer("Jump");
+    Send("AddMarcoButton_Vimbra", kit::DUI_MSGTYPE_CLICK);
+    ASSERT_TRUE(OnDisk("Jump"));
+    EXPECT_EQ(Names(*OnDisk("Jump")), std::vector<std::u16string>{u"Jump"});
     EXPECT_TRUE(answers_.empty());
 }
 

@@ -99,6 +99,7 @@ class MirrorPageTest : public ::testing::TestWithParam<Backend> {
             services.inform = [this](kit::WindowHandle, const std::string& text) {
                 messages_.push_back(text);
             };
+            services.toast = [this](kit::WindowHandle, const std::string& text) { toasts_.push_back(text); };
             services.editKey = [this](kit::WindowHandle owner, mouse::KeySlot& slot) {
                 if (editKey_) return editKey_(owner, slot);
                 slot.action = assigned_;
@@ -164,6 +165,7 @@ class MirrorPageTest : public ::testing::TestWithParam<Backend> {
     mouse::KeyAction assigned_{1, 0xF0, 0, 0};  // what the key dialog answers
     std::function<bool(kit::WindowHandle, mouse::KeySlot&)> editKey_;  // or else this
     std::vector<std::string> messages_;
+    std::vector<std::string> toasts_;  // short confirmations shown
 };
 
 TEST_P(MirrorPageTest, TheReadShowsTheMouseAndEveryEditReachesIt) {
@@ -310,6 +312,9 @@ TEST_P(MirrorPageTest, SaveImportAndDefaultFiles) {
     ASSERT_TRUE(WaitSettled());
     EXPECT_TRUE(page_->IsConnected());
     EXPECT_TRUE(messages_.empty()) << messages_.front();
+    // The refused file confirmed nothing.
+    EXPECT_EQ(toasts_, (std::vector<std::string>{shell::Localisation::LookUp("*611"), shell::Localisation::LookUp("*612"),
+                                                 shell::Localisation::LookUp("*613")}));
 }
 
 TEST_P(MirrorPageTest, ADamagedConfigurationGetsDefaultFileOne) {

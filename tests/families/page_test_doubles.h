@@ -90,10 +90,17 @@ class AbsentDevice : public shell::DevicePage {
 // Creates the program's main window into `frame`, watching only the virtual
 // bus in busDir (where the libraries look too), with the device pages
 // createPage makes; the window's handle, None when it did not open.
+// `askUnapplied` answers for the user when a page with unapplied edits is
+// left; without it they are discarded (a test's own close never waits on a
+// prompt).
 inline kit::WindowHandle OpenMainWindow(
     shell::MainFrame*& frame, const std::string& busDir,
-    std::function<std::unique_ptr<shell::DevicePage>(std::string_view, kit::WindowHandle)> createPage) {
+    std::function<std::unique_ptr<shell::DevicePage>(std::string_view, kit::WindowHandle)> createPage,
+    std::function<shell::UnappliedChoice(shell::DevicePage&)> askUnapplied = {}) {
     shell::MainFrame::Options options;
+    options.askUnapplied = [ask = std::move(askUnapplied)](kit::WindowHandle, shell::DevicePage& page) {
+        return ask ? ask(page) : shell::UnappliedChoice::Discard;
+    };
     options.skinFolder = VORTELIN_SKIN_DIR;
     options.quitOnDestroy = false;
     platform::DeviceInterfaceNotifier::Options watch;

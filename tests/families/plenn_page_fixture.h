@@ -62,6 +62,7 @@ class PlennPageTest : public ::testing::Test {
             };
             services.confirm = [](kit::WindowHandle, const std::string&) { return true; };
             services.inform = [this](kit::WindowHandle, const std::string& text) { messages_.push_back(text); };
+            services.toast = [this](kit::WindowHandle, const std::string& text) { toasts_.push_back(text); };
             auto page = std::make_unique<CDialogKeySetting>(owner, std::move(services),
                                                             api_ ? *api_ : shell::DeviceApi::Instance().plenn());
             page_ = page.get();
@@ -122,6 +123,7 @@ class PlennPageTest : public ::testing::Test {
     CDialogKeySetting* page_ = nullptr;
     std::optional<std::string> filePath_;
     std::vector<std::string> messages_;
+    std::vector<std::string> toasts_;  // short confirmations shown
     std::string warning_;
     platform::test::TempFolder temp_;
 };

@@ -75,6 +75,9 @@ TEST_F(PlennPageTest, EditsReachTheKeyboardWithTheWriteAfterTheWarning) {
     VirtualPlenn keyboard;
     Open(keyboard);
     const Image before = keyboard.image();
+    kit::CControlUI* pending = Control("pending_marker_Plenn");
+    ASSERT_NE(pending, nullptr);
+    EXPECT_FALSE(pending->IsVisible());
     Click("profile2");
     Assign("KB_04", 0x29);   // A gives Esc
     Assign("KB_B8", 0xE2);   // Left Ctrl gives Left Alt
@@ -86,8 +89,9 @@ TEST_F(PlennPageTest, EditsReachTheKeyboardWithTheWriteAfterTheWarning) {
     EXPECT_NE(Control<kit::CButtonUI>("KB_05")->GetNormalImage().find("key_normal.png"), std::string::npos);
     Click("led_effect_2_Plenn");
     Click("led_colour_Plenn");
-    // Nothing reaches the keyboard before the write.
+    // Nothing reaches the keyboard before the write, and the page says so.
     EXPECT_EQ(keyboard.image(), before);
+    EXPECT_TRUE(pending->IsVisible());
 
     AnswerWarning();
     Click("write_data_Plenn");
@@ -111,6 +115,14 @@ TEST_F(PlennPageTest, EditsReachTheKeyboardWithTheWriteAfterTheWarning) {
         }
     }
     EXPECT_TRUE(messages_.empty()) << messages_.front();
+    EXPECT_FALSE(pending->IsVisible()) << "the keyboard holds every edit";
+
+    // A discarded edit shows the keyboard's key again.
+    Assign("KB_05", 0x29);
+    EXPECT_TRUE(page_->HasUnappliedEdits());
+    page_->DiscardEdits();
+    EXPECT_EQ(Caption("KB_05"), "B");
+    EXPECT_FALSE(pending->IsVisible());
 }
 
 TEST_F(PlennPageTest, SaveImportAndFactoryResetMoveTheWholeMemory) {
@@ -136,6 +148,8 @@ TEST_F(PlennPageTest, SaveImportAndFactoryResetMoveTheWholeMemory) {
     Click("reset_data_Plenn");
     EXPECT_EQ(keyboard.image(), FactoryImage());
     EXPECT_EQ(Caption("KB_10"), "M");
+    EXPECT_EQ(toasts_, (std::vector<std::string>{shell::Localisation::LookUp("*611"), shell::Localisation::LookUp("*614"),
+                                                 shell::Localisation::LookUp("*612"), shell::Localisation::LookUp("*613")}));
 
     // A file of another size never reaches the keyboard.
     quollctl::test::write_file(*filePath_, Image(start.begin(), start.end() - 1));

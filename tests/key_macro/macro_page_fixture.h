@@ -93,6 +93,7 @@ class MacroPageTest : public ::testing::Test {
             return true;
         };
         services.inform = [this](kit::WindowHandle, const std::string& text) { messages_.push_back(text); };
+        services.toast = [this](kit::WindowHandle, const std::string& text) { toasts_.push_back(text); };
         services.dialogs = &dialogs_;
         services.clock = [this] { return now_; };
         services.startRecordingSource = [this](const platform::InputRecordingSource::Sink& sink) {
@@ -185,6 +186,7 @@ class MacroPageTest : public ::testing::Test {
     std::vector<int> asked_;
     std::vector<StepEditorAnswer> opened_;  // what each answered question opened with
     std::vector<std::string> messages_;
+    std::vector<std::string> toasts_;  // short confirmations shown
     std::uint64_t now_ = 10000;
     // Where recordings hear input beyond the page's window.
     MacroRecordingHooks::SourceStarter startSource_ = platform::startRecordingSource;

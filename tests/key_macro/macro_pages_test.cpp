@@ -137,6 +137,8 @@ TEST_F(FolderPageTest, ListCommandsChangeTheFolderAndRefusalsChangeNothing) {
         EXPECT_TRUE(answers_.empty()) << row.what << " left answers unused";
         answers_.clear();
     }
+    // Exports and imports that went through said so briefly; refusals did not.
+    EXPECT_EQ(toasts_, (std::vector<std::string>{Text("*617"), Text("*618"), Text("*617")}));
     // Renaming opens on the current name; new names start empty.
     ASSERT_GE(opened_.size(), 6u);
     EXPECT_EQ(opened_[2].text, "");
@@ -277,6 +279,36 @@ TEST_F(FolderPageTest, RecordingFollowsTheHooksAndTheStopClickIsNotRecorded) {
                            0x22, 0xFE, 0x00, 0x0A, 0xFC, 0x00}))
         << "the delay before a dropped press stays";
     EXPECT_EQ(StepTexts().size(), 8u) << "the list shows what the file holds";
+}
+
+TEST_F(MacroPageTest, TheFirstMacroOfAnEmptyFolderGetsAFileOfItsName) {
+    Open<MarcoMangerFolder_Quoll>();
+    MacroManagerPage& page = *window_->page;
+    // Nothing to act on yet: the menu offers only what makes something.
+    for (const char* item : {"menu_Name_ChangeName", "menu_Name_Delete", "menu_Name_Export",
+                             "menu_Name_Export_Single", "menu_Name_Import_Single", "menu_Content_Edit"})
+        EXPECT_FALSE(page.Applies(item)) << item;
+    for (const char* item : {"menu_Name_New", "menu_Name_New_File", "menu_Name_Import"})
+        EXPECT_TRUE(page.Applies(item)) << item;
+
+    Answer("Jump");
+    Click("AddMarcoButton_Quoll");
+    EXPECT_TRUE(messages_.empty()) << (messages_.empty() ? "" : messages_.front());
+    EXPECT_EQ(OnDisk(FolderFile("Jump"), u"Jump"), Bytes{0x00});
+    EXPECT_TRUE(page.Applies("menu_Name_Export_Single")) << "the new macro is the chosen one";
+    // The only file takes the next macro even when nothing is chosen.
+    List()->SelectItem(-1, false, true);
+    Answer("Walk");
+    Command("menu_Name_New");
+    EXPECT_EQ(OnDisk(FolderFile("Jump"), u"Walk"), Bytes{0x00});
+    // With two files and none chosen, the user is asked to choose one.
+    Answer("Other");
+    Command("menu_Name_New_File");
+    List()->SelectItem(-1, false, true);
+    EXPECT_FALSE(page.Applies("menu_Name_New"));
+    Click("AddMarcoButton_Quoll");
+    EXPECT_EQ(messages_, std::vector<std::string>{Text("*829")});
+    EXPECT_TRUE(answers_.empty());
 }
 
 TEST_F(MacroPageTest, FlatPageKeepsItsMacrosInTheFlatFile) {

@@ -8,6 +8,7 @@
 #include "key_macro/key_catalogue.h"
 #include "key_macro/marco_edit_quoll.h"
 #include "key_macro/step_editor_rules.h"
+#include "shell/localisation.h"
 #include "shell_test_support.h"
 
 namespace {
@@ -122,12 +123,13 @@ TEST_F(StepEditorDialogTest, EachModeShowsItsOwnFields) {
         int mode;
         std::vector<std::string_view> shown;
     };
-    const std::vector<std::string_view> all = {"result_value_Quoll",    "result_value2_Quoll",
+    const std::vector<std::string_view> all = {"result_value_Quoll",       "result_value2_Quoll",
                                                "result_mouse_combo_Quoll", "waring_messgae_Quoll",
-                                               "x_value_message_Quoll", "y_value_message_Quoll"};
+                                               "x_value_message_Quoll",    "y_value_message_Quoll",
+                                               "name_limit_Quoll"};
     const Row rows[] = {
-        {kStepEditorName, {"result_value_Quoll"}},
-        {kStepEditorRename, {"result_value_Quoll"}},
+        {kStepEditorName, {"result_value_Quoll", "name_limit_Quoll"}},
+        {kStepEditorRename, {"result_value_Quoll", "name_limit_Quoll"}},
         {kStepEditorConfirm, {"waring_messgae_Quoll"}},
         {kStepEditorKey, {"result_value_Quoll"}},
         {kStepEditorMovement,
@@ -151,14 +153,23 @@ TEST_F(StepEditorDialogTest, EachModeShowsItsOwnFields) {
     }
 }
 
-TEST_F(StepEditorDialogTest, NamesStopAtSevenCharactersAndOkGivesTheText) {
+TEST_F(StepEditorDialogTest, NamesShowTheirLimitWhileTypedAndOkGivesTheText) {
     WhenShown([](MarcoEdit_Quoll& dialog) {
         EXPECT_EQ(MarcoEdit_Quoll::Current(), &dialog);
         EXPECT_EQ(Text(dialog, "result_value_Quoll"), "Old");
+        EXPECT_EQ(Text(dialog, "name_limit_Quoll"), "3/7");
         auto* field = static_cast<kit::CEditUI*>(Control(dialog, "result_value_Quoll")->GetInterface("Edit"));
         EXPECT_EQ(dialog.GetPaintManager().GetFocus(), field) << "the name field has the keyboard";
-        field->SetText("Shotgun1");  // an eighth character is cut off
-        EXPECT_EQ(field->GetText(), "Shotgun");
+        // A name over the limit is kept as typed, says so and cannot be taken.
+        Type(dialog, "result_value_Quoll", "CopyPaste");
+        EXPECT_EQ(field->GetText(), "CopyPaste");
+        EXPECT_EQ(Text(dialog, "name_limit_Quoll"), shell::Localisation::LookUp("*610") + "  9/7");
+        EXPECT_FALSE(Control(dialog, "btn_ok_Quoll")->IsEnabled());
+        Click(dialog, "btn_ok_Quoll");
+        dialog.GetPaintManager().SendNotify(field, kit::DUI_MSGTYPE_RETURN);
+        Type(dialog, "result_value_Quoll", "Shotgun");
+        EXPECT_EQ(Text(dialog, "name_limit_Quoll"), "7/7");
+        EXPECT_TRUE(Control(dialog, "btn_ok_Quoll")->IsEnabled());
         // Focus that goes elsewhere comes back to the field.
         dialog.GetPaintManager().SendNotify(Control(dialog, "btn_cancel_Quoll"), kit::DUI_MSGTYPE_SETFOCUS);
         EXPECT_EQ(dialog.GetPaintManager().GetFocus(), field);

@@ -85,6 +85,7 @@ void QuollPageTest::Open(quollctl::test::VirtualQuoll& mouse) {
         services.inform = [this](kit::WindowHandle, const std::string& text) {
             world_.messages.push_back(text);
         };
+        services.toast = [this](kit::WindowHandle, const std::string& text) { world_.toasts.push_back(text); };
         services.editKey = [this](kit::WindowHandle owner, KeySlot& slot) {
             return world_.editKey && world_.editKey(owner, slot);
         };

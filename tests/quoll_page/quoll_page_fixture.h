@@ -49,6 +49,7 @@ struct FakeWorld {
     bool colourConfirmed = true;
     bool confirm = true;
     std::vector<std::string> messages;  // texts shown to the user
+    std::vector<std::string> toasts;    // short confirmations shown
     int colourRequests = 0;
     // The desktop's pointer settings as the page handed them over.
     std::vector<platform::PointerLevels> applied;

@@ -135,6 +135,7 @@ TEST_F(QuollPageTest, SaveWritesTheMousesImageAndImportRefusesBadFiles) {
     ASSERT_TRUE(shell::test::PumpUntil([&] { return std::filesystem::exists(*world_.savePath); }));
     ASSERT_TRUE(WaitSettled());
     EXPECT_EQ(quollctl::test::read_file(*world_.savePath), original);
+    EXPECT_EQ(world_.toasts, std::vector<std::string>{shell::Localisation::LookUp("*611")});
 
     // A file that cannot be written is said so, and nothing is left behind.
     world_.savePath = TempFile("no-such-folder/saved.bin");
@@ -166,6 +167,7 @@ TEST_F(QuollPageTest, SaveWritesTheMousesImageAndImportRefusesBadFiles) {
         EXPECT_EQ(mouse.image(), original);
         EXPECT_TRUE(Page().IsConnected());
     }
+    EXPECT_EQ(world_.toasts.size(), 1u) << "refusals confirm nothing";
 
     // A good file goes in whole.
     Image changed = original;
@@ -177,6 +179,9 @@ TEST_F(QuollPageTest, SaveWritesTheMousesImageAndImportRefusesBadFiles) {
     EXPECT_EQ(ImageWhen([&](const Image& i) { return i == file3; }), file3);
     ASSERT_TRUE(WaitSettled());
     EXPECT_TRUE(world_.messages.empty()) << world_.messages.front();
+    // The confirmation comes once the restarted mouse holds the file.
+    EXPECT_TRUE(shell::test::PumpUntil([&] { return world_.toasts.size() == 2; }));
+    EXPECT_EQ(world_.toasts.back(), shell::Localisation::LookUp("*612"));
 }
 
 TEST_F(QuollPageTest, TheMousesOwnButtonsShowAtOnce) {
@@ -208,6 +213,30 @@ TEST_F(QuollPageTest, AStripMouseHasTwoProfilesAndItsSpeedSliderWritesOnlyTheMod
     EXPECT_EQ(after[kLedEffectByte], 4);
     EXPECT_TRUE(std::equal(after.begin() + kStripControl, after.begin() + kStripControl + 16,
                            before.begin() + kStripControl));
+}
+
+TEST_F(QuollPageTest, TheLightingPreviewShowsTheChosenEffectAndNothingMovesWhenOff) {
+    VirtualQuoll mouse;
+    Open(mouse);
+    auto* preview = Control<kit::CGifAnimUI>("mouse_led_gif_Quoll");
+    ASSERT_NE(preview, nullptr);
+    const struct {
+        const char* mode;
+        const char* picture;
+        bool moves;
+    } rows[] = {
+        {"result_LED_mode_off_Quoll", "led_preview_off.gif", false},
+        {"result_LED_mode_DPI_color_breath_Quoll", "led_preview_breathing.gif", true},
+        {"result_LED_mode_rainbow_Quoll", "led_preview.gif", true},
+        {"result_LED_mode_waltz_Quoll", "led_preview_waltz.gif", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.mode);
+        Select(row.mode);
+        EXPECT_EQ(preview->GetBkImage(), std::string("file='Image/Quoll/") + row.picture + "'");
+        EXPECT_EQ(preview->GetFrameCount() > 1, row.moves);
+        ASSERT_TRUE(WaitSettled());
+    }
 }
 
 TEST_F(QuollPageTest, PointerSettingsAreReadAtStartShownAndHandedBack) {

@@ -6,6 +6,8 @@
 
 #include "shell/menu_placement.h"
 #include "shell/menu_wnd_ex.h"
+#include "shell/read_progress.h"
+#include "shell/toast.h"
 #include "shell/warrning_message.h"
 #include "shell_test_support.h"
 
@@ -99,6 +101,30 @@ TEST(MenuLayoutTest, OwnerNameChoosesTheMenu) {
     EXPECT_FALSE(CMenuWndEx::IsCommand("menu_Name_Unknown"));
 }
 
+TEST_F(DialogsTest, AToastShowsWithoutTheFocusIsReplacedByTheNextAndGoesByItself) {
+    Toast::Show(kit::WindowHandle::None, "Saved");
+    Toast* toast = Toast::Current();
+    ASSERT_NE(toast, nullptr);
+    EXPECT_EQ(toast->Text(), "Saved");
+    Toast::Show(kit::WindowHandle::None, "Applied");
+    EXPECT_EQ(Toast::Current(), toast) << "one toast at a time";
+    EXPECT_EQ(toast->Text(), "Applied");
+    EXPECT_TRUE(test::PumpUntil([] { return Toast::Current() == nullptr; },
+                                std::chrono::milliseconds(Toast::kShownMs) + 3s));
+    EXPECT_EQ(kit::FindWindow("Toast"), kit::WindowHandle::None);
+}
+
+TEST_F(DialogsTest, TheProgressBoxSaysWhetherItReadsOrWrites) {
+    for (const bool writing : {false, true}) {
+        const kit::WindowHandle handle = ReadProgress::Open(kit::WindowHandle::None, writing);
+        auto* box = dynamic_cast<ReadProgress*>(kit::CWindowWnd::FromHandle(handle));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->GetPaintManager().FindControl("progress_title")->GetText(), writing ? "*615" : "*304");
+        box->Close(kit::IDOK);
+        EXPECT_TRUE(test::PumpUntil([&] { return !kit::IsWindow(handle); }));
+    }
+}
+
 class MenuWindowTest : public DialogsTest {
   protected:
     void SetUp() override {
@@ -177,6 +203,24 @@ TEST_F(MenuWindowTest, ACommandIsRaisedOnTheListsWindow) {
         if (e.type == "menu_Name_New_File") {
             EXPECT_EQ(e.sender, "Marco_Info_list_Quoll");
         }
+    EXPECT_TRUE(test::PumpUntil([&] { return !MenuOpen(); }));
+}
+
+TEST_F(MenuWindowTest, OnlyTheCommandsThatApplyAreShownAndTheMenuShrinks) {
+    // Only the first group applies: its separator would stand alone.
+    CMenuWndEx* menu = CMenuWndEx::Show(list_, 50, 50, [](std::string_view item) {
+        return item == "menu_Name_New" || item == "menu_Name_New_File";
+    });
+    ASSERT_NE(menu, nullptr);
+    auto* rows = dynamic_cast<kit::CContainerUI*>(menu->GetPaintManager().GetRoot());
+    ASSERT_NE(rows, nullptr);
+    std::vector<std::string> shown;
+    for (int i = 0; i < rows->GetCount(); ++i)
+        if (rows->GetItemAt(i)->IsVisible()) shown.push_back(rows->GetItemAt(i)->GetName());
+    EXPECT_EQ(shown, (std::vector<std::string>{"menu_Name_New", "menu_Name_New_File"}));
+    // Six rows of 30 and the separator of 1, each with 2 between, went away.
+    EXPECT_EQ(menu->GetWindowRect().GetHeight(), 272 - 6 * 32 - 3);
+    menu->Close();
     EXPECT_TRUE(test::PumpUntil([&] { return !MenuOpen(); }));
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -136,8 +137,16 @@ class LayoutWindow : public kit::WindowImplBase {
 };
 
 TEST_F(TextFitTest, EveryDialogInEveryLanguage) {
-    const std::vector<std::string> dialogs = {"KeyEdit_Quoll.xml",   "MarcoEdit_Quoll.xml",  "MessageBox.xml",
-                                              "ProgressBox.xml",     "MarcoNameMenu.xml",    "MarcoContentMenu.xml"};
+    const std::vector<std::string> dialogs = {"KeyEdit_Quoll.xml", "MarcoEdit_Quoll.xml", "MessageBox.xml",
+                                              "ProgressBox.xml",   "MarcoNameMenu.xml",   "MarcoContentMenu.xml",
+                                              "UnappliedEdits.xml", "Toast.xml"};
+    // Texts the program puts into a dialog's control, each checked there.
+    const std::multimap<std::string, std::pair<std::string, std::string>> shownLater = {
+        {"ProgressBox.xml", {"progress_title", "*615"}}, {"ProgressBox.xml", {"progress_text", "*616"}},
+        {"Toast.xml", {"toast_text", "*611"}},           {"Toast.xml", {"toast_text", "*612"}},
+        {"Toast.xml", {"toast_text", "*613"}},           {"Toast.xml", {"toast_text", "*614"}},
+        {"Toast.xml", {"toast_text", "*617"}},           {"Toast.xml", {"toast_text", "*618"}},
+        {"MarcoEdit_Quoll.xml", {"name_limit_Quoll", "*610"}}};
     std::vector<std::string> languages;
     for (const auto& entry : std::filesystem::directory_iterator(std::string(VORTELIN_SKIN_DIR) + "Languages"))
         languages.push_back(entry.path().filename().string());
@@ -151,6 +160,14 @@ TEST_F(TextFitTest, EveryDialogInEveryLanguage) {
             ASSERT_TRUE(Localisation::ApplyLanguage(window, pm, language)) << language;
             std::vector<kit::CTabLayoutUI*> sections = VisibleTabLayouts(pm);
             if (sections.empty()) Check(pm, language + " " + dialog);
+            const auto [from, to] = shownLater.equal_range(dialog);
+            for (auto it = from; it != to; ++it) {
+                kit::CControlUI* control = pm.FindControl(it->second.first);
+                ASSERT_NE(control, nullptr) << dialog << " " << it->second.first;
+                control->SetResourceText(true);
+                control->SetText(it->second.second);
+                Check(pm, language + " " + dialog + " " + it->second.second);
+            }
             for (kit::CTabLayoutUI* tabs : sections)
                 for (int s = 0; s < tabs->GetCount(); ++s) {
                     tabs->SelectItem(s);

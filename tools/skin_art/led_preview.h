@@ -1,7 +1,7 @@
 #pragma once
-// The lighting preview: the mouse with a rainbow flowing along its light
-// band, one full turn over the frames. The first frame is what shows while
-// the animation is stopped.
+// The lighting previews: the mouse with its light band showing one effect,
+// one full cycle over the frames. The first frame is what shows while the
+// animation is stopped; "off" is a single frame with the band dark.
 
 #include <vector>
 
@@ -13,6 +13,21 @@ inline constexpr int kLedPreviewWidth = 260;
 inline constexpr int kLedPreviewHeight = 320;
 inline constexpr int kLedPreviewFrames = 24;
 
-std::vector<GifFrame> LedPreviewFrames();
+// The effects the pages' modes show; each is drawn as led_preview_<name>.gif
+// (the rainbow as led_preview.gif).
+enum class LedEffect { Rainbow, Breathing, Steady, Flow, Waltz, Seasons, Random, Off };
+struct LedEffectFile {
+    LedEffect effect;
+    const char* name;
+};
+inline constexpr LedEffectFile kLedEffectFiles[] = {{LedEffect::Breathing, "breathing"},
+                                                    {LedEffect::Steady, "steady"},
+                                                    {LedEffect::Flow, "flow"},
+                                                    {LedEffect::Waltz, "waltz"},
+                                                    {LedEffect::Seasons, "seasons"},
+                                                    {LedEffect::Random, "random"},
+                                                    {LedEffect::Off, "off"}};
+
+std::vector<GifFrame> LedPreviewFrames(LedEffect effect = LedEffect::Rainbow);
 
 }  // namespace skin_art

@@ -26,7 +26,7 @@ constexpr int kReportRates = 4;
 using Drawing = std::function<QImage(qreal scale)>;
 
 class ArtFolder {
-public:
+  public:
     explicit ArtFolder(const QString& folder) : m_dir(folder), m_made(m_dir.mkpath(".")) {}
     bool Made() const { return m_made; }
     void Png(const QString& name, const Drawing& draw) {
@@ -37,7 +37,7 @@ public:
     QString Path(const QString& name) const { return m_dir.filePath(name); }
     QStringList& Failed() { return m_failed; }
 
-private:
+  private:
     QDir m_dir;
     bool m_made;
     QStringList m_failed;
@@ -57,13 +57,21 @@ QStringList WriteSkinArt(const QString& folder) {
     }
     for (int k = 1; k <= kReportRates; ++k) {
         out.Png(QString("rate_%1.png").arg(k), [k](qreal s) { return RateIcon(k, false, s); });
-        out.Png(QString("rate_%1_marked.png").arg(k), [k](qreal s) { return RateIcon(k, true, s); });
+        out.Png(QString("rate_%1_marked.png").arg(k),
+                [k](qreal s) { return RateIcon(k, true, s); });
     }
     for (int mode = 0; mode < kLedModes; ++mode)
-        out.Png(QString("led_mode_%1.png").arg(mode), [mode](qreal s) { return LedModeIcon(mode, s); });
+        out.Png(QString("led_mode_%1.png").arg(mode),
+                [mode](qreal s) { return LedModeIcon(mode, s); });
     for (int preset = 0; preset < kFirePresets; ++preset)
-        out.Png(QString("fire_preset_%1.png").arg(preset), [preset](qreal s) { return PresetIcon(preset, s); });
-    if (!WriteGif(out.Path("led_preview.gif"), LedPreviewFrames())) out.Failed() << "led_preview.gif";
+        out.Png(QString("fire_preset_%1.png").arg(preset),
+                [preset](qreal s) { return PresetIcon(preset, s); });
+    if (!WriteGif(out.Path("led_preview.gif"), LedPreviewFrames()))
+        out.Failed() << "led_preview.gif";
+    for (const LedEffectFile& file : kLedEffectFiles) {
+        const QString name = QString("led_preview_%1.gif").arg(file.name);
+        if (!WriteGif(out.Path(name), LedPreviewFrames(file.effect))) out.Failed() << name;
+    }
     return out.Failed();
 }
 
@@ -72,7 +80,9 @@ QStringList WriteKeyboardArt(const QString& folder) {
     if (!out.Made()) return {folder};
     for (const bool changed : {false, true})
         for (const bool spacebar : {false, true}) {
-            const QString name = QString("key_%1%2.png").arg(changed ? "change" : "normal", spacebar ? "_Spacebar" : "");
+            const QString name =
+                QString("key_%1%2.png")
+                    .arg(changed ? "change" : "normal", spacebar ? "_Spacebar" : "");
             out.Png(name, [=](qreal s) { return Keycap(changed, spacebar, s); });
         }
     return out.Failed();
