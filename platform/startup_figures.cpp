@@ -73,13 +73,14 @@ double ProcessStartMs() {
 void Note(std::string_view name, bool once) {
     if (!g_enabled.load(std::memory_order_relaxed)) return;
     const double now = StartupFigures::NowMs();
-    const long rss = StartupFigures::ResidentKilobytes();
     Figures& f = G();
     std::lock_guard<std::mutex> hold(f.lock);
+    // A mark made once (the first paint) sits in a path that runs again and
+    // again: later calls leave before reading the process's memory.
     if (once)
         for (const Phase& phase : f.phases)
             if (phase.name == name) return;
-    f.phases.push_back({std::string(name), now - f.startedMs, rss});
+    f.phases.push_back({std::string(name), now - f.startedMs, StartupFigures::ResidentKilobytes()});
 }
 
 }  // namespace
